@@ -1,0 +1,118 @@
+#include "app/job_driver.h"
+
+#include <optional>
+
+#include "restore/restore_job.h"
+#include "split/file_record.h"
+#include "split/split_job.h"
+
+namespace zelto {
+
+namespace {
+
+constexpr const char* kNoFile = "ファイルが指定されてません。";
+constexpr const char* kSplitFailed = "ファイルの分割に失敗しました。";
+constexpr const char* kBatchFailed = "Batファイルの作成に失敗しました。";
+constexpr const char* kListFailed = "Zltファイルの作成に失敗しました。";
+constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
+
+std::string Trim(const std::string& text) {
+    constexpr const char* blanks = " \t\n\v\f\r";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+void ReadNumber(const std::optional<OptionKey>& key, const char* name, std::int32_t& value) {
+    if (key) {
+        value = key->ReadNumber(name).value_or(value);
+    }
+}
+
+void ReadText(const std::optional<OptionKey>& key, const char* name, std::string& value) {
+    if (key) {
+        value = key->ReadText(name).value_or(value);
+    }
+}
+
+}  // namespace
+
+SplitOptions ReadSplitOptions(const OptionStore& store) {
+    SplitOptions options;
+    std::optional<OptionKey> key = store.ReadKey(kCutKey);
+    ReadText(key, "CutPath", options.cutPath);
+    ReadNumber(key, "CutSize", options.cutSize);
+    ReadNumber(key, "FirstExt", options.firstExt);
+    ReadNumber(key, "ExtZero", options.extZero);
+    ReadNumber(key, "Message", options.message);
+    ReadNumber(key, "BatFile", options.batFile);
+    ReadNumber(key, "ZltFile", options.zltFile);
+    return options;
+}
+
+RestoreOptions ReadRestoreOptions(const OptionStore& store) {
+    RestoreOptions options;
+    std::optional<OptionKey> key = store.ReadKey(kPasteKey);
+    ReadText(key, "PastePath", options.pastePath);
+    ReadNumber(key, "Message", options.message);
+    return options;
+}
+
+std::string SplitDestination(const std::string& cutPath, const std::string& inputPath) {
+    if (!cutPath.empty()) {
+        return cutPath;
+    }
+    CFileRecord input(inputPath);
+    return input.GetDrive() + input.GetDir();
+}
+
+int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
+    const std::string input = Trim(inputPath);
+    if (input.empty()) {
+        ShowMessage(host, kNoFile);
+        return 1;
+    }
+    CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
+                  options.firstExt, options.extZero, options.message);
+    if (job.Split() != 0) {
+        ShowMessage(host, kSplitFailed);
+        return 1;
+    }
+    int result = 0;
+    if (options.batFile == 1 && job.WriteBatchFile() != 0) {
+        ShowMessage(host, kBatchFailed);
+        result = 1;
+    }
+    if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
+        ShowMessage(host, kListFailed);
+        result = 1;
+    }
+    return result;
+}
+
+int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
+    const std::string list = Trim(listPath);
+    if (list.empty()) {
+        ShowMessage(host, kNoFile);
+        return 1;
+    }
+    // With no folder stored the list's own path stands in: the job takes its folder.
+    const std::string dest = options.pastePath.empty() ? list : options.pastePath;
+    CRestoreJob job(host, list, dest, options.message);
+    if (job.Restore() != 0) {
+        ShowMessage(host, kRestoreFailed);
+        return 1;
+    }
+    return 0;
+}
+
+int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, int mode) {
+    if (mode == 0) {
+        return ExecuteSplit(host, inputPath, ReadSplitOptions(store));
+    }
+    return ExecuteRestore(host, inputPath, ReadRestoreOptions(store));
+}
+
+}  // namespace zelto

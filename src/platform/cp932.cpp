@@ -1,0 +1,75 @@
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace zelto::cp932 {
+
+bool IsLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+std::size_t CharLength(std::string_view text, std::size_t pos) {
+    return IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
+bool ContainsAnyChar(std::string_view text, std::string_view set) {
+    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) {
+        if (CharLength(text, pos) == 1 && set.find(text[pos]) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// One conversion through glibc's iconv; nullopt on any invalid or unmappable input.
+std::optional<std::string> Convert(const char* to, const char* from, std::string_view input) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return std::nullopt;
+    }
+    std::string output(input.size() * 2 + 4, '\0');
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    std::size_t produced = 0;
+    bool ok = true;
+    while (inLeft > 0) {
+        char* out = output.data() + produced;
+        std::size_t outLeft = output.size() - produced;
+        std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        produced = output.size() - outLeft;
+        if (result == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) {
+                output.resize(output.size() * 2);
+                continue;
+            }
+            ok = false;  // EILSEQ or EINVAL: not expressible, or cut off
+            break;
+        }
+        if (result != 0) {
+            ok = false;  // glibc counts lossy (approximated) conversions here
+            break;
+        }
+    }
+    iconv_close(cd);
+    if (!ok) {
+        return std::nullopt;
+    }
+    output.resize(produced);
+    return output;
+}
+
+}  // namespace
+
+std::optional<std::string> FromUtf8(std::string_view utf8) {
+    return Convert("CP932", "UTF-8", utf8);
+}
+
+std::optional<std::string> ToUtf8(std::string_view cp932) {
+    return Convert("UTF-8", "CP932", cp932);
+}
+
+}  // namespace zelto::cp932

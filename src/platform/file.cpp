@@ -1,0 +1,250 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zelto {
+
+CFileException::CFileException(std::string path, Operation operation, int error)
+    : std::runtime_error(path + ": " + std::strerror(error)),
+      m_path(std::move(path)),
+      m_operation(operation),
+      m_error(error) {}
+
+std::string ErrnoReason(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "ディスクの空き容量が足りません";
+        case EDQUOT:
+            return "ディスクの使用量の上限を超えました";
+        case EIO:
+            return "入出力エラーが起きました";
+        case EACCES:
+        case EPERM:
+            return "アクセスが許可されていません";
+        case EROFS:
+            return "読み取り専用のファイルシステムです";
+        case EISDIR:
+            return "フォルダです";
+        case EFBIG:
+            return "ファイルが大きすぎます";
+        case ENOENT:
+            return "ファイルまたはフォルダがありません";
+        case ELOOP:
+            return "シンボリックリンクです";
+        default:
+            return std::strerror(error);
+    }
+}
+
+std::string FileErrorMessage(const CFileException& error) {
+    const char* what = "";
+    switch (error.GetOperation()) {
+        case CFileException::Operation::Read:
+            what = "ファイルの読み込みに失敗しました。";
+            break;
+        case CFileException::Operation::Write:
+            what = "ファイルの書き込みに失敗しました。";
+            break;
+        case CFileException::Operation::Close:
+            what = "ファイルを閉じられませんでした。";
+            break;
+    }
+    return std::string(what) + "\n" + error.Path() + "\n(" + ErrnoReason(error.Error()) + ")";
+}
+
+CFile::~CFile() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+bool CFile::Open(const std::string& path, unsigned flags) {
+    int oflags = O_CLOEXEC;
+    if (flags & modeCreate) {
+        oflags |= O_WRONLY | O_CREAT | O_TRUNC;
+        if (flags & noFollow) {
+            oflags |= O_NOFOLLOW;
+        }
+    } else {
+        oflags |= O_RDONLY;
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), oflags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return false;
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = fd;
+    m_path = path;
+    if (!(flags & modeCreate)) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    return true;
+}
+
+std::size_t CFile::Read(void* buffer, std::size_t count) {
+    auto* bytes = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t got = ::read(m_fd, bytes + done, count - done);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw CFileException(m_path, CFileException::Operation::Read, errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+void CFile::Write(const void* buffer, std::size_t count) {
+    const auto* bytes = static_cast<const char*>(buffer);
+    while (count > 0) {
+        ssize_t put = ::write(m_fd, bytes, count);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw CFileException(m_path, CFileException::Operation::Write, errno);
+        }
+        bytes += put;
+        count -= static_cast<std::size_t>(put);
+    }
+}
+
+void CFile::Close() {
+    if (m_fd < 0) {
+        return;
+    }
+    int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        throw CFileException(m_path, CFileException::Operation::Close, errno);
+    }
+}
+
+namespace {
+constexpr std::size_t kTextBufferSize = 64 * 1024;
+}
+
+CStdioFile::~CStdioFile() {
+    // An unwinding exception must not meet a second one: what cannot be written now is lost,
+    // and the error that started the unwinding is the one reported.
+    try {
+        Flush();
+    } catch (const CFileException&) {
+    }
+}
+
+bool CStdioFile::Open(const std::string& path, unsigned flags) {
+    m_buffer.clear();
+    m_readPos = 0;
+    m_atEnd = false;
+    m_writing = (flags & CFile::modeCreate) != 0;
+    return m_file.Open(path, flags);
+}
+
+bool CStdioFile::FillBuffer() {
+    if (m_atEnd) {
+        return false;
+    }
+    m_buffer.erase(0, m_readPos);
+    m_readPos = 0;
+    std::size_t old = m_buffer.size();
+    m_buffer.resize(old + kTextBufferSize);
+    std::size_t got = m_file.Read(m_buffer.data() + old, kTextBufferSize);
+    m_buffer.resize(old + got);
+    // 0x1A marks the end of a text file: nothing after it is read.
+    std::size_t eof = m_buffer.find('\x1A', old);
+    if (eof != std::string::npos) {
+        m_buffer.resize(eof);
+        m_atEnd = true;
+    }
+    if (got == 0) {
+        m_atEnd = true;
+    }
+    return got > 0;
+}
+
+bool CStdioFile::ReadString(std::string& line) {
+    line.clear();
+    std::size_t scanFrom = m_readPos;
+    for (;;) {
+        std::size_t lf = m_buffer.find('\n', scanFrom);
+        if (lf != std::string::npos) {
+            std::size_t end = lf;
+            if (end > m_readPos && m_buffer[end - 1] == '\r') {
+                --end;
+            }
+            line.assign(m_buffer, m_readPos, end - m_readPos);
+            m_readPos = lf + 1;
+            return true;
+        }
+        scanFrom = m_buffer.size();
+        std::size_t consumed = m_readPos;
+        if (!FillBuffer() && m_atEnd) {
+            if (m_readPos == m_buffer.size()) {
+                return false;
+            }
+            line.assign(m_buffer, m_readPos, std::string::npos);
+            m_readPos = m_buffer.size();
+            return true;
+        }
+        scanFrom -= consumed;  // FillBuffer moved the unread bytes to the front
+    }
+}
+
+void CStdioFile::WriteString(std::string_view text) {
+    for (char c : text) {
+        if (c == '\n') {
+            m_buffer += "\r\n";
+        } else {
+            m_buffer += c;
+        }
+    }
+    if (m_buffer.size() >= kTextBufferSize) {
+        Flush();
+    }
+}
+
+void CStdioFile::Flush() {
+    if (m_writing && m_file.IsOpen() && !m_buffer.empty()) {
+        std::string pending;
+        pending.swap(m_buffer);
+        m_file.Write(pending.data(), pending.size());
+    }
+}
+
+void CStdioFile::Close() {
+    Flush();
+    m_file.Close();
+}
+
+std::int64_t FileSize(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+}  // namespace zelto

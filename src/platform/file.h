@@ -1,0 +1,105 @@
+// Binary and text files over POSIX descriptors.
+//
+// Opening fails quietly (a false result, errno kept), as the jobs expect; every later read,
+// write or close error throws CFileException, which the jobs let pass and the front ends report.
+// Destructors close quietly, so an exception leaves no descriptor behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace zelto {
+
+class CFileException : public std::runtime_error {
+  public:
+    enum class Operation { Read, Write, Close };
+
+    CFileException(std::string path, Operation operation, int error);
+
+    const std::string& Path() const { return m_path; }
+    Operation GetOperation() const { return m_operation; }
+    int Error() const { return m_error; }
+
+  private:
+    std::string m_path;
+    Operation m_operation;
+    int m_error;
+};
+
+// The one clear report of a file error, in Japanese: what failed, the file, and the reason.
+std::string FileErrorMessage(const CFileException& error);
+
+// The system's reason for an errno value, in Japanese where we have a wording.
+std::string ErrnoReason(int error);
+
+// A raw file. Sizes and offsets are 64-bit.
+class CFile {
+  public:
+    enum OpenFlags : unsigned {
+        modeRead = 1u << 0,    // open an existing file for reading
+        modeCreate = 1u << 1,  // create for writing, emptying a file of that name
+        noFollow = 1u << 2,    // with modeCreate: refuse to go through a symbolic link
+    };
+
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    ~CFile();
+
+    // False when the file cannot be opened or created; errno tells why.
+    bool Open(const std::string& path, unsigned flags);
+    bool IsOpen() const { return m_fd >= 0; }
+    int Descriptor() const { return m_fd; }
+    const std::string& Path() const { return m_path; }
+
+    // Reads up to `count` bytes, fewer only at the end of the file.
+    std::size_t Read(void* buffer, std::size_t count);
+    // Writes all `count` bytes.
+    void Write(const void* buffer, std::size_t count);
+    void Close();
+
+  private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+// A text file: writing turns each "\n" into CR LF; reading ends a line at CR LF or LF and the
+// whole file at a 0x1A byte. Bytes are passed through unchanged otherwise.
+class CStdioFile {
+  public:
+    CStdioFile() = default;
+    CStdioFile(const CStdioFile&) = delete;
+    CStdioFile& operator=(const CStdioFile&) = delete;
+    ~CStdioFile();
+
+    bool Open(const std::string& path, unsigned flags);
+    bool IsOpen() const { return m_file.IsOpen(); }
+
+    // Reads the next line without its line end. Past the end of the file the line is empty and
+    // the result false.
+    bool ReadString(std::string& line);
+    void WriteString(std::string_view text);
+    // Writes what is buffered and closes; throws on a write or close error.
+    void Close();
+
+  private:
+    bool FillBuffer();
+    void Flush();
+
+    CFile m_file;
+    std::string m_buffer;
+    std::size_t m_readPos = 0;
+    bool m_atEnd = false;
+    bool m_writing = false;
+};
+
+// The size of the named file, or -1 when it cannot be read.
+std::int64_t FileSize(const std::string& path);
+
+// True when both paths name one file (same device and inode); false if either is missing.
+bool SameFile(const std::string& a, const std::string& b);
+
+}  // namespace zelto

@@ -1,0 +1,141 @@
+#include "progress/job_progress_dlg.h"
+
+#include <algorithm>
+
+namespace zelto {
+
+CJobProgressDlg::CJobProgressDlg(UiHost& host, unsigned captionId)
+    : m_host(host), m_captionId(captionId == 0 ? kProgressCaptionId : captionId) {}
+
+CJobProgressDlg::~CJobProgressDlg() {
+    if (m_view) {
+        DestroyWindow();
+    }
+}
+
+bool CJobProgressDlg::Create(OwnerWindow* owner) {
+    m_owner = owner ? owner : m_host.MainWindow();
+    if (m_owner && m_owner->IsEnabled()) {
+        m_owner->Enable(false);
+        m_ownerDisabled = true;
+    }
+    // Only string 110 exists; any other caption id gives an empty title.
+    std::string caption = m_captionId == kProgressCaptionId ? kProgressCaption : "";
+    std::unique_ptr<ProgressView> view = m_host.CreateProgressView();
+    if (!view || !view->Create(caption, [this] { OnCancel(); })) {
+        ReEnableOwner();
+        return false;
+    }
+    m_view = std::move(view);
+    m_barPos = m_lower;
+    m_view->SetBarRange(m_lower, m_upper);
+    m_view->SetBarPos(m_barPos);
+    return true;
+}
+
+void CJobProgressDlg::ReEnableOwner() {
+    if (m_ownerDisabled && m_owner) {
+        m_owner->Enable(true);
+    }
+    m_ownerDisabled = false;
+}
+
+bool CJobProgressDlg::DestroyWindow() {
+    ReEnableOwner();
+    if (!m_view) {
+        return false;
+    }
+    m_view->Destroy();
+    m_view.reset();
+    return true;
+}
+
+void CJobProgressDlg::SetStatusText(const std::string& text) {
+    if (m_view) {
+        m_view->SetStatusText(text);
+    }
+}
+
+void CJobProgressDlg::SetRange(std::int32_t lower, std::int32_t upper) {
+    m_lower = lower;
+    m_upper = upper;
+    if (m_view) {
+        m_view->SetBarRange(lower, upper);
+    }
+}
+
+std::int32_t CJobProgressDlg::SetStep(std::int32_t step) {
+    std::int32_t previous = m_step;
+    m_step = step;
+    return previous;
+}
+
+void CJobProgressDlg::MoveBar(std::int64_t position, bool wrap) {
+    // Like the bar control: positions stay inside the range, and a step past the upper bound
+    // starts again from the lower one.
+    std::int64_t lower = std::min(m_lower, m_upper);
+    std::int64_t upper = std::max(m_lower, m_upper);
+    if (wrap && position > upper && upper > lower) {
+        position = lower + (position - lower) % (upper - lower);
+    }
+    m_barPos = static_cast<std::int32_t>(std::clamp(position, lower, upper));
+    if (m_view) {
+        m_view->SetBarPos(m_barPos);
+    }
+}
+
+std::int32_t CJobProgressDlg::SetPos(std::int32_t position) {
+    PumpMessages();
+    std::int32_t previous = m_barPos;
+    MoveBar(position, false);
+    UpdatePercent(position);
+    return previous;
+}
+
+std::int32_t CJobProgressDlg::OffsetPos(std::int32_t delta) {
+    PumpMessages();
+    std::int32_t previous = m_barPos;
+    MoveBar(std::int64_t{previous} + delta, false);
+    UpdatePercent(static_cast<std::int32_t>(std::int64_t{previous} + delta));
+    return previous;
+}
+
+std::int32_t CJobProgressDlg::StepIt() {
+    PumpMessages();
+    std::int32_t previous = m_barPos;
+    MoveBar(std::int64_t{previous} + m_step, true);
+    UpdatePercent(static_cast<std::int32_t>(std::int64_t{previous} + m_step));
+    return previous;
+}
+
+bool CJobProgressDlg::PollCancel() {
+    PumpMessages();
+    bool requested = m_cancelRequested;
+    m_cancelRequested = false;
+    return requested;
+}
+
+void CJobProgressDlg::PumpMessages() {
+    if (m_view) {
+        m_view->PumpMessages();
+    }
+}
+
+void CJobProgressDlg::UpdatePercent(std::int32_t position) {
+    if (!m_view) {
+        return;
+    }
+    std::int64_t divisor = std::int64_t{m_upper} - m_lower;
+    std::int64_t dividend = std::int64_t{position} - m_lower;
+    // An empty range has no fraction to show; the label then reads 0%.
+    std::int64_t percent = divisor == 0 ? 0 : dividend * 100 / divisor;
+    if (percent != 100) {
+        percent %= 100;  // the label wraps with the bar, but a full bar keeps showing 100%
+    }
+    std::string text = std::to_string(percent) + "%";
+    if (m_view->PercentText() != text) {
+        m_view->SetPercentText(text);
+    }
+}
+
+}  // namespace zelto

@@ -1,0 +1,66 @@
+// The progress window of one split or restore run.
+//
+// Holds the bar's range, step and position, the percentage label rule and the cancel request;
+// the view only draws. While the window exists the owner (the main window) is disabled, so no
+// second job can start; it is enabled again when the window goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ui_host.h"
+#include "progress/progress_view.h"
+
+namespace zelto {
+
+inline constexpr unsigned kProgressCaptionId = 110;
+inline constexpr const char* kProgressCaption = "作業中・・・";
+inline constexpr const char* kInitialPercentText = " 0 %";
+
+class CJobProgressDlg {
+  public:
+    explicit CJobProgressDlg(UiHost& host, unsigned captionId = 0);
+    ~CJobProgressDlg();
+    CJobProgressDlg(const CJobProgressDlg&) = delete;
+    CJobProgressDlg& operator=(const CJobProgressDlg&) = delete;
+
+    // Disables the owner (the host's main window when none is given) if it is enabled, then
+    // shows the window. On failure the owner is enabled again and the result is false.
+    bool Create(OwnerWindow* owner = nullptr);
+    bool DestroyWindow();
+
+    void SetStatusText(const std::string& text);
+    void SetRange(std::int32_t lower, std::int32_t upper);
+    std::int32_t SetStep(std::int32_t step);
+    std::int32_t SetPos(std::int32_t position);
+    std::int32_t OffsetPos(std::int32_t delta);
+    std::int32_t StepIt();
+    // Drains messages, then returns whether Cancel was used since the last poll and clears it.
+    bool PollCancel();
+    void PumpMessages();
+    void UpdatePercent(std::int32_t position);
+
+    // The cancel command: the Cancel button, Esc and the close box. Only raises the request.
+    void OnCancel() { m_cancelRequested = true; }
+
+    bool HasWindow() const { return m_view != nullptr; }
+    std::int32_t BarPos() const { return m_barPos; }
+
+  private:
+    void ReEnableOwner();
+    void MoveBar(std::int64_t position, bool wrap);
+
+    UiHost& m_host;
+    std::unique_ptr<ProgressView> m_view;
+    OwnerWindow* m_owner = nullptr;
+    unsigned m_captionId;
+    std::int32_t m_lower = 0;
+    std::int32_t m_upper = 100;
+    std::int32_t m_step = 10;
+    std::int32_t m_barPos = 0;
+    bool m_cancelRequested = false;
+    bool m_ownerDisabled = false;
+};
+
+}  // namespace zelto

@@ -1,0 +1,34 @@
+// `zelto-cli settings show` and `settings set`: the stored options by name, read and written
+// through the same rules as the settings pages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui_host.h"
+#include "settings/option_store.h"
+
+namespace zelto {
+
+struct SettingLine {
+    std::string name;   // "Cut.CutSize", "Paste.PastePath", ...
+    std::string value;  // as the next job would use it
+    bool stored;        // false when the job driver's default stands in
+};
+
+// The seven Cut values and the two Paste values, as the next job would use them.
+std::vector<SettingLine> ShowSettings(const OptionStore& store);
+
+// The text of one line: "Cut.CutSize=1457664 (default)" or "Cut.CutPath=/x/ (stored)".
+std::string FormatSettingLine(const SettingLine& line);
+
+enum class SetResult { Stored, Refused, UsageError };
+
+// Applies NAME=VALUE assignments by the pages' checks, preset and zero-size rules and folder
+// tidying, showing the pages' messages through `host`; writes one key per page touched.
+// UsageError (with `usageMessage` set) for an unknown name or a malformed assignment, before
+// anything is written; Refused when a value fails a page's check (nothing written).
+SetResult SetSettings(UiHost& host, const OptionStore& store,
+                      const std::vector<std::string>& assignments, std::string& usageMessage);
+
+}  // namespace zelto

@@ -1,0 +1,114 @@
+// The restore batch file: a DOS command script beside the pieces that checks every piece is
+// there and joins them with copy /b, for machines without Zelto.
+#include <optional>
+
+#include "platform/cp932.h"
+#include "platform/file.h"
+#include "split/split_job.h"
+#include "split/split_messages.h"
+#include "split/travel_name.h"
+
+namespace zelto {
+
+namespace {
+
+// Names holding one of these are quoted; percent signs are doubled inside the quotes.
+constexpr std::string_view kCharsNeedingQuotes = " +&^%(),;=";
+
+// A CP932 name as the command interpreter must read it.
+std::string BatchName(const std::string& name) {
+    if (!cp932::ContainsAnyChar(name, kCharsNeedingQuotes)) {
+        return name;
+    }
+    std::string quoted = "\"";
+    for (std::size_t pos = 0; pos < name.size();) {
+        std::size_t length = cp932::CharLength(name, pos);
+        if (length == 1 && name[pos] == '%') {
+            quoted += '%';
+        }
+        quoted.append(name, pos, length);
+        pos += length;
+    }
+    return quoted + "\"";
+}
+
+// The fixed lines, in CP932.
+std::string Cp932(const char* utf8) {
+    return cp932::FromUtf8(utf8).value_or(utf8);
+}
+
+}  // namespace
+
+std::int32_t CSplitJob::WriteBatchFile() {
+    if (m_confirmEach == 1 &&
+        ConfirmStop(m_host, split_text::kBatchStart, split_text::kBatchStopQuestion)) {
+        return 1;
+    }
+    // Every name is checked before anything is created.
+    std::optional<std::string> source =
+        TravelName(m_host, m_source.GetName() + m_source.GetExt(), TravelFile::BatchFile);
+    if (!source || !TravelName(m_host, m_target.GetName(), TravelFile::BatchFile)) {
+        return 1;
+    }
+    const std::string path = m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + ".bat";
+    if (SameFile(path, m_source.GetPath())) {
+        ShowMessage(m_host, split_text::kOverwritesSource);
+        ShowMessage(m_host, path);
+        return 1;
+    }
+    CStdioFile file;
+    if (!file.Open(path, CFile::modeCreate)) {
+        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, path);
+        return 1;
+    }
+
+    const std::string s = BatchName(*source);
+    // The base name passed the check above, so every piece name converts.
+    auto piece = [&](std::int64_t n) {
+        return BatchName(*cp932::FromUtf8(PieceName(m_target, static_cast<std::int32_t>(n), 0)));
+    };
+    const std::int64_t first = m_firstNumber;
+    const std::int64_t end = first + m_pieceCount;
+    const std::string restoring = Cp932(" .....復元中\n");
+
+    file.WriteString("echo off\n");
+    file.WriteString("echo. \n");
+    file.WriteString(Cp932("echo ----- Zelto 復元BatFile ------\n"));
+    file.WriteString("echo. \n");
+    for (std::int64_t n = first; n < end; ++n) {
+        file.WriteString("if not exist " + piece(n) + " goto ERROR\n");
+    }
+    file.WriteString("\n");
+    file.WriteString("echo. " + piece(first) + restoring);
+    file.WriteString("copy /b " + piece(first) + " " + s + ">NUL\n");
+    for (std::int64_t n = first + 1; n < end; ++n) {
+        std::string name = piece(n);
+        file.WriteString("echo. " + name + restoring);
+        file.WriteString("copy /b " + s + "+" + name + " " + s + ">NUL\n");
+    }
+    file.WriteString("goto OK\n");
+    file.WriteString("\n");
+    file.WriteString(":OK\n");
+    file.WriteString("echo. \n");
+    file.WriteString("echo. " + s + Cp932("の復元に成功しました\n"));
+    file.WriteString("echo. \n");
+    file.WriteString(Cp932("echo ---------------- 完了 ----------------\n"));
+    file.WriteString("echo. \n");
+    file.WriteString("goto END\n");
+    file.WriteString("\n");
+    file.WriteString(":ERROR\n");
+    file.WriteString(Cp932("echo error) ファイルが足りません。\n"));
+    file.WriteString(
+        Cp932("echo error) すべてのファイルがあるか確認して,もう一度実行して下さい\n"));
+    file.WriteString("echo. \n");
+    file.WriteString(Cp932("echo --------------- エラー ---------------\n"));
+    file.WriteString("echo. \n");
+    file.WriteString("goto END\n");
+    file.WriteString("\n");
+    file.WriteString(":END\n");
+    file.Close();
+    return 0;
+}
+
+}  // namespace zelto

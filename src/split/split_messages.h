@@ -1,0 +1,37 @@
+// The texts of the split side's boxes.
+#pragma once
+
+namespace zelto::split_text {
+
+inline constexpr const char* kStart = "分割を始めます。";
+inline constexpr const char* kStopQuestion = "分割を中止してもよろしいですか?";
+inline constexpr const char* kEmptyInput = "サイズが０のファイルの分割はできません。";
+inline constexpr const char* kSourceOpenFailed = "分割元ファイルが開けません。";
+inline constexpr const char* kPieceQuestionSuffix = "を作成します。";
+inline constexpr const char* kPieceCreateFailed = "分割先ファイルが作れません。";
+inline constexpr const char* kStatusMiddle = " を分割中 ---> ";
+inline constexpr const char* kTooManyNumbers = "ファイルを999個以上に分割することはできません";
+inline constexpr const char* kBadPieceSize =
+    "分割サイズが正しくありません。1 Byte 以上を指定してください。";
+inline constexpr const char* kBadFirstNumber =
+    "最初の番号が正しくありません。0 以上を指定してください。";
+inline constexpr const char* kTooManyPieces =
+    "分割数が多すぎます。2147483647 個以下になるように分割サイズを指定してください。";
+inline constexpr const char* kOverwritesSource = "分割元ファイルと同じファイルには書き込めません。";
+
+inline constexpr const char* kBatchStart = "復元用Batファイルを作成します";
+inline constexpr const char* kBatchStopQuestion =
+    "復元用Batファイルの作成を中止してもよろしいですか?";
+inline constexpr const char* kListStart = "復元用Zltファイルを作成します";
+inline constexpr const char* kListStopQuestion =
+    "復元用Zltファイルの作成を中止してもよろしいですか?";
+inline constexpr const char* kCannotCreateFile = "Can't Create File";
+inline constexpr const char* kNameUnsafeForBatch =
+    "ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
+    "が含まれているため、バッチファイルを作成できません。";
+inline constexpr const char* kNameHasControlChar =
+    "ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。";
+inline constexpr const char* kNameNotCp932 =
+    "ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。";
+
+}  // namespace zelto::split_text

@@ -1,0 +1,19 @@
+// Names written into the files that travel to Windows machines (the batch file and the
+// restore list): checked, then converted to CP932.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui_host.h"
+
+namespace zelto {
+
+enum class TravelFile { BatchFile, RestoreList };
+
+// The CP932 form of a UTF-8 file name, or nullopt after a clear box (then the name's own box)
+// when the name cannot travel in that file: a control character, a character CP932 lacks, and
+// for a batch file also one of " < > | * ?, which the command interpreter would act on.
+std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file);
+
+}  // namespace zelto
