@@ -20,6 +20,15 @@ class CRestoreJob {
     std::int32_t Restore();
 
   private:
+    // D: the destination's drive and directory, where the pieces and the output are.
+    std::string Folder() const;
+    // The confirmation pattern, only when confirmation is on; true when the user stops.
+    bool AskToStop(const std::string& question);
+    // A reason box, then a box holding the path alone.
+    void ShowWithPath(const char* reason, const std::string& path);
+    // True when creating m_output would empty the list or one of the pieces it announces.
+    bool OutputIsAnInput(const std::string& outputName);
+
     UiHost& m_host;
     CFileRecord m_list;
     CFileRecord m_piece;

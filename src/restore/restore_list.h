@@ -15,4 +15,16 @@ namespace zelto {
 
 inline constexpr std::string_view kRestoreListMagic = "@zelto_zltfile";
 
+// True only for the magic line itself: same bytes, same case, nothing before or after it.
+bool IsRestoreListMagic(std::string_view line);
+
+// The UTF-8 form of a name read from a list (CP932 bytes), or nullopt when it is not a bare
+// file name: empty, "." or "..", holding '/', '\', ':' or a NUL byte, or not valid CP932. The
+// separators are looked for character by character, so a trail byte 0x5C never counts.
+std::optional<std::string> BareNameToUtf8(std::string_view cp932Name);
+
+// Any name from a list in a form fit for a message box: its UTF-8 form, with control bytes,
+// and every byte that is not valid CP932, shown as \xNN.
+std::string NameForMessage(std::string_view cp932Name);
+
 }  // namespace zelto

@@ -1,0 +1,20 @@
+// The texts of the restore side's boxes.
+#pragma once
+
+namespace zelto::restore_text {
+
+inline constexpr const char* kStart = "復元を始めます。";
+inline constexpr const char* kStopQuestion = "復元を中止してもよろしいですか?";
+inline constexpr const char* kListOpenFailed = "Zltファイルが開けません。";
+inline constexpr const char* kNotAList = "Zltファイルではありません";
+inline constexpr const char* kOutputCreateFailed = "復元先ファイルが作れません。";
+inline constexpr const char* kReadListQuestion = "Zltファイルを読み込みます";
+inline constexpr const char* kPieceQuestionSuffix = "を復元します。";
+inline constexpr const char* kPieceOpenFailed = "復元元ファイルが開けません。";
+inline constexpr const char* kStatusMiddle = " を復元中 ---> ";
+// Creating the output empties the file of that name; if that is the list or one of its pieces,
+// the very bytes to be restored would be lost (or, for a piece, read back while written).
+inline constexpr const char* kOutputIsInput =
+    "復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。";
+
+}  // namespace zelto::restore_text
