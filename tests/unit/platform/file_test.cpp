@@ -1,0 +1,245 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "temp_dir.h"
+
+namespace zelto {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+TEST(TextFileTest, WritingEndsEveryLineInCrLf) {
+    TempDir dir;
+    const std::string path = dir / "out.txt";
+    WriteFileBytes(path, "an older, longer content that must go");
+    CStdioFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate));
+    file.WriteString("echo off\n");
+    file.WriteString("\n");
+    file.WriteString("a\rb\n");  // a lone CR is no line end and stays as it is
+    file.WriteString("last\n");
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), "echo off\r\n\r\na\rb\r\nlast\r\n");
+}
+
+TEST(TextFileTest, WritingMoreThanTheBufferKeepsEveryByteInOrder) {
+    TempDir dir;
+    const std::string path = dir / "big.txt";
+    std::string expected;
+    CStdioFile file;
+    ASSERT_TRUE(file.Open(path, CFile::modeCreate));
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = "line " + std::to_string(i);
+        file.WriteString(line + "\n");
+        expected += line + "\r\n";
+    }
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(path), expected);
+}
+
+std::vector<std::string> ReadAllLines(const std::string& path, int extraReads) {
+    CStdioFile file;
+    EXPECT_TRUE(file.Open(path, CFile::modeRead));
+    std::vector<std::string> lines;
+    std::string line;
+    while (file.ReadString(line)) {
+        lines.push_back(line);
+    }
+    // Past the end every read gives an empty line.
+    EXPECT_EQ(line, "");
+    for (int i = 0; i < extraReads; ++i) {
+        line = "not touched";
+        EXPECT_FALSE(file.ReadString(line));
+        EXPECT_EQ(line, "");
+    }
+    return lines;
+}
+
+TEST(TextFileTest, ReadingEndsLinesAtCrLfOrLfAndTheFileAt0x1A) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {"", {}},
+        {"@zelto_zltfile\r\nDATA.LZH\r\n3\r\n", {"@zelto_zltfile", "DATA.LZH", "3"}},
+        {"a\nb\nc\n", {"a", "b", "c"}},
+        {"a\r\nb\nc", {"a", "b", "c"}},  // a last line without a line end
+        {"\r\n\n", {"", ""}},
+        {"  spaced  \r\n", {"  spaced  "}},  // nothing is trimmed
+        {"a\r\nb\x1A"
+         "c\r\nd\r\n",
+         {"a", "b"}},
+        {"\x1A"
+         "after\r\n",
+         {}},
+        {"\x83\x5C\r\n\x83\x5C\n", {"\x83\x5C", "\x83\x5C"}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir / "in.txt";
+        WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(ReadAllLines(path, 2), c.lines) << c.bytes;
+    }
+}
+
+TEST(TextFileTest, LinesAcrossTheReadBufferComeWhole) {
+    // Line ends and the end mark that fall on the edges of the 64 KiB read buffer.
+    const std::size_t edge = 64 * 1024;
+    struct Case {
+        std::size_t firstLength;
+        std::string tail;
+    } cases[] = {
+        {edge - 1,
+         "\r\nnext\r\n"},  // CR is the last byte of the first fill, LF the first of the next
+        {edge - 2, "\r\nnext\r\n"},
+        {edge, "\r\nnext\r\n"},
+        {edge * 3 + 5, "\nnext\n"},
+        {edge + 3,
+         "\r\nnext\x1A"
+         "gone\r\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string first(c.firstLength, 'x');
+        const std::string path = dir / "long.txt";
+        WriteFileBytes(path, first + c.tail);
+        std::vector<std::string> lines = ReadAllLines(path, 1);
+        ASSERT_EQ(lines.size(), 2u) << c.firstLength;
+        EXPECT_EQ(lines[0], first);
+        EXPECT_EQ(lines[1], "next");
+    }
+}
+
+TEST(FileTest, OpenFailsQuietlyAndKeepsErrno) {
+    TempDir dir;
+    CFile file;
+    errno = 0;
+    EXPECT_FALSE(file.Open(dir / "missing", CFile::modeRead));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_FALSE(file.Open(dir / "no-folder/piece.0", CFile::modeCreate));
+    EXPECT_EQ(errno, ENOENT);
+    CStdioFile text;
+    EXPECT_FALSE(text.Open(dir.Path(), CFile::modeCreate));
+    EXPECT_EQ(errno, EISDIR);
+}
+
+TEST(FileTest, BinaryFilesCopyEveryByte) {
+    TempDir dir;
+    const std::string bytes = testing::PatternBytes(700000, 3);
+    {
+        CFile out;
+        ASSERT_TRUE(out.Open(dir / "data", CFile::modeCreate));
+        out.Write(bytes.data(), bytes.size());
+        out.Close();
+    }
+    CFile in;
+    ASSERT_TRUE(in.Open(dir / "data", CFile::modeRead));
+    std::string back(bytes.size() + 10, '\0');
+    // A read asks for more than is left and gets the rest; then nothing.
+    EXPECT_EQ(in.Read(back.data(), back.size()), bytes.size());
+    back.resize(bytes.size());
+    EXPECT_EQ(back, bytes);
+    char more;
+    EXPECT_EQ(in.Read(&more, 1), 0u);
+}
+
+// Runs `action`, expecting a CFileException for `operation` with `error` on `path`.
+template <typename Action>
+void ExpectFileError(Action action, const std::string& path, CFileException::Operation operation,
+                     int error) {
+    try {
+        action();
+        ADD_FAILURE() << "no CFileException for " << path;
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), path);
+        EXPECT_EQ(e.GetOperation(), operation);
+        EXPECT_EQ(e.Error(), error);
+    }
+}
+
+TEST(FileTest, ReadWriteAndCloseErrorsRaiseCFileException) {
+    ExpectFileError(
+        [] {
+            CFile full;
+            ASSERT_TRUE(full.Open("/dev/full", CFile::modeCreate));
+            full.Write("x", 1);
+        },
+        "/dev/full", CFileException::Operation::Write, ENOSPC);
+    // Text files write at Close at the latest: a full disk is not lost there.
+    ExpectFileError(
+        [] {
+            CStdioFile full;
+            ASSERT_TRUE(full.Open("/dev/full", CFile::modeCreate));
+            full.WriteString("echo off\n");
+            full.Close();
+        },
+        "/dev/full", CFileException::Operation::Write, ENOSPC);
+    TempDir dir;
+    ExpectFileError(
+        [&] {
+            CFile folder;
+            ASSERT_TRUE(folder.Open(dir.Path(), CFile::modeRead));
+            char byte;
+            folder.Read(&byte, 1);
+        },
+        dir.Path(), CFileException::Operation::Read, EISDIR);
+}
+
+TEST(FileTest, AnUnwritableTextFileLeftUnclosedDoesNotThrowFromItsDestructor) {
+    EXPECT_NO_THROW({
+        CStdioFile full;
+        ASSERT_TRUE(full.Open("/dev/full", CFile::modeCreate));
+        full.WriteString("lost\n");
+    });
+}
+
+TEST(FileTest, ErrorMessageNamesTheFileAndTheReason) {
+    CFileException error("/out/DATA.001", CFileException::Operation::Write, ENOSPC);
+    const std::string message = FileErrorMessage(error);
+    EXPECT_NE(message.find("ファイルの書き込みに失敗しました。"), std::string::npos) << message;
+    EXPECT_NE(message.find("/out/DATA.001"), std::string::npos) << message;
+    EXPECT_NE(message.find("ディスクの空き容量が足りません"), std::string::npos) << message;
+    CFileException readError("/in/dir", CFileException::Operation::Read, EISDIR);
+    EXPECT_NE(FileErrorMessage(readError).find("ファイルの読み込みに失敗しました。"),
+              std::string::npos);
+}
+
+TEST(FileTest, SizesAre64Bit) {
+    TempDir dir;
+    const std::string path = dir / "sparse";
+    WriteFileBytes(path, "");
+    const std::int64_t size = (std::int64_t{1} << 32) + 1000;  // past 4 GiB, nothing written
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+    EXPECT_EQ(FileSize(path), size);
+    EXPECT_EQ(FileSize(dir / "missing"), -1);
+}
+
+TEST(FileTest, SameFileFollowsLinks) {
+    TempDir dir;
+    WriteFileBytes(dir / "a", "a");
+    WriteFileBytes(dir / "b", "a");
+    std::filesystem::create_symlink(dir / "a", dir / "link");
+    std::filesystem::create_hard_link(dir / "a", dir / "hard");
+    EXPECT_TRUE(SameFile(dir / "a", dir / "a"));
+    EXPECT_TRUE(SameFile(dir / "a", dir / "link"));
+    EXPECT_TRUE(SameFile(dir / "hard", dir / "a"));
+    EXPECT_TRUE(SameFile(dir / "a", dir.Path() + "./a"));
+    EXPECT_FALSE(SameFile(dir / "a", dir / "b"));
+    EXPECT_FALSE(SameFile(dir / "a", dir / "missing"));
+    EXPECT_FALSE(SameFile(dir / "missing", dir / "missing"));
+}
+
+}  // namespace
+}  // namespace zelto
