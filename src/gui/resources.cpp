@@ -1,0 +1,31 @@
+#include "gui/resources.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zelto::gui {
+
+QString LoadResourceString(unsigned id) {
+    // Read once: the table is small and never changes while the program runs.
+    static const QJsonObject table = [] {
+        QFile file(QStringLiteral(":/res/strings.json"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return QJsonObject();
+        }
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }();
+    return table.value(QString::number(id)).toString();
+}
+
+QIcon ResourceIcon(int id) {
+    if (id != kAppIconId) {
+        return {};
+    }
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/zelto-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/zelto-32.png"), QSize(32, 32));
+    return icon;
+}
+
+}  // namespace zelto::gui
