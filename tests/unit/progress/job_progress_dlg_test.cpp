@@ -1,0 +1,241 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "progress/job_progress_dlg.h"
+#include "scripted_host.h"
+
+namespace zelto {
+namespace {
+
+using testing::ScriptedHost;
+using Log = std::vector<std::string>;
+
+// The percent labels the window wrote, in order.
+Log PercentTexts(const ScriptedHost& host) {
+    Log texts;
+    for (const std::string& entry : host.progressLog) {
+        if (entry.starts_with("percent ")) {
+            texts.push_back(entry.substr(8));
+        }
+    }
+    return texts;
+}
+
+TEST(JobProgressDlgTest, TheEnginesCallingOrderShowsEveryPiece) {
+    ScriptedHost host;
+    {
+        CJobProgressDlg dlg(host);
+        dlg.Create();
+        dlg.SetRange(0, 3);
+        dlg.SetStep(1);
+        for (int piece = 0; piece < 3; ++piece) {
+            dlg.SetStatusText("piece " + std::to_string(piece));
+            EXPECT_FALSE(dlg.PollCancel());
+            EXPECT_EQ(dlg.StepIt(), piece);
+        }
+        EXPECT_EQ(host.owner.log, Log{"disable"});
+        EXPECT_EQ(host.viewsAlive, 1);
+    }
+    EXPECT_EQ(host.progressLog,
+              (Log{"create 作業中・・・", "range 0 100", "pos 0", "range 0 3", "status piece 0",
+                   "pos 1", "percent 33%", "status piece 1", "pos 2", "percent 66%",
+                   "status piece 2", "pos 3", "percent 100%", "destroy"}));
+    EXPECT_EQ(host.owner.log, (Log{"disable", "enable"}));
+    EXPECT_TRUE(host.owner.enabled);
+    EXPECT_EQ(host.viewsAlive, 0);
+}
+
+TEST(JobProgressDlgTest, LabelKeepsItsTemplateTextUntilTheFirstChangeAndIsRewrittenOnlyOnChange) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    dlg.SetRange(0, 1000);
+    dlg.SetStep(1);
+    EXPECT_EQ(PercentTexts(host), Log{});
+    // The first update always writes: "0%" differs from the template's " 0 %".
+    dlg.SetPos(0);
+    EXPECT_EQ(PercentTexts(host), Log{"0%"});
+    for (int i = 0; i < 25; ++i) {
+        dlg.StepIt();  // 0.1% each: the label reads 0%, 1%, 2% only
+    }
+    EXPECT_EQ(PercentTexts(host), (Log{"0%", "1%", "2%"}));
+}
+
+TEST(JobProgressDlgTest, SteppingPastTheUpperBoundWrapsBarAndLabel) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    dlg.SetRange(0, 5);
+    dlg.SetStep(1);
+    for (int i = 0; i < 5; ++i) {
+        dlg.StepIt();
+    }
+    EXPECT_EQ(PercentTexts(host).back(), "100%");
+    EXPECT_EQ(dlg.BarPos(), 5);
+    EXPECT_EQ(dlg.StepIt(), 5);
+    EXPECT_EQ(PercentTexts(host).back(), "20%");
+    EXPECT_LT(dlg.BarPos(), 5);  // the bar started again from the beginning
+}
+
+TEST(JobProgressDlgTest, PercentFollowsEachPositionOperation) {
+    struct Case {
+        const char* what;
+        std::int32_t lower, upper;
+        std::int32_t pos;     // SetPos first
+        std::int32_t offset;  // then OffsetPos, when not 0
+        const char* label;
+    } cases[] = {
+        {"below the lower bound", 0, 100, -5, 0, "-5%"},
+        {"a full bar", 0, 100, 100, 0, "100%"},
+        {"twice the range wraps to 0", 0, 100, 200, 0, "0%"},
+        {"120 wraps to 20", 0, 100, 120, 0, "20%"},
+        {"a lower bound that is not 0", 10, 20, 15, 0, "50%"},
+        {"offset from the previous position", 0, 10, 3, 4, "70%"},
+        {"past 16 bits", 0, 70000, 35000, 0, "50%"},
+        {"the whole 32-bit upper range", 0, 2147483647, 2147483647, 0, "100%"},
+        {"half of the 32-bit range", 0, 2147483647, 1073741824, 0, "50%"},
+        {"the full signed range", -2147483647 - 1, 2147483647, 0, 0, "50%"},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        CJobProgressDlg dlg(host);
+        dlg.Create();
+        dlg.SetRange(c.lower, c.upper);
+        dlg.SetPos(c.pos);
+        if (c.offset != 0) {
+            EXPECT_EQ(dlg.OffsetPos(c.offset), c.pos) << c.what;
+        }
+        EXPECT_EQ(PercentTexts(host).back(), c.label) << c.what;
+    }
+}
+
+TEST(JobProgressDlgTest, TheBarGetsTheFull32BitRangeAndReportsFull32BitPositions) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    dlg.SetRange(0, 70000);
+    EXPECT_EQ(host.progressLog.back(), "range 0 70000");
+    EXPECT_EQ(dlg.SetPos(69000), 0);
+    EXPECT_EQ(dlg.SetPos(1), 69000);
+    EXPECT_EQ(dlg.SetStep(40000), 10);
+    EXPECT_EQ(dlg.StepIt(), 1);
+    EXPECT_EQ(dlg.OffsetPos(5), 40001);
+    EXPECT_EQ(dlg.BarPos(), 40006);
+}
+
+TEST(JobProgressDlgTest, SetRangeAfterCreateMovesNeitherBarNorLabel) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    dlg.SetPos(40);
+    const std::size_t before = host.progressLog.size();
+    dlg.SetRange(0, 10);
+    EXPECT_EQ(Log(host.progressLog.begin() + before, host.progressLog.end()), Log{"range 0 10"});
+    EXPECT_EQ(dlg.BarPos(), 40);
+}
+
+TEST(JobProgressDlgTest, CancelIsARequestThatOnePollClears) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    dlg.OnCancel();
+    dlg.OnCancel();  // clicked twice between two polls
+    EXPECT_TRUE(dlg.PollCancel());
+    EXPECT_FALSE(dlg.PollCancel());
+    // A press seen while messages drain (the view's cancel command) counts for the next poll.
+    host.PressCancelDuringPiece(1);
+    dlg.SetStatusText("piece 1");
+    EXPECT_TRUE(dlg.PollCancel());
+    EXPECT_FALSE(dlg.PollCancel());
+    EXPECT_TRUE(dlg.HasWindow());  // cancel never closes the window
+}
+
+TEST(JobProgressDlgTest, EveryPositionOperationAndPollDrainsMessagesFirst) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    Log seen;
+    host.onDrain = [&] { seen.push_back(host.progressLog.back()); };
+    dlg.SetStatusText("s");
+    dlg.SetRange(0, 10);
+    dlg.SetStep(1);
+    EXPECT_EQ(host.drains, 0);
+    dlg.SetPos(1);
+    dlg.OffsetPos(1);
+    dlg.StepIt();
+    dlg.PollCancel();
+    EXPECT_EQ(host.drains, 4);
+    // Each drain happened before the bar moved.
+    EXPECT_EQ(seen, (Log{"range 0 10", "percent 10%", "percent 20%", "percent 30%"}));
+}
+
+TEST(JobProgressDlgTest, AnOwnerAlreadyDisabledStaysDisabled) {
+    ScriptedHost host;
+    host.owner.enabled = false;
+    {
+        CJobProgressDlg dlg(host);
+        EXPECT_TRUE(dlg.Create());
+        EXPECT_TRUE(dlg.DestroyWindow());
+    }
+    EXPECT_FALSE(host.owner.enabled);
+    EXPECT_EQ(host.owner.log, Log{});
+}
+
+TEST(JobProgressDlgTest, AFailedCreateEnablesTheOwnerAgainAndLeavesASafeObject) {
+    ScriptedHost host;
+    host.failCreate = true;
+    CJobProgressDlg dlg(host);
+    EXPECT_FALSE(dlg.Create());
+    EXPECT_EQ(host.owner.log, (Log{"disable", "enable"}));
+    EXPECT_FALSE(dlg.HasWindow());
+    // The engines go on calling it without looking at Create's result.
+    dlg.SetRange(0, 3);
+    dlg.SetStep(1);
+    dlg.SetStatusText("s");
+    dlg.StepIt();
+    dlg.SetPos(2);
+    dlg.OffsetPos(1);
+    EXPECT_FALSE(dlg.PollCancel());
+    dlg.DestroyWindow();
+    EXPECT_EQ(host.owner.log, (Log{"disable", "enable"}));
+    EXPECT_EQ(host.viewsAlive, 0);
+}
+
+TEST(JobProgressDlgTest, WorksWithoutAMainWindow) {
+    ScriptedHost host;
+    host.withOwner = false;
+    CJobProgressDlg dlg(host);
+    EXPECT_TRUE(dlg.Create());
+    dlg.SetRange(0, 2);
+    dlg.StepIt();
+    EXPECT_TRUE(dlg.DestroyWindow());
+    EXPECT_EQ(host.owner.log, Log{});
+}
+
+TEST(JobProgressDlgTest, OnlyTheDefaultCaptionStringExists) {
+    struct Case {
+        unsigned captionId;
+        const char* created;
+    } cases[] = {{0, "create 作業中・・・"}, {110, "create 作業中・・・"}, {111, "create "}};
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        CJobProgressDlg dlg(host, c.captionId);
+        dlg.Create();
+        EXPECT_EQ(host.progressLog.front(), c.created) << c.captionId;
+    }
+}
+
+TEST(JobProgressDlgTest, AnEmptyRangeDoesNotCrash) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    dlg.SetRange(0, 0);
+    dlg.StepIt();
+    dlg.SetPos(5);
+    EXPECT_FALSE(PercentTexts(host).empty());
+}
+
+}  // namespace
+}  // namespace zelto
