@@ -27,7 +27,8 @@ enum class SetResult { Stored, Refused, UsageError };
 // Applies NAME=VALUE assignments by the pages' checks, preset and zero-size rules and folder
 // tidying, showing the pages' messages through `host`; writes one key per page touched.
 // UsageError (with `usageMessage` set) for an unknown name or a malformed assignment, before
-// anything is written; Refused when a value fails a page's check (nothing written).
+// anything is written; Refused when a value fails a page's check (nothing written), or when
+// the store cannot be written (then two boxes: the reason, then the store's path).
 SetResult SetSettings(UiHost& host, const OptionStore& store,
                       const std::vector<std::string>& assignments, std::string& usageMessage);
 

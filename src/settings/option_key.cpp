@@ -1,0 +1,64 @@
+#include "settings/option_store.h"
+
+#include "settings/reg_file.h"
+
+namespace zelto {
+
+RegValue RegValue::Number(std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    return RegValue{kRegDword,
+                    {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                     static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)}};
+}
+
+RegValue RegValue::Text(const std::string& text) {
+    RegValue value{kRegSz, std::vector<std::uint8_t>(text.begin(), text.end())};
+    value.data.push_back(0);
+    return value;
+}
+
+std::optional<std::int32_t> OptionKey::ReadNumber(const std::string& name) const {
+    const RegValue* value = Find(name);
+    // Only exactly four bytes make a number, whatever the stored type says.
+    if (!value || value->data.size() != 4) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t>& d = value->data;
+    const std::uint32_t bits = std::uint32_t{d[0]} | std::uint32_t{d[1]} << 8 |
+                               std::uint32_t{d[2]} << 16 | std::uint32_t{d[3]} << 24;
+    return static_cast<std::int32_t>(bits);
+}
+
+std::optional<std::string> OptionKey::ReadText(const std::string& name) const {
+    const RegValue* value = Find(name);
+    if (!value) {
+        return std::nullopt;
+    }
+    std::string text(value->data.begin(), value->data.end());
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos) {
+        text.resize(zero);
+    }
+    return text;
+}
+
+void OptionKey::Set(const std::string& name, RegValue value) {
+    for (auto& entry : m_values) {
+        if (SameRegName(entry.first, name)) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    m_values.emplace_back(name, std::move(value));
+}
+
+const RegValue* OptionKey::Find(const std::string& name) const {
+    for (const auto& entry : m_values) {
+        if (SameRegName(entry.first, name)) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace zelto

@@ -1,0 +1,59 @@
+#include "settings/page_checks.h"
+
+namespace zelto {
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+SizeCheck CheckSizeText(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) {
+        return {std::nullopt, kNotAnInteger};
+    }
+    // Accumulate with a ceiling just past the range, so any length of digits is safe.
+    std::int64_t magnitude = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return {std::nullopt, kNotAnInteger};
+        }
+        if (magnitude <= kMaxCutSize) {
+            magnitude = magnitude * 10 + (c - '0');
+        }
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (std::optional<CheckFailure> failure = CheckSizeRange(value)) {
+        return {std::nullopt, failure->message};
+    }
+    return {static_cast<std::int32_t>(value), {}};
+}
+
+std::optional<CheckFailure> CheckSizeRange(std::int64_t size) {
+    if (size < kMinCutSize || size > kMaxCutSize) {
+        return CheckFailure{kSizeOutOfRange};
+    }
+    return std::nullopt;
+}
+
+std::optional<CheckFailure> CheckFolderText(std::string_view text) {
+    if (text.size() > kMaxFolderBytes) {
+        return CheckFailure{kFolderTooLong};
+    }
+    return std::nullopt;
+}
+
+}  // namespace zelto

@@ -1,0 +1,35 @@
+// The restore settings page without its window: the values of the Paste key as the page holds
+// them, read with the page's own starting values, and stored by the page's rules.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "settings/option_store.h"
+#include "settings/page_checks.h"
+
+namespace zelto {
+
+inline constexpr const char* kVersionText = "Ver 1.4";
+
+class RestorePageModel {
+  public:
+    // Every member at the page's starting value, then the Paste key read over them.
+    explicit RestorePageModel(const OptionStore& store);
+
+    std::optional<CheckFailure> Check() const;
+
+    // Tidies the folder (the member keeps the tidied text) and writes the whole Paste key.
+    // False when the store could not be written (the page says nothing).
+    bool Store();
+
+    std::string m_pastePath;
+    std::int32_t m_message = 0;
+    std::string m_version = kVersionText;  // shown on the page, never stored
+
+  private:
+    OptionStore m_store;
+};
+
+}  // namespace zelto

@@ -1,0 +1,69 @@
+#include "settings/split_page_model.h"
+
+#include "settings/folder_path.h"
+
+namespace zelto {
+
+std::int32_t SizeChoiceFor(std::int32_t size) {
+    for (std::size_t i = 0; i < kSizePresets.size(); ++i) {
+        if (kSizePresets[i].size == size) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return kSizeGivenChoice;
+}
+
+SplitPageModel::SplitPageModel(const OptionStore& store) : m_store(store) {
+    const std::optional<OptionKey> key = store.ReadKey(kCutKey);
+    if (!key) {
+        return;
+    }
+    m_cutPath = key->ReadText("CutPath").value_or(m_cutPath);
+    // With no size stored both stay 0: "640KByte" checked over an empty-looking size box, so
+    // that OK without a change stores the preset.
+    if (const std::optional<std::int32_t> size = key->ReadNumber("CutSize")) {
+        m_cutSize = *size;
+        m_sizeChoice = SizeChoiceFor(*size);
+    }
+    m_firstExt = key->ReadNumber("FirstExt").value_or(m_firstExt);
+    m_extZero = key->ReadNumber("ExtZero").value_or(m_extZero);
+    m_batFile = key->ReadNumber("BatFile").value_or(m_batFile);
+    m_zltFile = key->ReadNumber("ZltFile").value_or(m_zltFile);
+    m_message = key->ReadNumber("Message").value_or(m_message);
+}
+
+void SplitPageModel::ChoosePreset(int index) {
+    if (index >= 0 && index < static_cast<int>(kSizePresets.size())) {
+        m_cutSize = kSizePresets[static_cast<std::size_t>(index)].size;
+    }
+}
+
+std::optional<CheckFailure> SplitPageModel::Check() const {
+    if (std::optional<CheckFailure> failure = CheckFolderText(m_cutPath)) {
+        return failure;
+    }
+    return CheckSizeRange(m_cutSize);
+}
+
+bool SplitPageModel::Store(UiHost& host) {
+    if (m_sizeChoice >= 0 && m_sizeChoice < static_cast<std::int32_t>(kSizePresets.size())) {
+        m_cutSize = kSizePresets[static_cast<std::size_t>(m_sizeChoice)].size;
+    }
+    if (m_cutSize == 0) {
+        ShowMessage(host, kZeroSizeError);
+        ShowMessage(host, kZeroSizeReplaced);
+        m_cutSize = kZeroSizeReplacement;
+    }
+    m_cutPath = TidyFolder(m_cutPath);
+    return m_store.WriteKey(kCutKey, {
+                                         {"CutSize", RegValue::Number(m_cutSize)},
+                                         {"FirstExt", RegValue::Number(m_firstExt)},
+                                         {"BatFile", RegValue::Number(m_batFile)},
+                                         {"ZltFile", RegValue::Number(m_zltFile)},
+                                         {"ExtZero", RegValue::Number(m_extZero)},
+                                         {"Message", RegValue::Number(m_message)},
+                                         {"CutPath", RegValue::Text(m_cutPath)},
+                                     });
+}
+
+}  // namespace zelto

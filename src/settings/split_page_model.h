@@ -1,0 +1,70 @@
+// The split settings page without its window: the values of the Cut key as the page holds
+// them, read with the page's own starting values, and stored by the page's rules. The desktop
+// page binds its controls to these members; zelto-cli edits them directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ui_host.h"
+#include "settings/option_store.h"
+#include "settings/page_checks.h"
+
+namespace zelto {
+
+struct SizePreset {
+    const char* label;
+    std::int32_t size;
+};
+
+// The four preset buttons, in their order; index 4 is "ｻｲｽﾞ指定", the size box.
+inline constexpr std::array<SizePreset, 4> kSizePresets = {{
+    {"640KByte", 637952},
+    {"1.25MByte", 1250304},
+    {"1.44MByte", 1457664},
+    {"230MByte", 228278272},
+}};
+inline constexpr std::int32_t kSizeGivenChoice = 4;
+inline constexpr const char* kSizeGivenLabel = "ｻｲｽﾞ指定";
+
+// A stored size of 0 is replaced by this one, after two boxes.
+inline constexpr std::int32_t kZeroSizeReplacement = 1457664;
+inline constexpr const char* kZeroSizeError = "error) 指定分割サイズが 0 Byte";
+inline constexpr const char* kZeroSizeReplaced = "分割サイズを 1457664 Byteに指定します";
+
+// The button a stored size checks: a preset's index for its exact byte count, else 4.
+std::int32_t SizeChoiceFor(std::int32_t size);
+
+class SplitPageModel {
+  public:
+    // Every member at the page's starting value, then the Cut key read over them.
+    explicit SplitPageModel(const OptionStore& store);
+
+    // A preset button clicked: its byte count goes into the size box. The desktop page checks
+    // the button itself; zelto-cli sets m_sizeChoice too.
+    void ChoosePreset(int index);
+
+    // The checks of taking the fields in, in their order; the first failure.
+    std::optional<CheckFailure> Check() const;
+
+    // Stores the page: a checked preset wins over the size box, a size of 0 becomes 1457664
+    // after two boxes, the folder is tidied (the member keeps the tidied text), and the whole
+    // Cut key is written. False when the store could not be written (the page says nothing).
+    bool Store(UiHost& host);
+
+    std::string m_cutPath;
+    std::int32_t m_sizeChoice = 0;
+    std::int32_t m_firstExt = 0;
+    std::int32_t m_cutSize = 0;
+    std::int32_t m_batFile = 0;
+    std::int32_t m_message = 0;
+    std::int32_t m_zltFile = 0;
+    std::int32_t m_extZero = 0;
+
+  private:
+    OptionStore m_store;
+};
+
+}  // namespace zelto

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "scripted_host.h"
+#include "settings/folder_path.h"
+#include "settings/page_checks.h"
+#include "settings/restore_page_model.h"
+#include "settings/split_page_model.h"
+#include "temp_dir.h"
+
+namespace zelto {
+namespace {
+
+using testing::ScriptedHost;
+using testing::TempDir;
+
+using Values = std::vector<std::pair<std::string, RegValue>>;
+
+class PageModelTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    OptionStore store{dir / "Zelto.reg"};
+};
+
+TEST(TidyFolderTest, TrimsAndEndsWithOneSlash) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"", ""},       {" \t\r\n\v\f", ""},     {" /tmp/out ", "/tmp/out/"}, {"/", "/"},
+        {"/a/", "/a/"}, {"\t/x y\r\n", "/x y/"}, {"/日本", "/日本/"},         {"rel", "rel/"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TidyFolder(c.typed), c.stored) << '"' << c.typed << '"';
+    }
+}
+
+TEST(PageChecksTest, SizeText) {
+    struct Case {
+        const char* text;
+        std::optional<std::int32_t> size;
+        const char* message;
+    } cases[] = {
+        {"0", 0, ""},
+        {" 42 ", 42, ""},
+        {"+7", 7, ""},
+        {"2147483647", 2147483647, ""},
+        {"", std::nullopt, kNotAnInteger},
+        {"  ", std::nullopt, kNotAnInteger},
+        {"abc", std::nullopt, kNotAnInteger},
+        {"12x", std::nullopt, kNotAnInteger},
+        {"-", std::nullopt, kNotAnInteger},
+        {"1.5", std::nullopt, kNotAnInteger},
+        {"1 2", std::nullopt, kNotAnInteger},
+        {"-5", std::nullopt, kSizeOutOfRange},
+        {"2147483648", std::nullopt, kSizeOutOfRange},
+        {"99999999999999999999999", std::nullopt, kSizeOutOfRange},
+    };
+    for (const Case& c : cases) {
+        const SizeCheck check = CheckSizeText(c.text);
+        EXPECT_EQ(check.size, c.size) << '"' << c.text << '"';
+        EXPECT_EQ(check.message, c.message) << '"' << c.text << '"';
+    }
+}
+
+TEST(PageChecksTest, FolderTextAtMost1024Bytes) {
+    EXPECT_FALSE(CheckFolderText(std::string(1024, 'a')));
+    const std::optional<CheckFailure> failure = CheckFolderText(std::string(1025, 'a'));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, kFolderTooLong);
+}
+
+TEST_F(PageModelTest, SplitPageReadsWithItsOwnStartingValues) {
+    SplitPageModel empty(store);
+    EXPECT_EQ(empty.m_cutPath, "");
+    for (std::int32_t value :
+         {empty.m_sizeChoice, empty.m_cutSize, empty.m_firstExt, empty.m_extZero, empty.m_batFile,
+          empty.m_zltFile, empty.m_message}) {
+        EXPECT_EQ(value, 0);
+    }
+
+    struct Case {
+        std::int32_t stored;
+        std::int32_t choice;
+    } cases[] = {{637952, 0}, {1250304, 1}, {1457664, 2}, {228278272, 3},
+                 {500, 4},    {0, 4},       {-5, 4},      {655360, 4}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(c.stored)}}));
+        SplitPageModel page(store);
+        EXPECT_EQ(page.m_sizeChoice, c.choice) << c.stored;
+        EXPECT_EQ(page.m_cutSize, c.stored);
+    }
+
+    // Values read one by one: a missing one keeps the page's 0.
+    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutPath", RegValue::Text("/p/")},
+                                         {"FirstExt", RegValue::Number(1)},
+                                         {"ExtZero", RegValue::Number(1)},
+                                         {"ZltFile", RegValue::Number(1)},
+                                         {"Message", RegValue::Number(1)},
+                                         {"BatFile", RegValue{kRegDword, {1, 0, 0, 0, 0}}}}));
+    SplitPageModel page(store);
+    EXPECT_EQ(page.m_cutPath, "/p/");
+    EXPECT_EQ(page.m_firstExt, 1);
+    EXPECT_EQ(page.m_extZero, 1);
+    EXPECT_EQ(page.m_zltFile, 1);
+    EXPECT_EQ(page.m_message, 1);
+    EXPECT_EQ(page.m_batFile, 0);
+}
+
+TEST_F(PageModelTest, SplitPageStoresByItsRules) {
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> stored;  // CutSize before the page opens
+        std::function<void(SplitPageModel&)> edit;
+        std::int32_t written;
+        std::int32_t nextChoice;
+        bool zeroBoxes;
+    } cases[] = {
+        {"missing, OK at once", std::nullopt, [](SplitPageModel&) {}, 637952, 0, false},
+        {"500 kept", 500, [](SplitPageModel&) {}, 500, 4, false},
+        {"0 replaced", 0, [](SplitPageModel&) {}, 1457664, 2, true},
+        {"preset wins over typed size", std::nullopt,
+         [](SplitPageModel& p) {
+             p.m_sizeChoice = 1;
+             p.m_cutSize = 999;
+         },
+         1250304, 1, false},
+        {"preset clicked, then size given", std::nullopt,
+         [](SplitPageModel& p) {
+             p.m_sizeChoice = 2;
+             p.ChoosePreset(2);
+             p.m_sizeChoice = kSizeGivenChoice;
+         },
+         1457664, 2, false},
+        {"size given emptied to 0", 228278272,
+         [](SplitPageModel& p) {
+             p.m_sizeChoice = kSizeGivenChoice;
+             p.m_cutSize = 0;
+         },
+         1457664, 2, true},
+    };
+    for (const Case& c : cases) {
+        TempDir fresh;
+        OptionStore at(fresh / "Zelto.reg");
+        if (c.stored) {
+            ASSERT_TRUE(at.WriteKey(kCutKey, {{"CutSize", RegValue::Number(*c.stored)}}));
+        }
+        SplitPageModel page(at);
+        c.edit(page);
+        ScriptedHost host;
+        EXPECT_TRUE(page.Store(host)) << c.what;
+        const std::vector<std::string> zeroBoxes = {kZeroSizeError, kZeroSizeReplaced};
+        EXPECT_EQ(host.BoxTexts(), c.zeroBoxes ? zeroBoxes : std::vector<std::string>{}) << c.what;
+        for (const auto& box : host.boxes) {
+            EXPECT_EQ(box.buttons, Buttons::Ok);
+        }
+        EXPECT_EQ(at.ReadKey(kCutKey)->ReadNumber("CutSize"), c.written) << c.what;
+        EXPECT_EQ(SplitPageModel(at).m_sizeChoice, c.nextChoice) << c.what;
+    }
+}
+
+TEST_F(PageModelTest, SplitPageWritesTheWholeKeyInOrder) {
+    SplitPageModel page(store);
+    page.m_cutPath = " /tmp/out ";
+    ScriptedHost host;
+    ASSERT_TRUE(page.Store(host));
+    EXPECT_EQ(page.m_cutPath, "/tmp/out/");
+    const Values expected = {
+        {"CutSize", RegValue::Number(637952)},    {"FirstExt", RegValue::Number(0)},
+        {"BatFile", RegValue::Number(0)},         {"ZltFile", RegValue::Number(0)},
+        {"ExtZero", RegValue::Number(0)},         {"Message", RegValue::Number(0)},
+        {"CutPath", RegValue::Text("/tmp/out/")},
+    };
+    EXPECT_EQ(store.ReadKey(kCutKey)->Values(), expected);
+    EXPECT_FALSE(store.ReadKey(kPasteKey));
+}
+
+TEST_F(PageModelTest, RestorePage) {
+    RestorePageModel empty(store);
+    EXPECT_EQ(empty.m_pastePath, "");
+    EXPECT_EQ(empty.m_message, 0);
+    EXPECT_EQ(empty.m_version, "Ver 1.4");
+
+    ASSERT_TRUE(store.WriteKey(kPasteKey, {{"Message", RegValue::Number(1)}}));
+    RestorePageModel page(store);
+    EXPECT_EQ(page.m_message, 1);
+    page.m_message = 0;
+    page.m_pastePath = "/tmp/out \t";
+    ASSERT_TRUE(page.Store());
+    EXPECT_EQ(page.m_pastePath, "/tmp/out/");
+    // Message was there first and keeps its place; PastePath follows it.
+    EXPECT_EQ(
+        store.ReadKey(kPasteKey)->Values(),
+        (Values{{"Message", RegValue::Number(0)}, {"PastePath", RegValue::Text("/tmp/out/")}}));
+
+    TempDir fresh;
+    OptionStore at(fresh / "Zelto.reg");
+    ASSERT_TRUE(RestorePageModel(at).Store());
+    EXPECT_EQ(at.ReadKey(kPasteKey)->Values(),
+              (Values{{"PastePath", RegValue::Text("")}, {"Message", RegValue::Number(0)}}));
+    EXPECT_FALSE(at.ReadKey(kCutKey));
+}
+
+TEST_F(PageModelTest, PageChecksCoverValuesReadFromTheStore) {
+    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(-5)}}));
+    EXPECT_EQ(SplitPageModel(store).Check()->message, kSizeOutOfRange);
+    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(5)},
+                                         {"CutPath", RegValue::Text(std::string(1025, 'a'))}}));
+    EXPECT_EQ(SplitPageModel(store).Check()->message, kFolderTooLong);
+    ASSERT_TRUE(store.WriteKey(kPasteKey, {{"PastePath", RegValue::Text(std::string(1025, 'a'))}}));
+    EXPECT_EQ(RestorePageModel(store).Check()->message, kFolderTooLong);
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "scripted_host.h"
+#include "settings/page_checks.h"
+#include "settings/settings_commands.h"
+#include "settings/split_page_model.h"
+#include "temp_dir.h"
+
+namespace zelto {
+namespace {
+
+using testing::ScriptedHost;
+using testing::TempDir;
+
+std::vector<std::string> ShowLines(const OptionStore& store) {
+    std::vector<std::string> lines;
+    for (const SettingLine& line : ShowSettings(store)) {
+        lines.push_back(FormatSettingLine(line));
+    }
+    return lines;
+}
+
+TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
+    TempDir dir;
+    OptionStore store(dir / "Zelto.reg");
+    EXPECT_EQ(ShowLines(store), (std::vector<std::string>{
+                                    "Cut.CutPath= (default)",
+                                    "Cut.CutSize=1457664 (default)",
+                                    "Cut.FirstExt=0 (default)",
+                                    "Cut.ExtZero=1 (default)",
+                                    "Cut.Message=0 (default)",
+                                    "Cut.BatFile=1 (default)",
+                                    "Cut.ZltFile=1 (default)",
+                                    "Paste.PastePath= (default)",
+                                    "Paste.Message=0 (default)",
+                                }));
+    // A five-byte size is no number: the driver's default stands and it shows as one.
+    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutPath", RegValue::Text("/x/")},
+                                         {"CutSize", RegValue{kRegDword, {1, 2, 3, 4, 5}}},
+                                         {"ExtZero", RegValue::Number(0)}}));
+    ASSERT_TRUE(store.WriteKey(kPasteKey, {{"Message", RegValue::Number(1)}}));
+    EXPECT_EQ(ShowLines(store), (std::vector<std::string>{
+                                    "Cut.CutPath=/x/ (stored)",
+                                    "Cut.CutSize=1457664 (default)",
+                                    "Cut.FirstExt=0 (default)",
+                                    "Cut.ExtZero=0 (stored)",
+                                    "Cut.Message=0 (default)",
+                                    "Cut.BatFile=1 (default)",
+                                    "Cut.ZltFile=1 (default)",
+                                    "Paste.PastePath= (default)",
+                                    "Paste.Message=1 (stored)",
+                                }));
+}
+
+TEST(SetSettingsTest, Assignments) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        Lines before;  // assignments stored first
+        Lines assignments;
+        SetResult result;
+        Lines boxes;
+        Lines shown;  // lines of `show` afterwards that must be present
+    } cases[] = {
+        {{},
+         {"Cut.CutSize=0"},
+         SetResult::Stored,
+         {kZeroSizeError, kZeroSizeReplaced},
+         {"Cut.CutSize=1457664 (stored)", "Cut.ExtZero=0 (stored)", "Cut.BatFile=0 (stored)",
+          "Cut.CutPath= (stored)", "Paste.Message=0 (default)"}},
+        {{}, {"cut.cutsize=1.44mbyte"}, SetResult::Stored, {}, {"Cut.CutSize=1457664 (stored)"}},
+        {{}, {"Cut.CutSize=230MByte"}, SetResult::Stored, {}, {"Cut.CutSize=228278272 (stored)"}},
+        // A number is the size box: the preset the page opened with does not win.
+        {{"Cut.CutSize=1.25MByte"},
+         {"Cut.CutSize=500"},
+         SetResult::Stored,
+         {},
+         {"Cut.CutSize=500 (stored)"}},
+        {{"Cut.CutSize=500"},
+         {"Cut.FirstExt=1"},
+         SetResult::Stored,
+         {},
+         {"Cut.CutSize=500 (stored)", "Cut.FirstExt=1 (stored)"}},
+        {{},
+         {"Paste.PastePath= /tmp/out ", "PASTE.MESSAGE=1"},
+         SetResult::Stored,
+         {},
+         {"Paste.PastePath=/tmp/out/ (stored)", "Paste.Message=1 (stored)",
+          "Cut.CutSize=1457664 (default)"}},
+        {{}, {"Cut.CutPath=" + std::string(1025, 'a')}, SetResult::Refused, {kFolderTooLong}, {}},
+        {{"Cut.CutSize=500"},
+         {"Cut.CutSize=12x"},
+         SetResult::Refused,
+         {kNotAnInteger},
+         {"Cut.CutSize=500 (stored)"}},
+        {{}, {"Cut.CutSize="}, SetResult::Refused, {kNotAnInteger}, {}},
+        {{}, {"Cut.CutSize=-5"}, SetResult::Refused, {kSizeOutOfRange}, {}},
+        {{}, {"Cut.BatFile=2"}, SetResult::Refused, {"0 か 1 を指定してください。"}, {}},
+        {{},
+         {"Cut.FirstExt=1", "Cut.CutSize=x"},
+         SetResult::Refused,
+         {kNotAnInteger},
+         {"Cut.FirstExt=0 (default)"}},
+        {{}, {"Cut.FirstExt=1", "Cut.Bogus=1"}, SetResult::UsageError, {}, {}},
+        {{}, {"Cut.CutSize"}, SetResult::UsageError, {}, {}},
+        {{}, {}, SetResult::UsageError, {}, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        OptionStore store(dir / "Zelto.reg");
+        ScriptedHost setup;
+        std::string usage;
+        if (!c.before.empty()) {
+            ASSERT_EQ(SetSettings(setup, store, c.before, usage), SetResult::Stored);
+        }
+        const std::string fileBefore = testing::ReadFileBytes(store.Path());
+        const std::string what = c.assignments.empty() ? "(none)" : c.assignments.front();
+
+        ScriptedHost host;
+        usage.clear();
+        EXPECT_EQ(SetSettings(host, store, c.assignments, usage), c.result) << what;
+        EXPECT_EQ(host.BoxTexts(), c.boxes) << what;
+        EXPECT_EQ(usage.empty(), c.result != SetResult::UsageError) << what;
+        EXPECT_EQ(usage.find('\n'), std::string::npos) << what;
+        if (c.result != SetResult::Stored) {
+            EXPECT_EQ(testing::ReadFileBytes(store.Path()), fileBefore) << what;
+        }
+        const Lines shown = ShowLines(store);
+        for (const std::string& line : c.shown) {
+            EXPECT_NE(std::find(shown.begin(), shown.end(), line), shown.end())
+                << what << ": " << line;
+        }
+    }
+}
+
+TEST(SetSettingsTest, ValueThePageWouldRefuseIsRefused) {
+    TempDir dir;
+    OptionStore store(dir / "Zelto.reg");
+    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(-5)}}));
+    ScriptedHost host;
+    std::string usage;
+    EXPECT_EQ(SetSettings(host, store, {"Cut.FirstExt=1"}, usage), SetResult::Refused);
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{kSizeOutOfRange});
+    EXPECT_EQ(SetSettings(host, store, {"Cut.FirstExt=1", "Cut.CutSize=640kbyte"}, usage),
+              SetResult::Stored);
+    EXPECT_EQ(store.ReadKey(kCutKey)->ReadNumber("CutSize"), 637952);
+}
+
+TEST(SetSettingsTest, StoreThatCannotBeWrittenIsNoSuccess) {
+    TempDir dir;
+    testing::WriteFileBytes(dir / "Pelu", "a file where the folder should be");
+    OptionStore store(dir / "Pelu/Zelto.reg");
+    ScriptedHost host;
+    std::string usage;
+    EXPECT_EQ(SetSettings(host, store, {"Paste.Message=1"}, usage), SetResult::Refused);
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{"設定を保存できませんでした。", store.Path()}));
+}
+
+}  // namespace
+}  // namespace zelto
