@@ -1,0 +1,287 @@
+// The ways a split ends: confirmations, Cancel, refusals, failures and file errors, with the
+// boxes of each in order.
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "split/split_messages.h"
+#include "split_test_support.h"
+
+namespace zelto {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::JobSettings;
+using testing::ReadFileBytes;
+using enum Answer;
+
+class SplitFlowTest : public testing::SplitFixture {};
+
+const std::string kStart = split_text::kStart;
+const std::string kStop = split_text::kStopQuestion;
+const std::string kCreate = split_text::kPieceQuestionSuffix;
+
+TEST_F(SplitFlowTest, ConfirmationBoxesComeInTheDesignedOrder) {
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        Names boxes;  // "P0".. stand for the piece name boxes
+        std::int32_t result;
+        Names written;
+    } cases[] = {
+        {"start No, stop Yes", {No, Yes}, {kStart, kStop}, 1, {}},
+        {"start No, stop No goes on",
+         {No, No, Yes, Yes, Yes},
+         {kStart, kStop, "P0", "P1", "P2"},
+         0,
+         {"IN.0", "IN.1", "IN.2"}},
+        {"everything Yes",
+         {Yes, Yes, Yes, Yes},
+         {kStart, "P0", "P1", "P2"},
+         0,
+         {"IN.0", "IN.1", "IN.2"}},
+        {"piece No, stop Yes", {Yes, Yes, No, Yes}, {kStart, "P0", "P1", kStop}, 1, {"IN.0"}},
+        {"piece No, stop No creates the piece all the same",
+         {Yes, No, No, Yes, Yes},
+         {kStart, "P0", kStop, "P1", "P2"},
+         0,
+         {"IN.0", "IN.1", "IN.2"}},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir folder;
+        host = testing::ScriptedHost();
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        const std::string path = MakeInput("IN.BIN", 2500);
+        EXPECT_EQ(MakeJob(path, {folder.Path(), 1000, 0, 1, 1}).Split(), c.result) << c.what;
+        Names expected;
+        for (const std::string& box : c.boxes) {
+            expected.push_back(box.size() == 2 && box[0] == 'P'
+                                   ? folder.Path() + "IN." + box.substr(1) + kCreate
+                                   : box);
+        }
+        EXPECT_EQ(host.BoxTexts(), expected) << c.what;
+        for (const auto& box : host.boxes) {
+            EXPECT_EQ(box.buttons, Buttons::YesNo) << box.text;
+        }
+        EXPECT_TRUE(host.queue.empty()) << c.what;
+        EXPECT_EQ(testing::ListDir(folder.Path()), c.written) << c.what;
+        for (const std::string& name : c.written) {
+            std::size_t k = std::stoul(name.substr(3));
+            EXPECT_EQ(ReadFileBytes(folder / name), input.substr(k * 1000, 1000)) << c.what;
+        }
+        ExpectCleanedUp();
+    }
+}
+
+TEST_F(SplitFlowTest, CancelIsSeenAfterThePieceItWasPressedDuring) {
+    struct Case {
+        const char* what;
+        std::int32_t pieceSize;
+        int cancelDuring;
+        std::vector<Answer> answers;
+        Names boxes;
+        std::int32_t result;
+        std::size_t piecesWritten;
+    } cases[] = {
+        {"small pieces, stop", 1000, 2, {Yes}, {kStop}, 1, 2},
+        {"small pieces, go on", 1000, 2, {No}, {kStop}, 0, 3},
+        {"the last small piece, stop", 1000, 3, {Yes}, {kStop}, 1, 3},
+        {"large pieces, stop", 655361, 1, {Yes}, {kStop}, 1, 1},
+        {"large pieces, go on", 655361, 2, {No}, {kStop}, 0, 3},
+        {"the last large piece is not polled", 655361, 3, {}, {}, 0, 3},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir folder;
+        host = testing::ScriptedHost();
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        host.PressCancelDuringPiece(c.cancelDuring);
+        const std::string path = MakeInput("IN.BIN", 2 * c.pieceSize + 500);
+        EXPECT_EQ(MakeJob(path, {folder.Path(), c.pieceSize, 0, 1, 0}).Split(), c.result) << c.what;
+        EXPECT_EQ(host.BoxTexts(), c.boxes) << c.what;
+        ASSERT_EQ(testing::ListDir(folder.Path()).size(), c.piecesWritten) << c.what;
+        for (std::size_t k = 0; k < c.piecesWritten; ++k) {
+            EXPECT_EQ(ReadFileBytes(folder / ("IN." + std::to_string(k))),
+                      input.substr(k * c.pieceSize, c.pieceSize))
+                << c.what << ", piece " << k;
+        }
+        ExpectCleanedUp();
+    }
+}
+
+TEST_F(SplitFlowTest, UnusableOptionsAreRefusedBeforeAnythingIsCreated) {
+    struct Case {
+        const char* what;
+        std::int64_t inputSize;
+        std::int32_t pieceSize;
+        std::int32_t first;
+        const char* box;
+    } cases[] = {
+        {"piece size 0", 2500, 0, 0, split_text::kBadPieceSize},
+        {"a negative piece size", 2500, -1, 0, split_text::kBadPieceSize},
+        {"the smallest piece size", 2500, -2147483647 - 1, 0, split_text::kBadPieceSize},
+        {"a negative first number", 2500, 1000, -1, split_text::kBadFirstNumber},
+        {"more than 2147483647 pieces", (std::int64_t{1} << 31) + 1, 1, 0,
+         split_text::kTooManyPieces},
+        {"a last number past 2147483647", 2500, 1000, 2147483646, split_text::kTooManyPieces},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        const std::string path = dir / "IN.BIN";
+        testing::WriteFileBytes(path, "");
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(c.inputSize));
+        EXPECT_EQ(MakeJob(path, {dir.Path(), c.pieceSize, c.first, 1, 0}).Split(), 1) << c.what;
+        EXPECT_EQ(host.BoxTexts(), Names{c.box}) << c.what;
+        EXPECT_EQ(Written("IN.BIN"), Names{}) << c.what;
+        EXPECT_EQ(host.progressLog, Names{}) << c.what;
+        ExpectCleanedUp();
+    }
+}
+
+TEST_F(SplitFlowTest, InputsThatCannotBeSplitGetTwoBoxesAndLeaveNoPiece) {
+    const std::string empty = MakeInput("EMPTY.BIN", 0);
+    EXPECT_EQ(MakeJob(empty).Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kEmptyInput, empty}));
+
+    host = testing::ScriptedHost();
+    const std::string missing = dir / "MISSING.BIN";
+    EXPECT_EQ(MakeJob(missing).Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kEmptyInput, missing}));
+
+    // The input went away after its size was read: it cannot be opened.
+    host = testing::ScriptedHost();
+    const std::string gone = MakeInput("GONE.BIN", 2500);
+    CSplitJob job = MakeJob(gone);
+    std::filesystem::remove(gone);
+    EXPECT_EQ(job.Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, gone}));
+
+    EXPECT_EQ(testing::ListDir(dir.Path()), Names{"EMPTY.BIN"});
+    EXPECT_EQ(host.progressLog, Names{});
+    ExpectCleanedUp();
+}
+
+TEST_F(SplitFlowTest, APieceThatCannotBeCreatedEndsTheRun) {
+    const std::string path = MakeInput("IN.BIN", 2500);
+    const std::string missingFolder = dir / "no-such-folder/";
+    EXPECT_EQ(MakeJob(path, {missingFolder, 1000, 0, 1, 0}).Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kPieceCreateFailed, missingFolder + "IN.0"}));
+    EXPECT_EQ(host.progressLog.back(), "destroy");
+    ExpectCleanedUp();
+
+    // A later piece: the pieces before it stay.
+    host = testing::ScriptedHost();
+    std::filesystem::create_directory(dir / "IN.1");
+    EXPECT_EQ(MakeJob(path).Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kPieceCreateFailed, dir / "IN.1"}));
+    EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
+    EXPECT_FALSE(testing::FileExists(dir / "IN.2"));
+    ExpectCleanedUp();
+}
+
+TEST_F(SplitFlowTest, APieceThatWouldBeTheInputIsRefusedAndTheInputKept) {
+    struct Case {
+        const char* inputName;
+        std::int32_t pieceSize;
+        std::int32_t noZeroPad;
+        const char* refusedPiece;
+        Names written;
+    } cases[] = {
+        {"DATA.0", 1000, 1, "DATA.0", {}},
+        {"DATA.000", 1000, 0, "DATA.000", {}},
+        {"DATA.2", 1000, 1, "DATA.2", {"DATA.0", "DATA.1"}},  // read in part, never emptied
+    };
+    for (const Case& c : cases) {
+        testing::TempDir folder;
+        host = testing::ScriptedHost();
+        const std::string path = folder / c.inputName;
+        const std::string bytes = testing::PatternBytes(2500, 3);
+        testing::WriteFileBytes(path, bytes);
+        CSplitJob job(host, path, folder.Path(), c.pieceSize, 0, c.noZeroPad, 0);
+        EXPECT_EQ(job.Split(), 1) << c.inputName;
+        EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, folder / c.refusedPiece}));
+        EXPECT_EQ(ReadFileBytes(path), bytes) << c.inputName;
+        Names expected = c.written;
+        expected.push_back(c.inputName);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(testing::ListDir(folder.Path()), expected);
+        ExpectCleanedUp();
+    }
+    // Through a link as well.
+    host = testing::ScriptedHost();
+    const std::string path = MakeInput("REAL.BIN", 2500);
+    std::filesystem::create_directory(dir / "out");
+    std::filesystem::create_symlink(path, dir / "out/REAL.0");
+    EXPECT_EQ(MakeJob(path, {dir / "out/", 1000, 0, 1, 0}).Split(), 1);
+    EXPECT_EQ(host.BoxTexts()[0], split_text::kOverwritesSource);
+    EXPECT_EQ(ReadFileBytes(path), input);
+}
+
+// Runs the split, expecting this file error to pass out of it.
+void ExpectFileErrorOutOfSplit(CSplitJob& job, const std::string& path,
+                               CFileException::Operation operation, int error) {
+    try {
+        job.Split();
+        ADD_FAILURE() << "no CFileException";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), path);
+        EXPECT_EQ(e.GetOperation(), operation);
+        EXPECT_EQ(e.Error(), error);
+    }
+}
+
+TEST_F(SplitFlowTest, AWriteErrorPassesOutAndEverythingIsLetGo) {
+    const std::string path = MakeInput("IN.BIN", 2500);
+    std::filesystem::create_symlink("/dev/full", dir / "IN.1");
+    CSplitJob job = MakeJob(path);
+    ExpectFileErrorOutOfSplit(job, dir / "IN.1", CFileException::Operation::Write, ENOSPC);
+    EXPECT_EQ(host.BoxTexts(), Names{});
+    EXPECT_EQ(host.progressLog.back(), "destroy");
+    ExpectCleanedUp();
+    EXPECT_EQ(host.waitBegins, 1);
+    // Nothing is deleted: the piece before stays whole, the input untouched.
+    EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
+    EXPECT_EQ(ReadFileBytes(path), input);
+    EXPECT_FALSE(testing::FileExists(dir / "IN.2"));
+}
+
+TEST_F(SplitFlowTest, AReadErrorPassesOutAndEverythingIsLetGo) {
+    // A folder as input: it has a size and opens, but cannot be read.
+    const std::string folder = dir / "FOLDER.D";
+    std::filesystem::create_directory(folder);
+    testing::WriteFileBytes(folder + "/x", "x");
+    testing::TempDir out;
+    CSplitJob job(host, folder, out.Path(), 1, 0, 1, 0);
+    ASSERT_GT(job.PieceCount(), 0);
+    ExpectFileErrorOutOfSplit(job, folder, CFileException::Operation::Read, EISDIR);
+    EXPECT_EQ(host.progressLog.back(), "destroy");
+    ExpectCleanedUp();
+    EXPECT_EQ(testing::ListDir(out.Path()), Names{"FOLDER.0"});  // created, kept
+}
+
+TEST_F(SplitFlowTest, WithoutConfirmationASuccessfulRunShowsNoBox) {
+    for (std::int32_t confirm : {0, 2, -1}) {
+        host = testing::ScriptedHost();
+        const std::string path = MakeInput("IN.BIN", 2500);
+        EXPECT_EQ(MakeJob(path, {dir.Path(), 1000, 0, 1, confirm}).Split(), 0);
+        EXPECT_EQ(host.BoxTexts(), Names{}) << confirm;
+    }
+}
+
+TEST_F(SplitFlowTest, TheOwnerIsDisabledOnlyWhileTheWindowIsUp) {
+    const std::string path = MakeInput("IN.BIN", 2500);
+    bool ownerEnabledDuringRun = true;
+    host.onDrain = [&] { ownerEnabledDuringRun = ownerEnabledDuringRun && host.owner.enabled; };
+    host.PressCancelDuringPiece(1);
+    host.Answers({Yes});
+    EXPECT_EQ(MakeJob(path).Split(), 1);
+    EXPECT_FALSE(ownerEnabledDuringRun);
+    EXPECT_EQ(host.owner.log, (Names{"disable", "enable"}));
+    ExpectCleanedUp();
+}
+
+}  // namespace
+}  // namespace zelto

@@ -1,0 +1,173 @@
+// What a split leaves on disk: every piece holds exactly its share of the input.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "split/split_messages.h"
+#include "split_test_support.h"
+
+namespace zelto {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::JobSettings;
+using testing::ReadFileBytes;
+
+class SplitPiecesTest : public testing::SplitFixture {};
+
+TEST_F(SplitPiecesTest, EveryPieceHoldsItsShareOfTheInput) {
+    constexpr std::size_t kBuffer = 655360;
+    struct Case {
+        const char* what;
+        std::size_t inputSize;
+        std::int32_t pieceSize;
+    } cases[] = {
+        {"the largest small piece", 3 * kBuffer + 7, 655360},
+        {"the smallest large piece", 3 * 655361 - 5, 655361},
+        {"large pieces that are a multiple of the buffer", 2 * 2 * kBuffer + 9, 2 * 655360},
+        {"an exact multiple of a small piece size", 3000, 1000},
+        {"an exact multiple of a large piece size", 2 * 1457664, 1457664},
+        {"the default piece size", 3000000, 1457664},
+        {"an input smaller than one small piece", 10, 1000},
+        {"an input smaller than one large piece", 1000, 1457664},
+        {"one byte per piece", 7, 1},
+        {"an input of one byte", 1, 655361},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir folder;
+        const std::string path = MakeInput("DATA.LZH", c.inputSize);
+        JobSettings settings;
+        settings.destFolder = folder.Path();
+        settings.pieceSize = c.pieceSize;
+        CSplitJob job = MakeJob(path, settings);
+        EXPECT_EQ(job.Split(), 0) << c.what;
+        const std::size_t pieces = (c.inputSize + c.pieceSize - 1) / c.pieceSize;
+        Names expected;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            expected.push_back("DATA." + std::to_string(k));
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(testing::ListDir(folder.Path()), expected) << c.what;
+        for (std::size_t k = 0; k < pieces; ++k) {
+            EXPECT_EQ(ReadFileBytes(folder / ("DATA." + std::to_string(k))),
+                      input.substr(k * c.pieceSize, c.pieceSize))
+                << c.what << ", piece " << k;
+        }
+        EXPECT_EQ(ReadFileBytes(path), input) << "the input is never changed";
+        EXPECT_EQ(host.BoxTexts(), Names{}) << c.what;
+        ExpectCleanedUp();
+    }
+}
+
+TEST_F(SplitPiecesTest, TheFirstNumberShiftsTheNamesOnly) {
+    struct Case {
+        std::int32_t first;
+        std::int32_t noZeroPad;
+        Names names;
+    } cases[] = {
+        {0, 0, {"IN.000", "IN.001", "IN.002"}}, {1, 0, {"IN.001", "IN.002", "IN.003"}},
+        {0, 1, {"IN.0", "IN.1", "IN.2"}},       {1, 1, {"IN.1", "IN.2", "IN.3"}},
+        {9, 0, {"IN.009", "IN.010", "IN.011"}},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir folder;
+        const std::string path = MakeInput("IN.BIN", 2500);
+        JobSettings settings{folder.Path(), 1000, c.first, c.noZeroPad, 0};
+        EXPECT_EQ(MakeJob(path, settings).Split(), 0);
+        EXPECT_EQ(testing::ListDir(folder.Path()), c.names);
+        EXPECT_EQ(ReadFileBytes(folder / c.names[2]), input.substr(2000));
+    }
+}
+
+TEST_F(SplitPiecesTest, NumbersFrom1000OnShowTheirBoxAndTheRunGoesOn) {
+    const std::string path = MakeInput("IN.BIN", 2500);
+    JobSettings settings{dir.Path(), 1000, 999, 1, 0};
+    EXPECT_EQ(MakeJob(path, settings).Split(), 0);
+    EXPECT_EQ(Written("IN.BIN"), (Names{"IN.1000", "IN.1001", "IN.999"}));
+    ASSERT_FALSE(host.boxes.empty());
+    for (const std::string& text : host.BoxTexts()) {
+        EXPECT_EQ(text, split_text::kTooManyNumbers);
+    }
+    ExpectCleanedUp();
+}
+
+TEST_F(SplitPiecesTest, ASecondShorterRunLeavesTheHigherPiecesOfTheFirst) {
+    const std::string path = MakeInput("IN.BIN", 5000, 1);
+    EXPECT_EQ(MakeJob(path, {dir.Path(), 1000, 0, 1, 0}).Split(), 0);
+    const std::string first = input;
+    MakeInput("IN.BIN", 1500, 2);
+    EXPECT_EQ(MakeJob(path, {dir.Path(), 1000, 0, 1, 0}).Split(), 0);
+    EXPECT_EQ(Written("IN.BIN"), (Names{"IN.0", "IN.1", "IN.2", "IN.3", "IN.4"}));
+    EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
+    EXPECT_EQ(ReadFileBytes(dir / "IN.1"), input.substr(1000));  // emptied, then rewritten
+    EXPECT_EQ(ReadFileBytes(dir / "IN.2"), first.substr(2000, 1000));
+    EXPECT_EQ(ReadFileBytes(dir / "IN.4"), first.substr(4000));
+}
+
+TEST_F(SplitPiecesTest, ShowsTheRunInTheProgressWindow) {
+    const std::string path = MakeInput("REPORT.DOC", 2500);
+    EXPECT_EQ(MakeJob(path, {dir.Path(), 1000, 0, 0, 0}).Split(), 0);
+    EXPECT_EQ(
+        host.progressLog,
+        (Names{"create 作業中・・・", "range 0 100", "pos 0", "range 0 3",
+               "status REPORT.DOC を分割中 ---> REPORT.000", "pos 1", "percent 33%",
+               "status REPORT.DOC を分割中 ---> REPORT.001", "pos 2", "percent 66%",
+               "status REPORT.DOC を分割中 ---> REPORT.002", "pos 3", "percent 100%", "destroy"}));
+    EXPECT_EQ(host.owner.log, (Names{"disable", "enable"}));
+    EXPECT_EQ(host.waitBegins, 1);
+    EXPECT_EQ(host.waitRestores, 3);
+    EXPECT_EQ(host.waitEnds, 1);
+    ExpectCleanedUp();
+}
+
+TEST_F(SplitPiecesTest, ALargePieceRunShowsEveryPieceToo) {
+    const std::string path = MakeInput("REPORT.DOC", 2 * 655361 + 10);
+    EXPECT_EQ(MakeJob(path, {dir.Path(), 655361, 1, 1, 0}).Split(), 0);
+    EXPECT_EQ(host.statusTexts,
+              (Names{"REPORT.DOC を分割中 ---> REPORT.1", "REPORT.DOC を分割中 ---> REPORT.2",
+                     "REPORT.DOC を分割中 ---> REPORT.3"}));
+    EXPECT_EQ(host.progressLog.back(), "destroy");
+    EXPECT_EQ(host.waitRestores, 3);
+    ExpectCleanedUp();
+}
+
+// Inputs of 2 GiB and more: a sparse input, so only the file system's zero pages are read.
+// The first two pieces (1 GiB each) are links to /dev/null, so the test reads 2 GiB but writes
+// only the last piece: every offset past 2 GiB is still read and placed by the real code, and
+// any piece boundary put one byte wrong shifts the markers of the last piece.
+TEST_F(SplitPiecesTest, InputsOf2GiBAndMoreSplitRight) {
+    const std::int64_t size = (std::int64_t{1} << 31) + 1000;
+    const std::string path = dir / "HUGE.IMG";
+    {
+        testing::WriteFileBytes(path, "");
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        const std::pair<std::int64_t, char> markers[] = {
+            {(std::int64_t{1} << 31) - 1, 'y'}, {std::int64_t{1} << 31, 'A'}, {size - 1, 'Z'}};
+        for (auto [offset, byte] : markers) {
+            out.seekp(offset);
+            out.put(byte);
+        }
+    }
+    testing::TempDir folder;
+    std::filesystem::create_symlink("/dev/null", folder / "HUGE.000");
+    std::filesystem::create_symlink("/dev/null", folder / "HUGE.001");
+    CSplitJob job = MakeJob(path, {folder.Path(), 1073741824, 0, 0, 0});
+    EXPECT_EQ(job.PieceCount(), 3);
+    EXPECT_EQ(job.Split(), 0);
+    const std::string last = ReadFileBytes(folder / "HUGE.002");
+    ASSERT_EQ(last.size(), 1000u);
+    EXPECT_EQ(last.front(), 'A');
+    EXPECT_EQ(last.back(), 'Z');
+    EXPECT_EQ(last.substr(1, 998), std::string(998, '\0'));
+    EXPECT_EQ(host.progressLog[3], "range 0 3");
+    EXPECT_EQ(host.progressLog[host.progressLog.size() - 2], "percent 100%");
+    ExpectCleanedUp();
+}
+
+}  // namespace
+}  // namespace zelto
