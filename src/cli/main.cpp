@@ -1,3 +1,141 @@
-int main() {
+// zelto-cli: the split and the restore from a terminal, and the stored options.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "app/job_driver.h"
+#include "cli/command_line.h"
+#include "cli/interrupt.h"
+#include "cli/terminal_host.h"
+#include "cli/usage_text.h"
+#include "platform/file.h"
+#include "settings/option_store.h"
+#include "settings/settings_commands.h"
+
+namespace zelto::cli {
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+void PrintErr(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+int PrintOut(const char* text) {
+    std::fputs(text, stdout);
     return 0;
+}
+
+int RunSplit(int argc, char** argv) {
+    SplitCommand command = ParseSplitCommand(argc, argv);
+    if (command.flags.help) {
+        return PrintOut(kSplitHelp);
+    }
+    if (command.flags.version) {
+        return PrintOut((std::string(kVersionLine) + "\n").c_str());
+    }
+    SplitOptions options = ReadSplitOptions(OptionStore::ForCurrentUser());
+    command.ApplyTo(options);
+    InstallInterruptHandler();
+    TerminalHost host(command.flags.assumeYes, command.flags.quiet);
+    return ExecuteSplit(host, command.input, options);
+}
+
+int RunRestore(int argc, char** argv) {
+    RestoreCommand command = ParseRestoreCommand(argc, argv);
+    if (command.flags.help) {
+        return PrintOut(kRestoreHelp);
+    }
+    if (command.flags.version) {
+        return PrintOut((std::string(kVersionLine) + "\n").c_str());
+    }
+    RestoreOptions options = ReadRestoreOptions(OptionStore::ForCurrentUser());
+    command.ApplyTo(options);
+    InstallInterruptHandler();
+    TerminalHost host(command.flags.assumeYes, command.flags.quiet);
+    return ExecuteRestore(host, command.list, options);
+}
+
+int RunSettings(int argc, char** argv) {
+    SettingsCommand command = ParseSettingsCommand(argc, argv);
+    if (command.help) {
+        return PrintOut(kSettingsHelp);
+    }
+    OptionStore store = OptionStore::ForCurrentUser();
+    if (!command.set) {
+        for (const SettingLine& line : ShowSettings(store)) {
+            std::printf("%s\n", FormatSettingLine(line).c_str());
+        }
+        return 0;
+    }
+    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
+    std::string usageMessage;
+    switch (SetSettings(host, store, command.assignments, usageMessage)) {
+        case SetResult::Stored:
+            return 0;
+        case SetResult::Refused:
+            return kExitFailed;
+        case SetResult::UsageError:
+            throw UsageError(usageMessage);
+    }
+    return kExitFailed;
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 2) {
+        throw UsageError("コマンドが指定されていません。");
+    }
+    const std::string_view command = argv[1];
+    if (command == "--help" || command == "-h") {
+        return PrintOut(kMainHelp);
+    }
+    if (command == "--version") {
+        return PrintOut((std::string(kVersionLine) + "\n").c_str());
+    }
+    // Each command reads its own options from the arguments after the program's name.
+    if (command == "split") {
+        return RunSplit(argc - 1, argv + 1);
+    }
+    if (command == "restore") {
+        return RunRestore(argc - 1, argv + 1);
+    }
+    if (command == "settings") {
+        return RunSettings(argc - 1, argv + 1);
+    }
+    throw UsageError("不明なコマンド '" + std::string(command) + "' です。");
+}
+
+}  // namespace
+
+}  // namespace zelto::cli
+
+int main(int argc, char** argv) {
+    using namespace zelto::cli;
+    int status;
+    try {
+        status = Run(argc, argv);
+    } catch (const UsageError& error) {
+        PrintErr(std::string(kProgramName) + ": " + error.what() + "\n" + kUsageHint + "\n");
+        return kExitUsage;
+    } catch (const zelto::CFileException& error) {
+        // The file error's one report; no summary line follows it.
+        PrintErr(zelto::FileErrorMessage(error) + "\n");
+        return kExitFailed;
+    } catch (const NoAnswerError& error) {
+        PrintErr(std::string(kProgramName) + ": " + error.what() + "\n");
+        return kExitFailed;
+    } catch (const std::bad_alloc&) {
+        PrintErr(std::string(kProgramName) + ": メモリが足りません。\n");
+        return kExitFailed;
+    }
+    // What went to stdout (help, settings) must have arrived, or the run failed.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintErr(std::string(kProgramName) + ": 標準出力に書き込めません。\n");
+        return kExitFailed;
+    }
+    return status;
 }

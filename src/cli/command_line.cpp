@@ -1,0 +1,323 @@
+#include "cli/command_line.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+
+namespace zelto::cli {
+
+namespace {
+
+constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+
+// Long options without a short form.
+enum LongOnly : int {
+    kFirst = 256,
+    kZeroPad,
+    kNoZeroPad,
+    kBat,
+    kNoBat,
+    kZlt,
+    kNoZlt,
+    kConfirm,
+    kNoConfirm,
+    kHelp,
+    kVersion,
+};
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(
+        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// Digits only, no sign or blanks; nullopt when there are none or the value passes `limit`.
+std::optional<std::int64_t> ParseDigits(std::string_view text, std::int64_t limit) {
+    if (text.empty() ||
+        !std::ranges::all_of(text, [](unsigned char c) { return std::isdigit(c); })) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > limit) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+std::int32_t ParseFirstNumber(std::string_view text) {
+    std::optional<std::int64_t> value = ParseDigits(text, kMaxInt32);
+    if (!value) {
+        throw UsageError("最初の番号 " + Quoted(text) +
+                         " が正しくありません。0 から 2147483647 までの数を指定してください。");
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+// Runs getopt_long over one command's arguments and hands each option to `take`; the operands
+// that remain are returned in order.
+template <typename Take>
+std::vector<std::string> ReadOptions(int argc, char** argv, const char* shortOptions,
+                                     const option* longOptions, Take take) {
+    optind = 0;  // a fresh scan (glibc's way to start over)
+    opterr = 0;  // our own messages, in the program's language
+    for (;;) {
+        int code = getopt_long(argc, argv, shortOptions, longOptions, nullptr);
+        if (code == -1) {
+            break;
+        }
+        const std::string given = argv[optind - 1];
+        if (code == '?') {
+            bool shortOption = optopt != 0 && !given.starts_with("--");
+            throw UsageError("不明なオプション " +
+                             Quoted(shortOption ? std::string("-") + char(optopt) : given) +
+                             " です。");
+        }
+        if (code == ':') {
+            throw UsageError("オプション " + Quoted(given) + " には値が必要です。");
+        }
+        take(code, optarg ? std::string_view(optarg) : std::string_view());
+    }
+    return std::vector<std::string>(argv + optind, argv + argc);
+}
+
+// The one file a job command works on.
+std::string SingleOperand(const std::vector<std::string>& operands, const char* what) {
+    if (operands.empty()) {
+        throw UsageError(std::string(what) + "が指定されていません。");
+    }
+    if (operands.size() > 1) {
+        throw UsageError("余分な引数 " + Quoted(operands[1]) + " があります。");
+    }
+    return operands.front();
+}
+
+bool TakeRunFlag(int code, RunFlags& flags) {
+    switch (code) {
+        case 'y':
+            flags.assumeYes = true;
+            return true;
+        case 'q':
+            flags.quiet = true;
+            return true;
+        case 'h':
+        case kHelp:
+            flags.help = true;
+            return true;
+        case kVersion:
+            flags.version = true;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+void SplitCommand::ApplyTo(SplitOptions& options) const {
+    options.cutPath = cutPath.value_or(options.cutPath);
+    options.cutSize = cutSize.value_or(options.cutSize);
+    options.firstExt = firstExt.value_or(options.firstExt);
+    options.extZero = extZero.value_or(options.extZero);
+    options.message = message.value_or(options.message);
+    options.batFile = batFile.value_or(options.batFile);
+    options.zltFile = zltFile.value_or(options.zltFile);
+}
+
+void RestoreCommand::ApplyTo(RestoreOptions& options) const {
+    options.pastePath = pastePath.value_or(options.pastePath);
+    options.message = message.value_or(options.message);
+}
+
+SplitCommand ParseSplitCommand(int argc, char** argv) {
+    static const option longOptions[] = {
+        {"size", required_argument, nullptr, 'b'},
+        {"dest", required_argument, nullptr, 'd'},
+        {"first", required_argument, nullptr, kFirst},
+        {"zero-pad", no_argument, nullptr, kZeroPad},
+        {"no-zero-pad", no_argument, nullptr, kNoZeroPad},
+        {"bat", no_argument, nullptr, kBat},
+        {"no-bat", no_argument, nullptr, kNoBat},
+        {"zlt", no_argument, nullptr, kZlt},
+        {"no-zlt", no_argument, nullptr, kNoZlt},
+        {"confirm", no_argument, nullptr, kConfirm},
+        {"no-confirm", no_argument, nullptr, kNoConfirm},
+        {"yes", no_argument, nullptr, 'y'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    SplitCommand command;
+    auto take = [&](int code, std::string_view value) {
+        if (TakeRunFlag(code, command.flags)) {
+            return;
+        }
+        switch (code) {
+            case 'b':
+                command.cutSize = ParsePieceSize(value);
+                break;
+            case 'd':
+                command.cutPath = TidyFolder(value);
+                break;
+            case kFirst:
+                command.firstExt = ParseFirstNumber(value);
+                break;
+            // ExtZero counts the other way round: 1 means numbers without leading zeros.
+            case kZeroPad:
+                command.extZero = 0;
+                break;
+            case kNoZeroPad:
+                command.extZero = 1;
+                break;
+            case kBat:
+            case kNoBat:
+                command.batFile = code == kBat ? 1 : 0;
+                break;
+            case kZlt:
+            case kNoZlt:
+                command.zltFile = code == kZlt ? 1 : 0;
+                break;
+            case kConfirm:
+            case kNoConfirm:
+                command.message = code == kConfirm ? 1 : 0;
+                break;
+        }
+    };
+    std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
+    if (!command.flags.help && !command.flags.version) {
+        command.input = SingleOperand(operands, "分割するファイル");
+    }
+    return command;
+}
+
+RestoreCommand ParseRestoreCommand(int argc, char** argv) {
+    static const option longOptions[] = {
+        {"dest", required_argument, nullptr, 'd'},
+        {"confirm", no_argument, nullptr, kConfirm},
+        {"no-confirm", no_argument, nullptr, kNoConfirm},
+        {"yes", no_argument, nullptr, 'y'},
+        {"quiet", no_argument, nullptr, 'q'},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    RestoreCommand command;
+    auto take = [&](int code, std::string_view value) {
+        if (TakeRunFlag(code, command.flags)) {
+            return;
+        }
+        switch (code) {
+            case 'd':
+                command.pastePath = TidyFolder(value);
+                break;
+            case kConfirm:
+            case kNoConfirm:
+                command.message = code == kConfirm ? 1 : 0;
+                break;
+        }
+    };
+    std::vector<std::string> operands = ReadOptions(argc, argv, ":d:yqh", longOptions, take);
+    if (!command.flags.help && !command.flags.version) {
+        command.list = SingleOperand(operands, "復元リストファイル");
+    }
+    return command;
+}
+
+SettingsCommand ParseSettingsCommand(int argc, char** argv) {
+    static const option longOptions[] = {
+        {"help", no_argument, nullptr, kHelp},
+        {nullptr, 0, nullptr, 0},
+    };
+    SettingsCommand command;
+    // '+': stop at the first operand, so "set" and its assignments are read as they stand.
+    std::vector<std::string> operands = ReadOptions(
+        argc, argv, "+:h", longOptions, [&](int, std::string_view) { command.help = true; });
+    if (command.help) {
+        return command;
+    }
+    if (operands.empty() || operands.front() == "show") {
+        if (operands.size() > 1) {
+            throw UsageError("settings show に余分な引数 " + Quoted(operands[1]) + " があります。");
+        }
+        return command;
+    }
+    if (operands.front() != "set") {
+        throw UsageError("settings のサブコマンド " + Quoted(operands.front()) +
+                         " は使えません (show か set)。");
+    }
+    command.set = true;
+    command.assignments.assign(operands.begin() + 1, operands.end());
+    if (command.assignments.empty()) {
+        throw UsageError("settings set には NAME=VALUE を 1 つ以上指定してください。");
+    }
+    return command;
+}
+
+std::int32_t ParsePieceSize(std::string_view text) {
+    struct Preset {
+        std::string_view label;
+        std::int32_t bytes;
+    };
+    static constexpr Preset presets[] = {
+        {"640KByte", 637952},
+        {"1.25MByte", 1250304},
+        {"1.44MByte", 1457664},
+        {"230MByte", 228278272},
+    };
+    for (const Preset& preset : presets) {
+        if (EqualsNoCase(text, preset.label)) {
+            return preset.bytes;
+        }
+    }
+    std::string_view digits = text;
+    std::int64_t unit = 1;
+    if (!text.empty()) {
+        switch (std::toupper(static_cast<unsigned char>(text.back()))) {
+            case 'K':
+                unit = std::int64_t{1} << 10;
+                break;
+            case 'M':
+                unit = std::int64_t{1} << 20;
+                break;
+            case 'G':
+                unit = std::int64_t{1} << 30;
+                break;
+        }
+        if (unit != 1) {
+            digits.remove_suffix(1);
+        }
+    }
+    std::optional<std::int64_t> count = ParseDigits(digits, kMaxInt32);
+    if (!count || *count == 0 || *count > kMaxInt32 / unit) {
+        throw UsageError(
+            "分割サイズ " + Quoted(text) +
+            " が正しくありません。1 から 2147483647 までのバイト数 (K, M, G を付けると "
+            "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte "
+            "を指定してください。");
+    }
+    return static_cast<std::int32_t>(*count * unit);
+}
+
+std::string TidyFolder(std::string_view folder) {
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    std::size_t first = folder.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    std::string tidy(folder.substr(first, folder.find_last_not_of(blanks) - first + 1));
+    if (tidy.back() != '/') {
+        tidy += '/';
+    }
+    return tidy;
+}
+
+}  // namespace zelto::cli

@@ -1,0 +1,75 @@
+// The command lines of zelto-cli's three commands, read with getopt_long.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/job_driver.h"
+
+namespace zelto::cli {
+
+// A command line that cannot be used: exit status 2 with this message and a hint.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// What every job command shares.
+struct RunFlags {
+    bool assumeYes = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// `split [options] FILE`: the options given override the stored ones for this run only.
+struct SplitCommand {
+    RunFlags flags;
+    std::string input;
+    std::optional<std::string> cutPath;
+    std::optional<std::int32_t> cutSize;
+    std::optional<std::int32_t> firstExt;
+    std::optional<std::int32_t> extZero;
+    std::optional<std::int32_t> message;
+    std::optional<std::int32_t> batFile;
+    std::optional<std::int32_t> zltFile;
+
+    void ApplyTo(SplitOptions& options) const;
+};
+
+// `restore [options] LIST`.
+struct RestoreCommand {
+    RunFlags flags;
+    std::string list;
+    std::optional<std::string> pastePath;
+    std::optional<std::int32_t> message;
+
+    void ApplyTo(RestoreOptions& options) const;
+};
+
+// `settings [show | set NAME=VALUE...]`.
+struct SettingsCommand {
+    bool help = false;
+    bool set = false;
+    std::vector<std::string> assignments;
+};
+
+// Each takes the arguments after the program's name, the command's name first.
+SplitCommand ParseSplitCommand(int argc, char** argv);
+RestoreCommand ParseRestoreCommand(int argc, char** argv);
+SettingsCommand ParseSettingsCommand(int argc, char** argv);
+
+// A piece size: a byte count with an optional K, M or G suffix (powers of 1024), or a preset
+// label ("640KByte", "1.25MByte", "1.44MByte", "230MByte") in any letter case. Throws
+// UsageError unless it comes to 1..2147483647 bytes.
+std::int32_t ParsePieceSize(std::string_view text);
+
+// A folder as the settings pages store it: blanks trimmed and one '/' appended unless present.
+// Empty stays empty (the job's own default folder).
+std::string TidyFolder(std::string_view folder);
+
+}  // namespace zelto::cli

@@ -1,0 +1,95 @@
+#include "cli/terminal_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/interrupt.h"
+#include "cli/terminal_progress_view.h"
+
+namespace zelto::cli {
+
+namespace {
+
+constexpr const char* kPromptSuffix = " [y/n] ";
+constexpr const char* kReplyHint = "y (はい) か n (いいえ) で答えてください。";
+constexpr const char* kNoTerminal =
+    "質問に答える端末がありません。すべての質問に「はい」と答えるには -y (--yes) を付けて"
+    "ください。";
+constexpr const char* kNoReply = "質問への答えがないまま入力が終わりました。";
+
+void PrintErr(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
+std::optional<bool> ParseYesNo(std::string_view reply) {
+    std::string word(TrimBlanks(reply));
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (word == "y" || word == "yes" || word == "はい") {
+        return true;
+    }
+    if (word == "n" || word == "no" || word == "いいえ") {
+        return false;
+    }
+    return std::nullopt;
+}
+
+TerminalHost::TerminalHost(bool assumeYes, bool quiet)
+    : m_assumeYes(assumeYes), m_line(!quiet && ::isatty(STDERR_FILENO) == 1) {}
+
+Answer TerminalHost::MessageBox(const std::string& text, Buttons buttons) {
+    m_line.Clear();
+    if (buttons == Buttons::Ok) {
+        PrintErr(text + "\n");
+        return Answer::Ok;
+    }
+    return Ask(text);
+}
+
+Answer TerminalHost::Ask(const std::string& text) {
+    QuestionScope asking;
+    const std::string prompt = text + kPromptSuffix;
+    if (m_assumeYes) {
+        // Echoed with its answer, so a log of the run reads like the boxes did.
+        PrintErr(prompt + "y\n");
+        return Answer::Yes;
+    }
+    if (::isatty(STDIN_FILENO) != 1) {
+        PrintErr(prompt + "\n");
+        throw NoAnswerError(kNoTerminal);
+    }
+    for (;;) {
+        PrintErr(prompt);
+        std::string reply;
+        if (!std::getline(std::cin, reply)) {
+            PrintErr("\n");
+            throw NoAnswerError(kNoReply);
+        }
+        if (std::optional<bool> yes = ParseYesNo(reply)) {
+            return *yes ? Answer::Yes : Answer::No;
+        }
+        PrintErr(std::string(kReplyHint) + "\n");
+    }
+}
+
+std::unique_ptr<ProgressView> TerminalHost::CreateProgressView() {
+    return std::make_unique<TerminalProgressView>(m_line);
+}
+
+}  // namespace zelto::cli

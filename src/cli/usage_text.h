@@ -1,0 +1,15 @@
+// What zelto-cli prints for --help and --version.
+#pragma once
+
+namespace zelto::cli {
+
+inline constexpr const char* kProgramName = "zelto-cli";
+inline constexpr const char* kVersionLine = "zelto-cli " ZELTO_VERSION;
+inline constexpr const char* kUsageHint = "詳しくは 'zelto-cli --help' を見てください。";
+
+extern const char* const kMainHelp;
+extern const char* const kSplitHelp;
+extern const char* const kRestoreHelp;
+extern const char* const kSettingsHelp;
+
+}  // namespace zelto::cli

@@ -1,0 +1,33 @@
+// A temporary folder per test with a data folder for inputs and outputs; zelto-cli runs from the
+// top folder, whose hidden .config holds the (normally empty) option store.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+#include "temp_dir.h"
+
+namespace zelto::testing {
+
+class CliTest : public ::testing::Test {
+  protected:
+    CliTest();
+
+    // A path inside the data folder.
+    std::string Data(const std::string& name = "") const { return m_data + name; }
+    CliResult Run(const std::vector<std::string>& args) const {
+        return RunCli(m_root.Path(), args);
+    }
+    // Sizes of the named files in the data folder, in the order given (-1 when missing).
+    std::vector<long long> Sizes(const std::vector<std::string>& names) const;
+
+    TempDir m_root;
+    std::string m_data;
+};
+
+inline constexpr const char* kUsageHint = "詳しくは 'zelto-cli --help' を見てください。";
+
+}  // namespace zelto::testing

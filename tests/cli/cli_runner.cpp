@@ -1,0 +1,102 @@
+#include "cli_runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "temp_dir.h"
+
+namespace zelto::testing {
+
+namespace {
+
+std::string g_cliPath;
+
+void Redirect(const std::string& path, int flags, int target) {
+    int fd = ::open(path.c_str(), flags, 0600);
+    if (fd < 0 || ::dup2(fd, target) < 0) {
+        ::_exit(127);
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+void SetCliPath(std::string path) {
+    // Absolute, since each run starts in its own folder.
+    g_cliPath = std::filesystem::absolute(path).string();
+}
+
+CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args)
+    : m_outPath(workDir + ".cli-out"), m_errPath(workDir + ".cli-err") {
+    if (g_cliPath.empty()) {
+        throw std::runtime_error("the path of zelto-cli was not given");
+    }
+    std::vector<char*> argv;
+    argv.push_back(g_cliPath.data());
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const std::string config = workDir + ".config";
+
+    m_pid = ::fork();
+    if (m_pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (m_pid == 0) {
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("HOME", workDir.c_str(), 1);
+        ::signal(SIGINT, SIG_DFL);
+        Redirect("/dev/null", O_RDONLY, STDIN_FILENO);
+        Redirect(m_outPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+        Redirect(m_errPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        if (::chdir(workDir.c_str()) != 0) {
+            ::_exit(127);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+}
+
+CliProcess::~CliProcess() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        Wait();
+    }
+}
+
+CliResult CliProcess::Wait() {
+    CliResult result;
+    int status = 0;
+    while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = ReadFileBytes(m_outPath);
+    result.err = ReadFileBytes(m_errPath);
+    ::unlink(m_outPath.c_str());
+    ::unlink(m_errPath.c_str());
+    return result;
+}
+
+CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args) {
+    CliProcess process(workDir, args);
+    return process.Wait();
+}
+
+}  // namespace zelto::testing
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1) {
+        zelto::testing::SetCliPath(argv[1]);
+    }
+    return RUN_ALL_TESTS();
+}

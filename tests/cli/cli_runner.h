@@ -1,0 +1,42 @@
+// Runs the built zelto-cli as a child process with its own option store folder, stdin from
+// /dev/null (so no terminal), and stdout and stderr captured.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace zelto::testing {
+
+// The zelto-cli under test, from the test program's command line.
+void SetCliPath(std::string path);
+
+struct CliResult {
+    int status = -1;  // exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+class CliProcess {
+  public:
+    // Starts `zelto-cli args...` in `workDir`, with XDG_CONFIG_HOME and HOME inside `workDir`,
+    // so that no user's store is read.
+    CliProcess(const std::string& workDir, const std::vector<std::string>& args);
+    ~CliProcess();
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    pid_t Pid() const { return m_pid; }
+    // Waits for the end and collects the output.
+    CliResult Wait();
+
+  private:
+    pid_t m_pid = -1;
+    std::string m_outPath;
+    std::string m_errPath;
+};
+
+CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args);
+
+}  // namespace zelto::testing

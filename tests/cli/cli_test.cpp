@@ -1,0 +1,329 @@
+// zelto-cli from the outside: command lines, the files a run leaves, what it prints and its
+// exit status.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cli_fixture.h"
+
+namespace zelto::testing {
+
+CliTest::CliTest() : m_data(m_root / "data/") {
+    std::filesystem::create_directory(m_data);
+}
+
+std::vector<long long> CliTest::Sizes(const std::vector<std::string>& names) const {
+    std::vector<long long> sizes;
+    for (const std::string& name : names) {
+        struct stat status {};
+        sizes.push_back(::lstat(Data(name).c_str(), &status) == 0 ? status.st_size : -1);
+    }
+    return sizes;
+}
+
+namespace {
+
+// The messages of a run, one per line.
+std::string Lines(std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+TEST_F(CliTest, SplitWithNoStoredOptionsWritesPiecesBatchFileAndListBesideTheInput) {
+    const std::string input = PatternBytes(3000000);
+    WriteFileBytes(Data("REPORT.DOC"), input);
+
+    CliResult result = Run({"split", "-q", "-b", "1457664", Data("REPORT.DOC")});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(ListDir(Data()),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC",
+                                        "REPORT.bat", "REPORT.zlt"}));
+    EXPECT_EQ(Sizes({"REPORT.0", "REPORT.1", "REPORT.2"}),
+              (std::vector<long long>{1457664, 1457664, 84672}));
+    EXPECT_EQ(ReadFileBytes(Data("REPORT.0")) + ReadFileBytes(Data("REPORT.1")) +
+                  ReadFileBytes(Data("REPORT.2")),
+              input);
+}
+
+struct NamingCase {
+    std::vector<std::string> options;
+    std::vector<std::string> files;  // the data folder afterwards
+};
+
+void PrintTo(const NamingCase& c, std::ostream* out) {
+    for (const std::string& option : c.options) {
+        *out << option << ' ';
+    }
+}
+
+class SplitNaming : public CliTest, public ::testing::WithParamInterface<NamingCase> {};
+
+TEST_P(SplitNaming, OptionsOverrideTheDefaultsForTheRun) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(2500));
+    std::vector<std::string> args{"split", "-b", "1K"};
+    args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+    args.push_back(Data("REPORT.DOC"));
+
+    CliResult result = Run(args);
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ListDir(Data()), GetParam().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitNaming,
+    ::testing::Values(
+        NamingCase{
+            {"--first", "1", "--zero-pad"},
+            {"REPORT.001", "REPORT.002", "REPORT.003", "REPORT.DOC", "REPORT.bat", "REPORT.zlt"}},
+        NamingCase{{"--zero-pad", "--no-bat"},
+                   {"REPORT.000", "REPORT.001", "REPORT.002", "REPORT.DOC", "REPORT.zlt"}},
+        // The last of a pair of opposite options wins.
+        NamingCase{{"--first", "7", "--zero-pad", "--no-zero-pad", "--no-zlt"},
+                   {"REPORT.7", "REPORT.8", "REPORT.9", "REPORT.DOC", "REPORT.bat"}},
+        NamingCase{{"--no-bat", "--no-zlt", "--bat"},
+                   {"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat"}}));
+
+TEST_F(CliTest, NameWithABlankIsQuotedInTheBatchFile) {
+    WriteFileBytes(Data("MY REPORT.DOC"), PatternBytes(3000));
+
+    CliResult result = Run({"split", "-b", "2K", Data("MY REPORT.DOC")});
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string batch = ReadFileBytes(Data("MY REPORT.bat"));
+    EXPECT_NE(batch.find("if not exist \"MY REPORT.1\" goto ERROR\r\n"), std::string::npos)
+        << batch;
+    EXPECT_NE(batch.find("copy /b \"MY REPORT.0\" \"MY REPORT.DOC\""), std::string::npos) << batch;
+}
+
+struct SizeCase {
+    std::string size;
+    std::vector<long long> pieces;  // sizes of DATA.0, DATA.1, ...
+};
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << "size '" << c.size << "'";
+}
+
+class SizeForms : public CliTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(SizeForms, SizeGivesThePieces) {
+    constexpr long long kInput = 1457665;
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(kInput));
+
+    CliResult result =
+        Run({"split", "--no-bat", "--no-zlt", "--size", GetParam().size, Data("DATA.BIN")});
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k <= GetParam().pieces.size(); ++k) {
+        names.push_back("DATA." + std::to_string(k));
+    }
+    std::vector<long long> expected = GetParam().pieces;
+    expected.push_back(-1);  // and no piece after the last
+    EXPECT_EQ(Sizes(names), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SizeForms,
+    ::testing::Values(SizeCase{"1457664", {1457664, 1}}, SizeCase{"700K", {716800, 716800, 24065}},
+                      SizeCase{"1m", {1048576, 409089}}, SizeCase{"1G", {1457665}},
+                      SizeCase{"2147483647", {1457665}}, SizeCase{"2097151K", {1457665}},
+                      SizeCase{"640KByte", {637952, 637952, 181761}},
+                      SizeCase{"1.25mbyte", {1250304, 207361}}, SizeCase{"1.44MBYTE", {1457664, 1}},
+                      SizeCase{"230MByte", {1457665}}));
+
+TEST_F(CliTest, BadSizesAreUsageErrorsAndWriteNothing) {
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(100));
+    for (std::string size : {"0", "0K", "2G", "2097152K", "2147483648", "99999999999999999999",
+                             "-5", "+5", "1.5M", "", "K", "12KB", "1 K", " 5", "abc", "1.44MB"}) {
+        SCOPED_TRACE("size '" + size + "'");
+        CliResult result = Run({"split", "-b", size, Data("DATA.BIN")});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("'" + size + "'"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.err.ends_with(std::string(kUsageHint) + "\n")) << result.err;
+    }
+    EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"DATA.BIN"});
+}
+
+TEST_F(CliTest, DestinationFolderIsTidiedAndEmptyMeansTheInputsFolder) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(1500));
+    std::filesystem::create_directory(Data("out"));
+    std::filesystem::create_directory(Data("out2"));
+
+    // Without the '/' the folder's name would be glued to the piece names.
+    EXPECT_EQ(Run({"split", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")}).status, 0);
+    EXPECT_EQ(
+        Run({"split", "-b", "1K", "--dest", "  " + Data("out2/") + " ", Data("REPORT.DOC")}).status,
+        0);
+    EXPECT_EQ(
+        Run({"split", "-b", "1K", "-d", " ", "--no-bat", "--no-zlt", Data("REPORT.DOC")}).status,
+        0);
+
+    const std::vector<std::string> written{"REPORT.0", "REPORT.1", "REPORT.bat", "REPORT.zlt"};
+    EXPECT_EQ(ListDir(Data("out")), written);
+    EXPECT_EQ(ListDir(Data("out2")), written);
+    EXPECT_EQ(ListDir(Data()),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.DOC", "out", "out2"}));
+}
+
+TEST_F(CliTest, EmptyInputIsRefusedWithTheMessagesInOrder) {
+    WriteFileBytes(Data("EMPTY.DOC"), "");
+
+    CliResult result = Run({"split", Data("EMPTY.DOC")});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, Lines({"サイズが０のファイルの分割はできません。", Data("EMPTY.DOC"),
+                                 "ファイルの分割に失敗しました。"}));
+    EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"EMPTY.DOC"});
+}
+
+TEST_F(CliTest, BlankInputNameGetsTheNoFileMessage) {
+    CliResult result = Run({"split", "  "});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, Lines({"ファイルが指定されてません。"}));
+}
+
+TEST_F(CliTest, QuestionWithoutTerminalOrYesEndsTheRunBeforeAnythingIsWritten) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(1500));
+
+    CliResult result = Run({"split", "--confirm", Data("REPORT.DOC")});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.starts_with("分割を始めます。 [y/n] \n")) << result.err;
+    EXPECT_NE(result.err.find("--yes"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("ファイルの分割に失敗しました。"), std::string::npos) << result.err;
+    EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"REPORT.DOC"});
+}
+
+TEST_F(CliTest, YesAnswersEveryQuestionAndEchoesIt) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(1500));
+
+    CliResult result = Run({"split", "--confirm", "-y", "-b", "1K", Data("REPORT.DOC")});
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(
+        result.err,
+        Lines({"分割を始めます。 [y/n] y", Data("REPORT.0") + "を作成します。 [y/n] y",
+               Data("REPORT.1") + "を作成します。 [y/n] y", "復元用Batファイルを作成します [y/n] y",
+               "復元用Zltファイルを作成します [y/n] y"}));
+    EXPECT_EQ(Sizes({"REPORT.0", "REPORT.1"}), (std::vector<long long>{1024, 476}));
+}
+
+TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
+    std::filesystem::create_directory(Data("out"));
+    std::filesystem::create_symlink("/dev/full", Data("out/REPORT.0"));
+
+    CliResult result = Run({"split", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(Data("out/REPORT.0")), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("書き込み"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("ファイルの分割に失敗しました。"), std::string::npos) << result.err;
+    EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
+}
+
+// The restore tests need the restore engine.
+TEST_F(CliTest, RestoreRebuildsTheSplitFileInTheDestination) {
+    const std::string input = PatternBytes(3000000, 7);
+    WriteFileBytes(Data("REPORT.DOC"), input);
+    std::filesystem::create_directory(Data("pieces"));
+    ASSERT_EQ(Run({"split", "-d", Data("pieces"), Data("REPORT.DOC")}).status, 0);
+
+    CliResult result = Run({"restore", "-q", Data("pieces/REPORT.zlt")});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFileBytes(Data("pieces/REPORT.DOC")), input);
+}
+
+TEST_F(CliTest, RestoreWithAMissingPieceFailsWithTheSummaryLast) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
+    std::filesystem::create_directory(Data("pieces"));
+    ASSERT_EQ(Run({"split", "-b", "1K", "-d", Data("pieces"), Data("REPORT.DOC")}).status, 0);
+    std::filesystem::remove(Data("pieces/REPORT.1"));
+
+    CliResult result = Run({"restore", Data("pieces/REPORT.zlt")});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with("ファイルの復元に失敗しました。\n")) << result.err;
+}
+
+TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
+    CliResult result = Run({"settings", "show"});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t end; (end = result.out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::string line = result.out.substr(start, end - start);
+        EXPECT_TRUE(line.ends_with("(default)")) << line;
+        names.push_back(line.substr(0, line.find('=')));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Cut.CutPath", "Cut.CutSize", "Cut.FirstExt",
+                                               "Cut.ExtZero", "Cut.Message", "Cut.BatFile",
+                                               "Cut.ZltFile", "Paste.PastePath", "Paste.Message"}));
+    EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
+}
+
+TEST_F(CliTest, UsageErrorsExitTwoWithAHint) {
+    WriteFileBytes(Data("A.DOC"), "abc");
+    const std::vector<std::vector<std::string>> cases{
+        {},
+        {"cut", Data("A.DOC")},
+        {"split"},
+        {"split", Data("A.DOC"), Data("A.DOC")},
+        {"split", "--bogus", Data("A.DOC")},
+        {"split", "-x", Data("A.DOC")},
+        {"split", Data("A.DOC"), "-b"},
+        {"split", "--first", "-1", Data("A.DOC")},
+        {"split", "--first", "1x", Data("A.DOC")},
+        {"split", "--first", "2147483648", Data("A.DOC")},
+        {"split", "--quiet=1", Data("A.DOC")},
+        {"restore"},
+        {"restore", "--size", "1K", Data("A.zlt")},
+        {"settings", "set"},
+        {"settings", "list"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const std::string& arg : args) {
+            shown += " " + arg;
+        }
+        SCOPED_TRACE("zelto-cli" + shown);
+        CliResult result = Run(args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.err.starts_with("zelto-cli: ")) << result.err;
+        EXPECT_TRUE(result.err.ends_with(std::string(kUsageHint) + "\n")) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"A.DOC"});
+}
+
+TEST_F(CliTest, HelpAndVersionGoToStdout) {
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"split", "--help"}, {"restore", "--help"}, {"settings", "--help"}}) {
+        CliResult result = Run(args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.out.find("使い方: zelto-cli"), std::string::npos) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--version"}, {"split", "--version"}}) {
+        CliResult result = Run(args);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out, std::string("zelto-cli ") + ZELTO_VERSION + "\n");
+    }
+}
+
+}  // namespace
+
+}  // namespace zelto::testing
