@@ -7,6 +7,8 @@
 #include <charconv>
 #include <limits>
 
+#include "settings/folder_path.h"
+
 namespace zelto::cli {
 
 namespace {
@@ -166,7 +168,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
                 command.cutSize = ParsePieceSize(value);
                 break;
             case 'd':
-                command.cutPath = TidyFolder(value);
+                command.cutPath = TidyFolder(std::string(value));
                 break;
             case kFirst:
                 command.firstExt = ParseFirstNumber(value);
@@ -217,7 +219,7 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
         }
         switch (code) {
             case 'd':
-                command.pastePath = TidyFolder(value);
+                command.pastePath = TidyFolder(std::string(value));
                 break;
             case kConfirm:
             case kNoConfirm:
@@ -305,19 +307,6 @@ std::int32_t ParsePieceSize(std::string_view text) {
             "を指定してください。");
     }
     return static_cast<std::int32_t>(*count * unit);
-}
-
-std::string TidyFolder(std::string_view folder) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    std::size_t first = folder.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    std::string tidy(folder.substr(first, folder.find_last_not_of(blanks) - first + 1));
-    if (tidy.back() != '/') {
-        tidy += '/';
-    }
-    return tidy;
 }
 
 }  // namespace zelto::cli

@@ -68,8 +68,4 @@ SettingsCommand ParseSettingsCommand(int argc, char** argv);
 // UsageError unless it comes to 1..2147483647 bytes.
 std::int32_t ParsePieceSize(std::string_view text);
 
-// A folder as the settings pages store it: blanks trimmed and one '/' appended unless present.
-// Empty stays empty (the job's own default folder).
-std::string TidyFolder(std::string_view folder);
-
 }  // namespace zelto::cli
