@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cp932.h"
 #include "scripted_host.h"
 #include "split/split_job.h"
 #include "temp_dir.h"
@@ -59,5 +60,18 @@ class SplitFixture : public ::testing::Test {
     ScriptedHost host;
     std::string input;  // the bytes of the last input made
 };
+
+// A text file as the writers make it: the CP932 form of each line followed by CR LF.
+inline std::string Cp932Lines(const std::vector<std::string>& utf8Lines) {
+    std::string bytes;
+    for (const std::string& line : utf8Lines) {
+        bytes += line + "\r\n";
+    }
+    return cp932::FromUtf8(bytes).value();
+}
+
+inline std::string Fixture(const std::string& name) {
+    return ReadFileBytes(std::string(ZELTO_FIXTURES) + "/" + name);
+}
 
 }  // namespace zelto::testing

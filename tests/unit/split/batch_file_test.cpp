@@ -1,0 +1,241 @@
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "split/split_messages.h"
+#include "split_test_support.h"
+
+namespace zelto {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::Cp932Lines;
+using testing::JobSettings;
+using testing::ReadFileBytes;
+using enum Answer;
+
+class BatchFileTest : public testing::SplitFixture {
+  protected:
+    void SetUp() override { std::filesystem::create_directory(out); }
+
+    CSplitJob Job(const std::string& inputName, std::size_t size, JobSettings s = {}) {
+        s.destFolder = out;
+        return MakeJob(MakeInput(inputName, size), s);
+    }
+
+    const std::string out = dir / "out/";
+};
+
+// The batch file around these lines (the checks, the empty line and the copies) for S,
+// taken from the fixed lines of the golden file.
+std::string ExpectedBatch(const Names& middle, const std::string& s) {
+    const std::string golden = *cp932::ToUtf8(testing::Fixture("DATA.bat"));
+    Names lines;
+    for (std::size_t pos = 0; pos < golden.size();) {
+        std::size_t end = golden.find("\r\n", pos);
+        lines.push_back(golden.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    Names expected(lines.begin(), lines.begin() + 4);
+    expected.insert(expected.end(), middle.begin(), middle.end());
+    for (std::size_t i = 14; i < lines.size(); ++i) {
+        expected.push_back(lines[i] == "echo. DATA.LZHの復元に成功しました"
+                               ? "echo. " + s + "の復元に成功しました"
+                               : lines[i]);
+    }
+    return Cp932Lines(expected);
+}
+
+TEST_F(BatchFileTest, TheWorkedExampleByteForByte) {
+    const std::string golden = testing::Fixture("DATA.bat");
+    ASSERT_EQ(golden.size(), 687u);
+    // An earlier, longer file of the same name is replaced without a question.
+    testing::WriteFileBytes(out + "DATA.bat", std::string(5000, 'x'));
+    CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, 0});
+    EXPECT_EQ(job.WriteBatchFile(), 0);
+    EXPECT_EQ(ReadFileBytes(out + "DATA.bat"), golden);
+    EXPECT_EQ(host.BoxTexts(), Names{});
+    // The fixture itself is the example: the middle as the design lists it.
+    EXPECT_EQ(ExpectedBatch({"if not exist DATA.000 goto ERROR", "if not exist DATA.001 goto ERROR",
+                             "if not exist DATA.002 goto ERROR", "", "echo. DATA.000 .....復元中",
+                             "copy /b DATA.000 DATA.LZH>NUL", "echo. DATA.001 .....復元中",
+                             "copy /b DATA.LZH+DATA.001 DATA.LZH>NUL", "echo. DATA.002 .....復元中",
+                             "copy /b DATA.LZH+DATA.002 DATA.LZH>NUL"},
+                            "DATA.LZH"),
+              golden);
+}
+
+TEST_F(BatchFileTest, NamesPiecesAndQuotesAsTheCommandInterpreterNeeds) {
+    struct Case {
+        const char* what;
+        const char* input;
+        std::size_t size;
+        JobSettings settings;
+        const char* file;
+        Names middle;
+        const char* s;
+    } cases[] = {
+        {"one piece: no line with +",
+         "DATA.LZH",
+         500,
+         {"", 1000, 0, 0, 0},
+         "DATA.bat",
+         {"if not exist DATA.000 goto ERROR", "", "echo. DATA.000 .....復元中",
+          "copy /b DATA.000 DATA.LZH>NUL"},
+         "DATA.LZH"},
+        {"first number 1, no zeros",
+         "DATA.LZH",
+         1500,
+         {"", 1000, 1, 1, 0},
+         "DATA.bat",
+         {"if not exist DATA.1 goto ERROR", "if not exist DATA.2 goto ERROR", "",
+          "echo. DATA.1 .....復元中", "copy /b DATA.1 DATA.LZH>NUL", "echo. DATA.2 .....復元中",
+          "copy /b DATA.LZH+DATA.2 DATA.LZH>NUL"},
+         "DATA.LZH"},
+        {"a base name with a dot",
+         "MY.DATA.LZH",
+         1500,
+         {"", 1000, 0, 0, 0},
+         "MY.bat",
+         {"if not exist MY.000 goto ERROR", "if not exist MY.001 goto ERROR", "",
+          "echo. MY.000 .....復元中", "copy /b MY.000 MY.DATA.LZH>NUL", "echo. MY.001 .....復元中",
+          "copy /b MY.DATA.LZH+MY.001 MY.DATA.LZH>NUL"},
+         "MY.DATA.LZH"},
+        {"a space",
+         "MY DATA.LZH",
+         1500,
+         {"", 1000, 0, 0, 0},
+         "MY DATA.bat",
+         {"if not exist \"MY DATA.000\" goto ERROR", "if not exist \"MY DATA.001\" goto ERROR", "",
+          "echo. \"MY DATA.000\" .....復元中", "copy /b \"MY DATA.000\" \"MY DATA.LZH\">NUL",
+          "echo. \"MY DATA.001\" .....復元中",
+          "copy /b \"MY DATA.LZH\"+\"MY DATA.001\" \"MY DATA.LZH\">NUL"},
+         "\"MY DATA.LZH\""},
+        {"percent signs are doubled inside the quotes",
+         "50% OFF.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "50% OFF.bat",
+         {"if not exist \"50%% OFF.0\" goto ERROR", "", "echo. \"50%% OFF.0\" .....復元中",
+          "copy /b \"50%% OFF.0\" \"50%% OFF.LZH\">NUL"},
+         "\"50%% OFF.LZH\""},
+        {"only the source needs quotes",
+         "A.B;C",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A.bat",
+         {"if not exist A.0 goto ERROR", "", "echo. A.0 .....復元中", "copy /b A.0 \"A.B;C\">NUL"},
+         "\"A.B;C\""},
+        {"every character that needs quotes",
+         "a+&^(),=.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "a+&^(),=.bat",
+         {"if not exist \"a+&^(),=.0\" goto ERROR", "", "echo. \"a+&^(),=.0\" .....復元中",
+          "copy /b \"a+&^(),=.0\" \"a+&^(),=.LZH\">NUL"},
+         "\"a+&^(),=.LZH\""},
+        {"a trail byte 0x5E is no caret",
+         "データ.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "データ.bat",
+         {"if not exist データ.0 goto ERROR", "", "echo. データ.0 .....復元中",
+          "copy /b データ.0 データ.LZH>NUL"},
+         "データ.LZH"},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        CSplitJob job = Job(c.input, c.size, c.settings);
+        EXPECT_EQ(job.WriteBatchFile(), 0) << c.what;
+        EXPECT_EQ(host.BoxTexts(), Names{}) << c.what;
+        EXPECT_EQ(ReadFileBytes(out + c.file), ExpectedBatch(c.middle, c.s)) << c.what;
+        std::filesystem::remove(out + c.file);
+    }
+}
+
+TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated) {
+    struct Case {
+        const char* input;
+        const char* box;
+    } cases[] = {
+        {"A\nB.LZH", split_text::kNameUnsafeForBatch},
+        {"A\rB.LZH", split_text::kNameUnsafeForBatch},
+        {"A\tB.LZH", split_text::kNameUnsafeForBatch},
+        {"A\x7F"
+         "B.LZH",
+         split_text::kNameUnsafeForBatch},
+        {"A.L\x01Z", split_text::kNameUnsafeForBatch},  // in the extension only
+        {"A\"B.LZH", split_text::kNameUnsafeForBatch},
+        {"A<B.LZH", split_text::kNameUnsafeForBatch},
+        {"A>B.LZH", split_text::kNameUnsafeForBatch},
+        {"A|B.LZH", split_text::kNameUnsafeForBatch},
+        {"A*B.LZH", split_text::kNameUnsafeForBatch},
+        {"A?B.LZH", split_text::kNameUnsafeForBatch},
+        {"\xF0\x9F\x98\x80.LZH", split_text::kNameNotCp932},
+        {"한국.LZH", split_text::kNameNotCp932},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        CSplitJob job = Job(c.input, 1500);
+        EXPECT_EQ(job.WriteBatchFile(), 1) << c.input;
+        EXPECT_EQ(host.BoxTexts(), (Names{c.box, c.input})) << c.input;
+        EXPECT_EQ(testing::ListDir(out), Names{}) << c.input;
+    }
+}
+
+TEST_F(BatchFileTest, ConfirmationBoxes) {
+    struct Case {
+        std::int32_t confirm;
+        std::vector<Answer> answers;
+        Names boxes;
+        std::int32_t result;
+    } cases[] = {
+        {1, {Yes}, {split_text::kBatchStart}, 0},
+        {1, {No, Yes}, {split_text::kBatchStart, split_text::kBatchStopQuestion}, 1},
+        {1, {No, No}, {split_text::kBatchStart, split_text::kBatchStopQuestion}, 0},
+        {0, {}, {}, 0},
+        {2, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, c.confirm});
+        EXPECT_EQ(job.WriteBatchFile(), c.result);
+        EXPECT_EQ(host.BoxTexts(), c.boxes);
+        EXPECT_EQ(testing::FileExists(out + "DATA.bat"), c.result == 0);
+        std::filesystem::remove(out + "DATA.bat");
+    }
+}
+
+TEST_F(BatchFileTest, AFolderThatIsMissingGivesCantCreateFile) {
+    CSplitJob job = MakeJob(MakeInput("DATA.LZH", 3000), {dir / "missing/", 1000, 0, 0, 0});
+    EXPECT_EQ(job.WriteBatchFile(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "missing/DATA.bat"}));
+}
+
+TEST_F(BatchFileTest, ABatchFileThatWouldBeTheInputIsRefused) {
+    const std::string path = MakeInput("DATA.bat", 3000);
+    CSplitJob job = MakeJob(path, {dir.Path(), 1000, 0, 0, 0});
+    EXPECT_EQ(job.WriteBatchFile(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, path}));
+    EXPECT_EQ(ReadFileBytes(path), input);
+}
+
+TEST_F(BatchFileTest, AWriteErrorPassesOut) {
+    std::filesystem::create_symlink("/dev/full", out + "DATA.bat");
+    CSplitJob job = Job("DATA.LZH", 3000);
+    try {
+        job.WriteBatchFile();
+        ADD_FAILURE() << "a full disk was reported as success";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), out + "DATA.bat");
+        EXPECT_EQ(e.Error(), ENOSPC);
+    }
+}
+
+}  // namespace
+}  // namespace zelto

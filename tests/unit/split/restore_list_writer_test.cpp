@@ -1,0 +1,183 @@
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file.h"
+#include "split/split_messages.h"
+#include "split_test_support.h"
+
+namespace zelto {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::Cp932Lines;
+using testing::JobSettings;
+using testing::ReadFileBytes;
+using enum Answer;
+
+class RestoreListWriterTest : public testing::SplitFixture {
+  protected:
+    void SetUp() override { std::filesystem::create_directory(out); }
+
+    CSplitJob Job(const std::string& inputName, std::size_t size, JobSettings s = {}) {
+        s.destFolder = out;
+        return MakeJob(MakeInput(inputName, size), s);
+    }
+
+    const std::string out = dir / "out/";
+};
+
+TEST_F(RestoreListWriterTest, TheWorkedExampleByteForByte) {
+    const std::string golden = testing::Fixture("DATA.zlt");
+    ASSERT_EQ(golden.size(), 59u);
+    testing::WriteFileBytes(out + "DATA.zlt", std::string(500, 'x'));  // replaced silently
+    CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, 0});
+    EXPECT_EQ(job.WriteRestoreList(), 0);
+    EXPECT_EQ(ReadFileBytes(out + "DATA.zlt"), golden);
+    EXPECT_EQ(golden,
+              Cp932Lines({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "DATA.001", "DATA.002"}));
+    EXPECT_EQ(host.BoxTexts(), Names{});
+}
+
+TEST_F(RestoreListWriterTest, NamesTheFileAndEveryPieceAsTheyAre) {
+    struct Case {
+        const char* what;
+        const char* input;
+        std::size_t size;
+        JobSettings settings;
+        const char* file;
+        Names lines;
+    } cases[] = {
+        {"one piece",
+         "DATA.LZH",
+         500,
+         {"", 1000, 0, 0, 0},
+         "DATA.zlt",
+         {"@zelto_zltfile", "DATA.LZH", "1", "DATA.000"}},
+        {"first number 1, no zeros",
+         "DATA.LZH",
+         1500,
+         {"", 1000, 1, 1, 0},
+         "DATA.zlt",
+         {"@zelto_zltfile", "DATA.LZH", "2", "DATA.1", "DATA.2"}},
+        {"a count of two digits",
+         "D",
+         12,
+         {"", 1, 0, 1, 0},
+         "D.zlt",
+         {"@zelto_zltfile", "D", "12", "D.0", "D.1", "D.2", "D.3", "D.4", "D.5", "D.6", "D.7",
+          "D.8", "D.9", "D.10", "D.11"}},
+        {"a base name with a dot",
+         "MY.DATA.LZH",
+         500,
+         {"", 1000, 0, 0, 0},
+         "MY.zlt",
+         {"@zelto_zltfile", "MY.DATA.LZH", "1", "MY.000"}},
+        {"no quoting in the list",
+         "50% OFF.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "50% OFF.zlt",
+         {"@zelto_zltfile", "50% OFF.LZH", "1", "50% OFF.0"}},
+        {"characters the batch file refuses",
+         "A*B?\"C\".LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A*B?\"C\".zlt",
+         {"@zelto_zltfile", "A*B?\"C\".LZH", "1", "A*B?\"C\".0"}},
+        {"Japanese names in CP932",
+         "予定表ソ.doc",
+         500,
+         {"", 1000, 0, 1, 0},
+         "予定表ソ.zlt",
+         {"@zelto_zltfile", "予定表ソ.doc", "1", "予定表ソ.0"}},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        CSplitJob job = Job(c.input, c.size, c.settings);
+        EXPECT_EQ(job.WriteRestoreList(), 0) << c.what;
+        EXPECT_EQ(host.BoxTexts(), Names{}) << c.what;
+        EXPECT_EQ(ReadFileBytes(out + c.file), Cp932Lines(c.lines)) << c.what;
+    }
+    // The one-piece list of the design is 39 bytes long.
+    EXPECT_EQ(Cp932Lines(cases[0].lines).size(), 39u);
+}
+
+TEST_F(RestoreListWriterTest, NamesTheListCannotCarryAreRefusedAndNothingIsCreated) {
+    struct Case {
+        const char* input;
+        const char* box;
+    } cases[] = {
+        {"A\nB.LZH", split_text::kNameHasControlChar},
+        {"A\rB.LZH", split_text::kNameHasControlChar},
+        {"A.L\x1BZ", split_text::kNameHasControlChar},
+        {"A\x7F"
+         "B.LZH",
+         split_text::kNameHasControlChar},
+        {"\xF0\x9F\x98\x80.LZH", split_text::kNameNotCp932},
+        {"한국.LZH", split_text::kNameNotCp932},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        CSplitJob job = Job(c.input, 1500);
+        EXPECT_EQ(job.WriteRestoreList(), 1) << c.input;
+        EXPECT_EQ(host.BoxTexts(), (Names{c.box, c.input})) << c.input;
+        EXPECT_EQ(testing::ListDir(out), Names{}) << c.input;
+    }
+}
+
+TEST_F(RestoreListWriterTest, ConfirmationBoxes) {
+    struct Case {
+        std::int32_t confirm;
+        std::vector<Answer> answers;
+        Names boxes;
+        std::int32_t result;
+    } cases[] = {
+        {1, {Yes}, {split_text::kListStart}, 0},
+        {1, {No, Yes}, {split_text::kListStart, split_text::kListStopQuestion}, 1},
+        {1, {No, No}, {split_text::kListStart, split_text::kListStopQuestion}, 0},
+        {0, {}, {}, 0},
+        {-1, {}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, c.confirm});
+        EXPECT_EQ(job.WriteRestoreList(), c.result);
+        EXPECT_EQ(host.BoxTexts(), c.boxes);
+        EXPECT_EQ(testing::FileExists(out + "DATA.zlt"), c.result == 0);
+        std::filesystem::remove(out + "DATA.zlt");
+    }
+}
+
+TEST_F(RestoreListWriterTest, AFolderThatIsMissingGivesCantCreateFile) {
+    CSplitJob job = MakeJob(MakeInput("DATA.LZH", 3000), {dir / "missing/", 1000, 0, 0, 0});
+    EXPECT_EQ(job.WriteRestoreList(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "missing/DATA.zlt"}));
+}
+
+TEST_F(RestoreListWriterTest, AListThatWouldBeTheInputIsRefused) {
+    const std::string path = MakeInput("DATA.zlt", 3000);
+    CSplitJob job = MakeJob(path, {dir.Path(), 1000, 0, 0, 0});
+    EXPECT_EQ(job.WriteRestoreList(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, path}));
+    EXPECT_EQ(ReadFileBytes(path), input);
+}
+
+TEST_F(RestoreListWriterTest, AWriteErrorPassesOut) {
+    std::filesystem::create_symlink("/dev/full", out + "DATA.zlt");
+    CSplitJob job = Job("DATA.LZH", 3000);
+    try {
+        job.WriteRestoreList();
+        ADD_FAILURE() << "a full disk was reported as success";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.Path(), out + "DATA.zlt");
+        EXPECT_EQ(e.Error(), ENOSPC);
+    }
+}
+
+}  // namespace
+}  // namespace zelto
