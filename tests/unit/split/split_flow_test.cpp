@@ -271,6 +271,16 @@ TEST_F(SplitFlowTest, WithoutConfirmationASuccessfulRunShowsNoBox) {
     }
 }
 
+TEST_F(SplitFlowTest, AProgressWindowThatCannotBeMadeDoesNotStopTheRun) {
+    host.failCreate = true;
+    const std::string path = MakeInput("IN.BIN", 2500);
+    EXPECT_EQ(MakeJob(path).Split(), 0);
+    EXPECT_EQ(Written("IN.BIN"), (Names{"IN.0", "IN.1", "IN.2"}));
+    EXPECT_EQ(ReadFileBytes(dir / "IN.2"), input.substr(2000));
+    EXPECT_EQ(host.owner.log, (Names{"disable", "enable"}));
+    ExpectCleanedUp();
+}
+
 TEST_F(SplitFlowTest, TheOwnerIsDisabledOnlyWhileTheWindowIsUp) {
     const std::string path = MakeInput("IN.BIN", 2500);
     bool ownerEnabledDuringRun = true;

@@ -1,0 +1,179 @@
+// The job driver's split side: defaults, destination folder, writers and summary boxes.
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/job_driver.h"
+#include "platform/file.h"
+#include "scripted_host.h"
+#include "temp_dir.h"
+
+namespace zelto {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::ListDir;
+using testing::ReadFileBytes;
+using testing::ScriptedHost;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using enum Answer;
+
+const std::string kSplitFailed = "ファイルの分割に失敗しました。";
+const std::string kBatchFailed = "Batファイルの作成に失敗しました。";
+const std::string kListFailed = "Zltファイルの作成に失敗しました。";
+
+TEST(SplitDriverTest, DefaultOptionsSplitIntoTheInputsFolderWithBothWriters) {
+    TempDir dir;
+    ScriptedHost host;
+    const std::string input = testing::PatternBytes(3000000);
+    WriteFileBytes(dir / "REPORT.DOC", input);
+    EXPECT_EQ(ExecuteSplit(host, dir / "REPORT.DOC", SplitOptions{}), 0);
+    EXPECT_EQ(host.BoxTexts(), Names{});
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC",
+                                          "REPORT.bat", "REPORT.zlt"}));
+    EXPECT_EQ(ReadFileBytes(dir / "REPORT.0"), input.substr(0, 1457664));
+    EXPECT_EQ(ReadFileBytes(dir / "REPORT.1"), input.substr(1457664, 1457664));
+    EXPECT_EQ(ReadFileBytes(dir / "REPORT.2"), input.substr(2 * 1457664));
+    EXPECT_EQ(ReadFileBytes(dir / "REPORT.2").size(), 84672u);
+    EXPECT_EQ(ReadFileBytes(dir / "REPORT.zlt"),
+              "@zelto_zltfile\r\nREPORT.DOC\r\n3\r\nREPORT.0\r\nREPORT.1\r\nREPORT.2\r\n");
+    EXPECT_TRUE(host.owner.enabled);
+}
+
+TEST(SplitDriverTest, WithNoFolderStoredThePiecesGoBesideTheInput) {
+    struct Case {
+        const char* cutPath;
+        const char* input;
+        const char* destination;
+    } cases[] = {
+        {"", "/w/REPORT.DOC", "/w/"},  {"", "/w/README", "/w/"},
+        {"", "/w/A.B.C", "/w/"},       {"", "README", ""},
+        {"", "rel/A.B", "rel/"},       {"/out/", "/w/README", "/out/"},
+        {"/out", "/w/README", "/out"},  // a stored folder is handed on as it is
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SplitDestination(c.cutPath, c.input), c.destination) << c.input;
+    }
+
+    TempDir dir;
+    ScriptedHost host;
+    SplitOptions options;
+    options.cutSize = 1000;
+    WriteFileBytes(dir / "README", std::string(1500, 'r'));
+    WriteFileBytes(dir / "A.B.C", std::string(500, 'a'));
+    EXPECT_EQ(ExecuteSplit(host, dir / "README", options), 0);
+    EXPECT_EQ(ExecuteSplit(host, dir / "A.B.C", options), 0);
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"A.0", "A.B.C", "A.bat", "A.zlt", "README", "README.0",
+                                          "README.1", "README.bat", "README.zlt"}));
+    EXPECT_EQ(host.BoxTexts(), Names{});
+}
+
+TEST(SplitDriverTest, TheInputIsTrimmedAndABlankOneIsRefused) {
+    TempDir dir;
+    WriteFileBytes(dir / "IN.BIN", "data");
+    for (const char* blank : {"", "   ", " \t \n"}) {
+        ScriptedHost host;
+        EXPECT_EQ(ExecuteSplit(host, blank, SplitOptions{}), 1);
+        EXPECT_EQ(host.BoxTexts(), Names{"ファイルが指定されてません。"});
+    }
+    ScriptedHost host;
+    EXPECT_EQ(ExecuteSplit(host, "  " + dir / "IN.BIN" + " \t", SplitOptions{}), 0);
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.bat", "IN.zlt"}));
+}
+
+TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
+    struct Case {
+        const char* what;
+        const char* inputName;
+        SplitOptions options;
+        std::vector<Answer> answers;
+        Names boxes;  // "PATH" stands for the input's path
+        std::int32_t result;
+        Names written;
+    } cases[] = {
+        {"a refused piece size",
+         "IN.BIN",
+         {"", 0},
+         {},
+         {"分割サイズが正しくありません。1 Byte 以上を指定してください。", kSplitFailed},
+         1,
+         {}},
+        {"the user stops at the start",
+         "IN.BIN",
+         {"", 1000, 0, 1, 1},
+         {No, Yes},
+         {"分割を始めます。", "分割を中止してもよろしいですか?", kSplitFailed},
+         1,
+         {}},
+        {"the batch file fails, the list is still written",
+         "A\"B.BIN",
+         {"", 1000},
+         {},
+         {"ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
+          "が含まれているため、バッチファイルを作成できません。",
+          "A\"B.BIN", kBatchFailed},
+         1,
+         {"A\"B.0", "A\"B.zlt"}},
+        {"both writers stopped by the user",
+         "IN.BIN",
+         {"", 1000, 0, 1, 1},
+         {Yes, Yes, No, Yes, No, Yes},
+         {"分割を始めます。", "PATH.0を作成します。", "復元用Batファイルを作成します",
+          "復元用Batファイルの作成を中止してもよろしいですか?", kBatchFailed,
+          "復元用Zltファイルを作成します", "復元用Zltファイルの作成を中止してもよろしいですか?",
+          kListFailed},
+         1,
+         {"IN.0"}},
+        {"writers switched off by any value but 1",
+         "IN.BIN",
+         {"", 1000, 0, 1, 0, 2, 0},
+         {},
+         {},
+         0,
+         {"IN.0"}},
+        {"only the list", "IN.BIN", {"", 1000, 0, 1, 0, 0, 1}, {}, {}, 0, {"IN.0", "IN.zlt"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        const std::string path = dir / c.inputName;
+        WriteFileBytes(path, std::string(700, 'x'));
+        EXPECT_EQ(ExecuteSplit(host, path, c.options), c.result) << c.what;
+        Names expected;
+        for (std::string box : c.boxes) {
+            if (box.starts_with("PATH")) {
+                box = dir / "IN" + box.substr(4);
+            }
+            expected.push_back(box);
+        }
+        EXPECT_EQ(host.BoxTexts(), expected) << c.what;
+        Names written = c.written;
+        written.push_back(c.inputName);
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(ListDir(dir.Path()), written) << c.what;
+    }
+}
+
+TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "IN.BIN", std::string(1500, 'x'));
+    std::filesystem::create_symlink("/dev/full", dir / "IN.1");
+    SplitOptions options;
+    options.cutSize = 1000;
+    EXPECT_THROW(ExecuteSplit(host, dir / "IN.BIN", options), CFileException);
+    EXPECT_EQ(host.BoxTexts(), Names{});
+    EXPECT_EQ(host.viewsAlive, 0);
+    EXPECT_TRUE(host.owner.enabled);
+    EXPECT_FALSE(host.waitCursorOn);
+    // Neither writer ran; what was written stays.
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+}
+
+}  // namespace
+}  // namespace zelto
