@@ -13,15 +13,21 @@
 
 namespace {
 
+// Made once and never destroyed, so the clean-up at exit can still name it.
 const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = "/tmp/zelto-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) {
+    static const std::string* folder = [] {
+        auto* made = new std::string("/tmp/zelto-fuzz-XXXXXX");
+        if (!::mkdtemp(made->data())) {
             std::abort();
         }
-        return pattern;
+        std::atexit([] {
+            ::unlink((Folder() + "/Zelto.reg").c_str());
+            ::unlink((Folder() + "/Zelto.reg.lock").c_str());
+            ::rmdir(Folder().c_str());
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
