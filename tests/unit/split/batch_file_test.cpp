@@ -175,6 +175,8 @@ TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated)
         {"A|B.LZH", split_text::kNameUnsafeForBatch},
         {"A*B.LZH", split_text::kNameUnsafeForBatch},
         {"A?B.LZH", split_text::kNameUnsafeForBatch},
+        {"A:B.LZH", split_text::kNameNotBare},  // a drive, or a stream, to the interpreter
+        {"A\\B.LZH", split_text::kNameNotBare},
         {"\xF0\x9F\x98\x80.LZH", split_text::kNameNotCp932},
         {"한국.LZH", split_text::kNameNotCp932},
     };

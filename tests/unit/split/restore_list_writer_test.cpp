@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
+#include "restore/restore_list.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
 
@@ -126,6 +127,40 @@ TEST_F(RestoreListWriterTest, NamesTheListCannotCarryAreRefusedAndNothingIsCreat
         EXPECT_EQ(job.WriteRestoreList(), 1) << c.input;
         EXPECT_EQ(host.BoxTexts(), (Names{c.box, c.input})) << c.input;
         EXPECT_EQ(testing::ListDir(out), Names{}) << c.input;
+    }
+}
+
+// Zelto's own restore takes bare names only; a list it would refuse is never written.
+TEST_F(RestoreListWriterTest, EveryNameItWritesIsOneTheReaderAccepts) {
+    struct Case {
+        const char* input;
+        bool written;
+    } cases[] = {
+        {"DATA.LZH", true},  {"ソ表.LZH", true},  // trail bytes 0x5C are no separators
+        {"A B%.LZH", true},  {"A:B.LZH", false}, {"A\\B.LZH", false},
+        {"DATA.L:Z", false}, {"C\\", false},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        CSplitJob job = Job(c.input, 1500);
+        const std::string list = out + job.Target().GetName() + ".zlt";
+        EXPECT_EQ(job.WriteRestoreList(), c.written ? 0 : 1) << c.input;
+        if (!c.written) {
+            EXPECT_EQ(host.BoxTexts(), (Names{split_text::kNameNotBare, c.input})) << c.input;
+            EXPECT_FALSE(testing::FileExists(list)) << c.input;
+            continue;
+        }
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(list, CFile::modeRead));
+        std::string magic, name, count, piece;
+        file.ReadString(magic);
+        file.ReadString(name);
+        file.ReadString(count);
+        EXPECT_EQ(BareNameToUtf8(name), c.input);
+        while (file.ReadString(piece)) {
+            EXPECT_TRUE(BareNameToUtf8(piece).has_value()) << piece;
+        }
+        std::filesystem::remove(list);
     }
 }
 
