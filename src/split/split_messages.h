@@ -32,7 +32,7 @@ inline constexpr const char* kNameUnsafeForBatch =
 inline constexpr const char* kNameHasControlChar =
     "ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。";
 inline constexpr const char* kNameNotBare =
-    "ファイル名に \\ または : が含まれているため、復元用ファイルを作成できません。";
+    "ファイル名に \\ (¥) または : が含まれているため、復元用ファイルを作成できません。";
 inline constexpr const char* kNameNotCp932 =
     "ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。";
 

@@ -26,12 +26,12 @@ std::optional<std::string> TravelName(UiHost& host, const std::string& name, Tra
         refusal = split_text::kNameUnsafeForBatch;
     } else if (HasControlChar(name)) {
         refusal = split_text::kNameHasControlChar;
-    } else if (name.find_first_of("\\:") != std::string::npos) {
-        // Both files name bare files: Windows (and Zelto's own restore) would take these
-        // characters as a folder or a drive.
-        refusal = split_text::kNameNotBare;
     } else if (!(converted = cp932::FromUtf8(name))) {
         refusal = split_text::kNameNotCp932;
+    } else if (cp932::ContainsAnyChar(*converted, "\\:")) {
+        // Both files name bare files: Windows (and Zelto's own restore) would take these as a
+        // folder or a drive. Looked for in the CP932 form, where the yen sign is 0x5C too.
+        refusal = split_text::kNameNotBare;
     }
     if (refusal) {
         ShowMessage(host, refusal);

@@ -12,9 +12,9 @@ namespace zelto {
 enum class TravelFile { BatchFile, RestoreList };
 
 // The CP932 form of a UTF-8 file name, or nullopt after a clear box (then the name's own box)
-// when the name cannot travel in that file: a control character, a backslash or colon (both
-// files name bare files), a character CP932 lacks, and for a batch file also one of
-// " < > | * ?, which the command interpreter would act on.
+// when the name cannot travel in that file: a control character, a character CP932 lacks, a
+// backslash or colon in the CP932 form (both files name bare files; the yen sign is 0x5C there),
+// and for a batch file also one of " < > | * ?, which the command interpreter would act on.
 std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file);
 
 }  // namespace zelto
