@@ -177,6 +177,7 @@ TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated)
         {"A?B.LZH", split_text::kNameUnsafeForBatch},
         {"A:B.LZH", split_text::kNameNotBare},  // a drive, or a stream, to the interpreter
         {"A\\B.LZH", split_text::kNameNotBare},
+        {"¥DATA.LZH", split_text::kNameNotBare},  // 0x5C in CP932: the root folder
         {"\xF0\x9F\x98\x80.LZH", split_text::kNameNotCp932},
         {"한국.LZH", split_text::kNameNotCp932},
     };

@@ -136,9 +136,9 @@ TEST_F(RestoreListWriterTest, EveryNameItWritesIsOneTheReaderAccepts) {
         const char* input;
         bool written;
     } cases[] = {
-        {"DATA.LZH", true},  {"ソ表.LZH", true},  // trail bytes 0x5C are no separators
-        {"A B%.LZH", true},  {"A:B.LZH", false}, {"A\\B.LZH", false},
-        {"DATA.L:Z", false}, {"C\\", false},
+        {"DATA.LZH", true}, {"ソ表.LZH", true},  // trail bytes 0x5C are no separators
+        {"A B%.LZH", true}, {"A:B.LZH", false}, {"A\\B.LZH", false}, {"DATA.L:Z", false},
+        {"C\\", false},     {"A¥B.LZH", false},  // the yen sign is 0x5C in CP932
     };
     for (const Case& c : cases) {
         host = testing::ScriptedHost();
