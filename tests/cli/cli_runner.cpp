@@ -33,6 +33,10 @@ void SetCliPath(std::string path) {
     g_cliPath = std::filesystem::absolute(path).string();
 }
 
+const std::string& CliPath() {
+    return g_cliPath;
+}
+
 CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args)
     : m_outPath(workDir + ".cli-out"), m_errPath(workDir + ".cli-err") {
     if (g_cliPath.empty()) {

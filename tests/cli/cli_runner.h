@@ -11,6 +11,7 @@ namespace zelto::testing {
 
 // The zelto-cli under test, from the test program's command line.
 void SetCliPath(std::string path);
+const std::string& CliPath();
 
 struct CliResult {
     int status = -1;  // exit status, or -1 when the program did not exit normally

@@ -90,6 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{{"--no-bat", "--no-zlt", "--bat"},
                    {"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat"}}));
 
+TEST_F(CliTest, CommandLineOptionsOverrideTheStoredOnesForOneRunOnly) {
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(3000));
+    std::filesystem::create_directory(Data("once"));
+    std::filesystem::create_directory(Data("stored"));
+    ASSERT_EQ(Run({"settings", "set", "Cut.CutSize=1024", "Cut.ExtZero=0", "Cut.BatFile=1",
+                   "Cut.ZltFile=1", "Cut.CutPath=" + Data("stored")})
+                  .status,
+              0);
+
+    EXPECT_EQ(Run({"split", "-b", "2K", "--no-zero-pad", "--no-bat", "-d", Data("once"),
+                   Data("DATA.BIN")})
+                  .status,
+              0);
+    EXPECT_EQ(Run({"split", Data("DATA.BIN")}).status, 0);
+
+    EXPECT_EQ(ListDir(Data("once")), (std::vector<std::string>{"DATA.0", "DATA.1", "DATA.zlt"}));
+    EXPECT_EQ(Sizes({"once/DATA.0", "once/DATA.1"}), (std::vector<long long>{2048, 952}));
+    EXPECT_EQ(ListDir(Data("stored")), (std::vector<std::string>{"DATA.000", "DATA.001", "DATA.002",
+                                                                 "DATA.bat", "DATA.zlt"}));
+    EXPECT_NE(Run({"settings", "show"}).out.find("Cut.CutSize=1024 (stored)"), std::string::npos);
+}
+
 TEST_F(CliTest, NameWithABlankIsQuotedInTheBatchFile) {
     WriteFileBytes(Data("MY REPORT.DOC"), PatternBytes(3000));
 

@@ -1,0 +1,128 @@
+// Questions answered on a real terminal: zelto-cli runs on a pseudo-terminal and the test types
+// the answers.
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "cli_fixture.h"
+
+namespace zelto::testing {
+
+namespace {
+
+struct TerminalRun {
+    int status = -1;
+    std::string screen;  // everything the program wrote to the terminal
+};
+
+// Runs zelto-cli with stdin, stdout and stderr on a pseudo-terminal, with `typed` already
+// waiting as keyboard input, followed by Ctrl-D, so that a run wanting more answers ends
+// instead of waiting.
+TerminalRun RunOnTerminal(const std::string& workDir, const std::vector<std::string>& args,
+                          const std::string& typed) {
+    std::vector<char*> argv{const_cast<char*>(CliPath().c_str())};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const std::string config = workDir + ".config";
+
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("HOME", workDir.c_str(), 1);
+        if (::chdir(workDir.c_str()) == 0) {
+            ::execv(argv[0], argv.data());
+        }
+        ::_exit(127);
+    }
+    TerminalRun run;
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return run;
+    }
+    const std::string keys = typed + "\x04";
+    EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0) {
+            run.screen.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;  // EIO: the program has closed the terminal
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+struct AnswerCase {
+    std::string typed;
+    int status;
+    std::vector<std::string> shown;  // texts that appear on the terminal, in this order
+    std::vector<std::string> files;  // the data folder afterwards
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << "typed '" << c.typed << "'";
+}
+
+class TerminalAnswers : public CliTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(TerminalAnswers, AnswersTypedOnTheTerminalSteerTheRun) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(1500));
+
+    TerminalRun run = RunOnTerminal(
+        m_root.Path(), {"split", "--confirm", "-b", "1K", Data("REPORT.DOC")}, GetParam().typed);
+
+    EXPECT_EQ(run.status, GetParam().status) << run.screen;
+    std::size_t at = 0;
+    for (const std::string& text : GetParam().shown) {
+        at = run.screen.find(text, at);
+        EXPECT_NE(at, std::string::npos) << "'" << text << "' missing or out of order in\n"
+                                         << run.screen;
+        if (at == std::string::npos) {
+            break;
+        }
+    }
+    EXPECT_EQ(ListDir(Data()), GetParam().files);
+}
+
+const std::vector<std::string> kAllFiles{"REPORT.0", "REPORT.1", "REPORT.DOC", "REPORT.bat",
+                                         "REPORT.zlt"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalAnswers,
+    ::testing::Values(
+        // Every accepted form of Yes; an unclear reply is asked again.
+        AnswerCase{"はい\nYES\nmaybe\n y \nY\nyes\n",
+                   0,
+                   {"分割を始めます。 [y/n] ", "REPORT.0を作成します。 [y/n] ",
+                    "REPORT.1を作成します。 [y/n] ", "y (はい) か n (いいえ) で答えてください。",
+                    "REPORT.1を作成します。 [y/n] ", "復元用Batファイルを作成します [y/n] ",
+                    "復元用Zltファイルを作成します [y/n] "},
+                   kAllFiles},
+        // No, then Yes to stopping: nothing is written.
+        AnswerCase{"いいえ\nはい\n",
+                   1,
+                   {"分割を始めます。 [y/n] ", "分割を中止してもよろしいですか? [y/n] ",
+                    "ファイルの分割に失敗しました。"},
+                   {"REPORT.DOC"}},
+        // No, then No to stopping: the run goes on.
+        AnswerCase{"n\nno\ny\ny\ny\ny\n", 0, {"分割を中止してもよろしいですか? [y/n] "}, kAllFiles},
+        // The input ends (Ctrl-D) before the second answer: the run ends without guessing.
+        AnswerCase{"y\n",
+                   1,
+                   {"REPORT.0を作成します。 [y/n] ", "質問への答えがないまま入力が終わりました。"},
+                   {"REPORT.DOC"}}));
+
+}  // namespace
+
+}  // namespace zelto::testing
