@@ -32,8 +32,9 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
         case ControlKind::PushButton:
         case ControlKind::DefPushButton: {
             auto* button = new QPushButton(control.text, parent);
-            // A focused button takes Enter, as in any dialog; only the marked one is default.
-            button->setAutoDefault(true);
+            // Only the marked button is the default. Qt's auto-default would make the first
+            // button default when the dialog opens; a focused button's Enter is the dialog's.
+            button->setAutoDefault(false);
             button->setDefault(control.kind == ControlKind::DefPushButton);
             return button;
         }

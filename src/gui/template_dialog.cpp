@@ -43,6 +43,14 @@ void TemplateDialog::keyPressEvent(QKeyEvent* event) {
     bool plain = event->modifiers() == Qt::NoModifier ||
                  (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // The focused push button first, then the marked default, then the OK command.
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused && focused->window() == this) {
+            if (focused->isEnabled()) {
+                focused->click();
+            }
+            return;
+        }
         for (QPushButton* button : findChildren<QPushButton*>()) {
             if (button->isDefault() && button->isVisible()) {
                 if (button->isEnabled()) {

@@ -1,6 +1,6 @@
 // A dialog built from one template, with the keyboard rules of a classic dialog box:
-// Enter presses the default button (the focused push button, else the one marked default,
-// else the OK command, ID 1); Esc and the close box give the cancel command (ID 2).
+// Enter presses the focused push button, else the one marked default, else gives
+// the OK command (ID 1); Esc and the close box give the cancel command (ID 2).
 // Subclasses take the commands in OnOK, OnCancel and OnCommand.
 #pragma once
 

@@ -1,0 +1,166 @@
+#include "gui/main_dialog.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <new>
+
+#include "app/job_driver.h"
+#include "gui/about_dialog.h"
+#include "gui/input_choice.h"
+#include "gui/resources.h"
+#include "gui/settings_sheet.h"
+#include "platform/file.h"
+#include "settings/option_store.h"
+
+namespace zelto::gui {
+
+namespace {
+
+std::optional<QString> ChooseWithFileDialog(const QStringList& filters) {
+    // An open dialog with no parent, starting in the default folder; a name that does not
+    // exist is accepted as well, and the job reports it.
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(0));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+CMainDlg::CMainDlg(const QString& commandLine, QWidget* parent)
+    : TemplateDialog(kMainTemplateId, parent),
+      m_inputPath(commandLine.toStdString()),
+      m_chooseFile(ChooseWithFileDialog) {
+    UpdateData(false);
+    if (QLineEdit* edit = InputEdit()) {
+        // Drops on the box are drops on the dialog: a file name, not its URL as text.
+        edit->setAcceptDrops(false);
+        // The box keeps its editing menu; the about entry is added at its end.
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QLineEdit::customContextMenuRequested, this, [this, edit](QPoint pos) {
+            QMenu* menu = edit->createStandardContextMenu();
+            ShowContextMenu(edit->mapToGlobal(pos), menu);
+        });
+    }
+    setAcceptDrops(true);
+}
+
+QLineEdit* CMainDlg::InputEdit() const {
+    return Get<QLineEdit>(kInputEditId);
+}
+
+void CMainDlg::UpdateData(bool save) {
+    QButtonGroup* group = Controls().RadioGroup(kSplitRadioId);
+    QLineEdit* edit = InputEdit();
+    if (save) {
+        m_mode = CheckedRadioIndex(group);
+        m_inputPath = edit ? edit->text().toStdString() : std::string();
+    } else {
+        CheckRadioIndex(group, m_mode);
+        if (edit) {
+            edit->setText(QString::fromStdString(m_inputPath));
+        }
+    }
+}
+
+void CMainDlg::OnOK() {
+    UpdateData(true);
+    // Nothing may unwind through Qt's event loop: a file error ends the job with one clear
+    // box; the job has closed its files and taken its progress window down on the way out.
+    try {
+        Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath, m_mode);
+    } catch (const CFileException& error) {
+        ShowMessage(m_host, FileErrorMessage(error));
+    } catch (const std::bad_alloc&) {
+        ShowMessage(m_host, "メモリが不足しています。");
+    } catch (const std::exception& error) {
+        ShowMessage(m_host, std::string("処理を続けられませんでした: ") + error.what());
+    }
+}
+
+void CMainDlg::OnCommand(int id) {
+    if (id == kBrowseButtonId) {
+        OnBrowse();
+    } else if (id == kSettingsButtonId) {
+        OnSettings();
+    }
+}
+
+void CMainDlg::OnBrowse() {
+    UpdateData(true);
+    if (std::optional<QString> path = m_chooseFile(QtNameFilters(BrowseFilter(m_mode)))) {
+        m_inputPath = LocalPath(*path);
+        m_mode = ModeForChosenFile(*path);
+    }
+    UpdateData(false);
+}
+
+// The settings button: the two-page settings sheet, modal over this dialog. Its result is of
+// no interest: the pages have stored what they store, and the next execute reads it.
+void CMainDlg::OnSettings() {
+    CMyPropertySheet sheet(m_host, this);
+    sheet.DoModal();
+}
+
+void CMainDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainDlg::ShowContextMenu(const QPoint& globalPos, QMenu* menu) {
+    QString text = LoadResourceString(kAboutMenuStringId);
+    if (!text.isEmpty()) {
+        if (!menu->isEmpty()) {
+            menu->addSeparator();
+        }
+        menu->addAction(text, this, &CMainDlg::OnAbout);
+    }
+    if (!menu->isEmpty()) {
+        menu->exec(globalPos);
+    }
+    delete menu;
+}
+
+void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
+    ShowContextMenu(event->globalPos(), new QMenu(this));
+}
+
+void CMainDlg::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && FirstLocalFile(event->mimeData()->urls())) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainDlg::dropEvent(QDropEvent* event) {
+    OnDropFiles(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void CMainDlg::OnDropFiles(const QList<QUrl>& urls) {
+    std::optional<QString> path = FirstLocalFile(urls);
+    if (!path) {
+        return;
+    }
+    // The whole path is taken: the length limit of the old drop buffer has no meaning here.
+    // The controls are not read first, so the radio buttons show m_mode as last read back.
+    m_inputPath = LocalPath(*path);
+    UpdateData(false);
+}
+
+}  // namespace zelto::gui

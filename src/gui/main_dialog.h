@@ -1,0 +1,73 @@
+// The main dialog of template 3: the input file box, browse, split or restore, execute and
+// settings. The program runs as long as this dialog is open; every action starts from one of
+// its handlers and runs to its end inside it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "gui/qt_host.h"
+#include "gui/template_dialog.h"
+
+class QLineEdit;
+class QMenu;
+
+namespace zelto::gui {
+
+inline constexpr int kMainTemplateId = 3;
+inline constexpr int kInputEditId = 1000;
+inline constexpr int kSplitRadioId = 1001;
+inline constexpr int kRestoreRadioId = 1002;
+inline constexpr int kSettingsButtonId = 1004;
+inline constexpr int kBrowseButtonId = 1005;
+
+class CMainDlg : public TemplateDialog {
+    Q_OBJECT
+
+  public:
+    // Picks a file for the browse button from the Qt filters given (the first one selected);
+    // nullopt when the user cancels. Tests replace the file dialog with one of these.
+    using FileChooser = std::function<std::optional<QString>(const QStringList& filters)>;
+
+    // `commandLine` is the initial input, shown unchanged; the mode starts as split.
+    explicit CMainDlg(const QString& commandLine, QWidget* parent = nullptr);
+
+    int Mode() const { return m_mode; }
+    const std::string& InputPath() const { return m_inputPath; }
+    QtHost& Host() { return m_host; }
+    void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+    // Data exchange: true reads the radio group and the box into m_mode and m_inputPath,
+    // false shows the members in the controls.
+    void UpdateData(bool save);
+
+    // The about box, from the context menu's entry.
+    void OnAbout();
+    // A drop of these URLs: the first local file becomes the input.
+    void OnDropFiles(const QList<QUrl>& urls);
+
+  protected:
+    void OnOK() override;  // the execute button: the job driver
+    void OnCommand(int id) override;
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void OnBrowse();
+    void OnSettings();
+    void ShowContextMenu(const QPoint& globalPos, QMenu* menu);
+    QLineEdit* InputEdit() const;
+
+    int m_mode = 0;
+    std::string m_inputPath;
+    QtHost m_host{this};
+    FileChooser m_chooseFile;
+};
+
+}  // namespace zelto::gui

@@ -1,0 +1,51 @@
+// The desktop program's UiHost: Qt message boxes, the override wait cursor, the main dialog as
+// the window a job holds disabled, and progress windows of template 1003.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui_host.h"
+
+namespace zelto::gui {
+
+// A window a progress window disables for the length of a job.
+class WidgetOwner : public OwnerWindow {
+  public:
+    explicit WidgetOwner(QWidget* widget) : m_widget(widget) {}
+    bool IsEnabled() const override { return m_widget && m_widget->isEnabled(); }
+    void Enable(bool enable) override;
+    QWidget* Widget() const { return m_widget; }
+
+  private:
+    QPointer<QWidget> m_widget;
+};
+
+class QtHost : public UiHost {
+  public:
+    // Answers a box in place of the user; tests install one so no box is ever shown.
+    using BoxHook = std::function<Answer(const std::string& text, Buttons buttons)>;
+
+    explicit QtHost(QWidget* mainWindow = nullptr) : m_owner(mainWindow) {}
+
+    Answer MessageBox(const std::string& text, Buttons buttons) override;
+    void BeginWaitCursor() override;
+    void RestoreWaitCursor() override;
+    void EndWaitCursor() override;
+    OwnerWindow* MainWindow() override { return m_owner.Widget() ? &m_owner : nullptr; }
+    std::unique_ptr<ProgressView> CreateProgressView() override;
+
+    void SetBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
+
+    // The title of every box: the executable's name without its extension.
+    static QString ProgramName();
+
+  private:
+    WidgetOwner m_owner;
+    BoxHook m_boxHook;
+    int m_waitDepth = 0;
+};
+
+}  // namespace zelto::gui

@@ -1,0 +1,19 @@
+// The application: one Qt application whose only event loop is the main dialog's modal run.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zelto::gui {
+
+class CSplitApp {
+  public:
+    // The program's arguments after its own name joined with one blank: the initial input,
+    // taken unchanged.
+    static QString CommandLineText(const QStringList& arguments);
+
+    // Shows the main dialog until it is closed; the program's exit status.
+    static int Run(int& argc, char** argv);
+};
+
+}  // namespace zelto::gui

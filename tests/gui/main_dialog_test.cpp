@@ -1,0 +1,400 @@
+// The desktop program through its own controls: start-up, split and restore from the main
+// dialog with scripted boxes, the progress window's cancel paths, browsing and drops, the
+// keyboard rules and the about box. Boxes are answered by the Qt host's hook, never shown.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+#include "gui/about_dialog.h"
+#include "gui/input_choice.h"
+#include "gui/main_dialog.h"
+#include "gui/progress_window.h"
+#include "gui/split_app.h"
+#include "platform/file.h"
+#include "settings/option_store.h"
+#include "temp_dir.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+using zelto::testing::FileExists;
+using zelto::testing::PatternBytes;
+using zelto::testing::ReadFileBytes;
+using zelto::testing::TempDir;
+using zelto::testing::WriteFileBytes;
+
+namespace {
+
+constexpr const char* kSplitFailed = "ファイルの分割に失敗しました。";
+constexpr const char* kSplitStart = "分割を始めます。";
+constexpr const char* kSplitStop = "分割を中止してもよろしいですか?";
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+CJobProgressWindow* OpenProgressWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<CJobProgressWindow*>(widget);
+            window && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// A main dialog whose boxes are answered from a script and recorded.
+struct DialogUnderTest {
+    explicit DialogUnderTest(const QString& commandLine = QString()) : dialog(commandLine) {
+        dialog.Host().SetBoxHook([this](const std::string& text, Buttons buttons) {
+            boxes.append(QString::fromStdString(text));
+            if (onBox) {
+                onBox(text);
+            }
+            return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+        });
+        dialog.show();
+    }
+    QLineEdit* Edit() { return dialog.Get<QLineEdit>(kInputEditId); }
+    QRadioButton* Radio(int id) { return dialog.Get<QRadioButton>(id); }
+    void Execute() { dialog.Get<QPushButton>(kIdOk)->click(); }
+
+    CMainDlg dialog;
+    QStringList boxes;
+    std::function<void(const std::string&)> onBox;
+};
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        m_config = std::make_unique<TempDir>();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->Path()));
+    }
+    void init() {
+        std::remove(OptionStore::DefaultPath().c_str());  // each case starts with no options
+    }
+
+    void CommandLineIsTheInputUnchanged_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("input");
+        QTest::newRow("none") << QStringList{"zelto"} << QString();
+        QTest::newRow("one file") << QStringList{"zelto", "/work/REPORT.DOC"}
+                                  << QStringLiteral("/work/REPORT.DOC");
+        QTest::newRow("a restore list stays split")
+            << QStringList{"zelto", "/work/R.zlt"} << QStringLiteral("/work/R.zlt");
+        QTest::newRow("two names, quotes kept")
+            << QStringList{"zelto", "\"a b\"", "c d "} << QStringLiteral("\"a b\" c d ");
+    }
+    void CommandLineIsTheInputUnchanged() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, input);
+        QString text = CSplitApp::CommandLineText(arguments);
+        QCOMPARE(text, input);
+        DialogUnderTest t(text);
+        QCOMPARE(t.dialog.windowTitle(), QStringLiteral("Zelto"));
+        QCOMPARE(t.Edit()->text(), input);
+        QVERIFY(t.Radio(kSplitRadioId)->isChecked());
+        QVERIFY(!t.Radio(kRestoreRadioId)->isChecked());
+        QVERIFY(!t.dialog.windowIcon().isNull());
+    }
+
+    void MainDialogControls() {
+        DialogUnderTest t;
+        QCOMPARE(t.dialog.Get<QPushButton>(kBrowseButtonId)->text(), QStringLiteral("参照"));
+        QCOMPARE(t.Radio(kSplitRadioId)->text(), QStringLiteral("分割"));
+        QCOMPARE(t.Radio(kRestoreRadioId)->text(), QStringLiteral("復元"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kIdOk)->text(), QStringLiteral("実行"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kSettingsButtonId)->text(), QStringLiteral("設定"));
+        for (QPushButton* button : t.dialog.findChildren<QPushButton*>()) {
+            QVERIFY2(!button->isDefault(), qPrintable(button->text()));  // Enter is OK's
+        }
+        auto* label = t.dialog.findChild<QLabel*>(QStringLiteral("ctl_none_7"));
+        QCOMPARE(label->text(), QStringLiteral("入力ﾌｧｲﾙ名"));
+    }
+
+    // A split of three pieces with a confirmation at each step: the main dialog is disabled
+    // and the progress window is up while the job asks, and all is back after it.
+    void SplitThroughTheDialog() {
+        TempDir dir;
+        WriteFileBytes(dir / "REPORT.DOC", PatternBytes(2500));
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutSize", RegValue::Number(1000)}, {"Message", RegValue::Number(1)}});
+        DialogUnderTest t;
+        std::vector<bool> enabledDuringJob;
+        QStringList progressCaptions;
+        t.onBox = [&](const std::string&) {
+            enabledDuringJob.push_back(t.dialog.isEnabled());
+            if (CJobProgressWindow* window = OpenProgressWindow()) {
+                progressCaptions.push_back(window->windowTitle());
+            }
+        };
+        t.Edit()->setText(QString::fromStdString(dir / "REPORT.DOC"));
+        t.Execute();
+
+        QStringList expected{kSplitStart, Q(dir / "REPORT.0を作成します。"),
+                             Q(dir / "REPORT.1を作成します。"), Q(dir / "REPORT.2を作成します。")};
+        QCOMPARE(t.boxes.mid(0, 4), expected);
+        QCOMPARE(enabledDuringJob.at(1), false);
+        QCOMPARE(progressCaptions.value(0), QStringLiteral("作業中・・・"));
+        QVERIFY(t.dialog.isEnabled());
+        QCOMPARE(OpenProgressWindow(), nullptr);
+        QCOMPARE(ReadFileBytes(dir / "REPORT.2"), PatternBytes(2500).substr(2000));
+        QVERIFY(FileExists(dir / "REPORT.bat"));
+        QVERIFY(FileExists(dir / "REPORT.zlt"));
+        QCOMPARE(t.Edit()->text(), QString::fromStdString(dir / "REPORT.DOC"));  // stays open
+        QVERIFY(t.dialog.isVisible());
+    }
+
+    // Split, then rebuild the file from its list by pressing Enter in the box: with no folder
+    // stored, the pieces are read and the file written in the list's own folder.
+    void RestoreThroughTheDialog() {
+        TempDir dir;
+        std::string bytes = PatternBytes(2500, 7);
+        WriteFileBytes(dir / "DATA.BIN", bytes);
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1000)}});
+        DialogUnderTest t;
+        t.Edit()->setText(Q(dir / "DATA.BIN"));
+        t.Execute();
+        QCOMPARE(t.boxes, QStringList());
+        std::remove((dir / "DATA.BIN").c_str());
+
+        t.Edit()->setText(Q(dir / "DATA.zlt"));
+        t.Radio(kRestoreRadioId)->click();
+        QTest::keyClick(t.Edit(), Qt::Key_Return);
+        QVERIFY2(t.boxes.isEmpty(), qPrintable(t.boxes.join(" / ")));
+        QCOMPARE(ReadFileBytes(dir / "DATA.BIN"), bytes);
+        QCOMPARE(t.dialog.Mode(), kModeRestore);
+    }
+
+    void EmptyInputGivesOneBox_data() {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+    }
+    void EmptyInputGivesOneBox() {
+        QFETCH(QString, input);
+        DialogUnderTest t(input);
+        QTest::keyClick(t.Radio(kSplitRadioId), Qt::Key_Enter);  // Enter on a radio runs it too
+        QCOMPARE(t.boxes, QStringList{"ファイルが指定されてません。"});
+        QCOMPARE(t.Edit()->text(), input);  // the box keeps what was typed
+    }
+
+    // Every way to cancel raises the request; the engine sees it at its next poll, between
+    // pieces, and the window stays up until the job ends.
+    void ProgressWindowCancelStopsBetweenPieces_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << QStringLiteral("button");
+        QTest::newRow("Esc") << QStringLiteral("esc");
+        QTest::newRow("Enter") << QStringLiteral("enter");
+        QTest::newRow("close box") << QStringLiteral("close");
+    }
+    void ProgressWindowCancelStopsBetweenPieces() {
+        QFETCH(QString, how);
+        TempDir dir;
+        WriteFileBytes(dir / "F.DAT", PatternBytes(3000));
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutSize", RegValue::Number(1000)}, {"Message", RegValue::Number(1)}});
+        DialogUnderTest t;
+        bool windowUpAtStopQuestion = false;
+        t.onBox = [&](const std::string& text) {
+            CJobProgressWindow* window = OpenProgressWindow();
+            if (text == dir / "F.0を作成します。") {
+                QPushButton* cancel = window->Get<QPushButton>(kIdCancel);
+                QCOMPARE(cancel->text(), QStringLiteral("中止"));
+                // Queued: it waits for the next drain, as a click during a copy would.
+                if (how == "button") {
+                    QMetaObject::invokeMethod(cancel, "click", Qt::QueuedConnection);
+                } else if (how == "close") {
+                    QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
+                } else {
+                    Qt::Key key = how == "esc" ? Qt::Key_Escape : Qt::Key_Return;
+                    QCoreApplication::postEvent(
+                        window, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+                }
+            } else if (text == kSplitStop) {
+                windowUpAtStopQuestion = window != nullptr;
+            }
+        };
+        t.Edit()->setText(QString::fromStdString(dir / "F.DAT"));
+        t.Execute();
+        QStringList expected{kSplitStart, Q(dir / "F.0を作成します。"), kSplitStop, kSplitFailed};
+        QCOMPARE(t.boxes, expected);
+        QVERIFY(windowUpAtStopQuestion);
+        QVERIFY(FileExists(dir / "F.0"));
+        QVERIFY(!FileExists(dir / "F.1"));
+        QVERIFY(t.dialog.isEnabled());
+    }
+
+    // The view on its own: template text, caption, and no way to close it from the window.
+    void ProgressViewShowsAndNeverClosesItself() {
+        int cancels = 0;
+        QtProgressView view(nullptr);
+        QVERIFY(view.Create("作業中・・・", [&] { ++cancels; }));
+        CJobProgressWindow* window = view.Window();
+        QCOMPARE(view.PercentText(), std::string(" 0 %"));
+        QVERIFY(window->Get<QPushButton>(kIdCancel)->isDefault());
+        view.SetBarRange(0, 70000);
+        view.SetBarPos(70000);
+        QCOMPARE(window->Bar()->maximum(), 70000);  // the whole 32-bit range, no 16-bit cut
+        QCoreApplication::postEvent(
+            window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCOMPARE(cancels, 0);  // nothing happens until the job drains the queue
+        view.PumpMessages();
+        QCOMPARE(cancels, 1);
+        window->close();
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(cancels, 3);
+        QVERIFY(window->isVisible());
+        view.Destroy();
+        QCOMPARE(view.Window(), nullptr);
+    }
+
+    // A read error inside the job is caught at the handler: one clear box, no summary box,
+    // and the dialog is usable again.
+    void FileErrorGivesOneBox() {
+        TempDir dir;
+        DialogUnderTest t(QString::fromStdString(dir.Path()));  // a folder reads with EISDIR
+        t.Execute();
+        QCOMPARE(t.boxes.size(), 1);
+        QCOMPARE(t.boxes[0], Q(FileErrorMessage(CFileException(
+                                 dir.Path(), CFileException::Operation::Read, EISDIR))));
+        QVERIFY(t.dialog.isEnabled());
+        QCOMPARE(OpenProgressWindow(), nullptr);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    void EscAndCloseEndTheProgram_data() {
+        QTest::addColumn<bool>("viaCloseBox");
+        QTest::newRow("Esc") << false;
+        QTest::newRow("close box") << true;
+    }
+    void EscAndCloseEndTheProgram() {
+        QFETCH(bool, viaCloseBox);
+        DialogUnderTest t(QStringLiteral("/some/file"));
+        if (viaCloseBox) {
+            t.dialog.close();
+        } else {
+            QTest::keyClick(t.Edit(), Qt::Key_Escape);
+        }
+        QCOMPARE(t.dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!t.dialog.isVisible());
+        QVERIFY(t.boxes.isEmpty());
+    }
+
+    void ExtensionSelectsTheMode_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("mode");
+        QTest::newRow(".zlt") << "/d/DATA.zlt" << kModeRestore;
+        QTest::newRow(".ZLT") << "/d/DATA.ZLT" << kModeRestore;
+        QTest::newRow(".Zlt") << "/d/DATA.Zlt" << kModeRestore;
+        QTest::newRow("zlt then more") << "/d/LIST.ZLT.BAK" << kModeSplit;
+        QTest::newRow("no extension") << "/d/README" << kModeSplit;
+        QTest::newRow("dot in folder only") << "/d.zlt/README" << kModeSplit;
+        QTest::newRow("other") << "/d/a.doc" << kModeSplit;
+        QTest::newRow("zlt in the name") << "/d/zlt" << kModeSplit;
+    }
+    void ExtensionSelectsTheMode() {
+        QFETCH(QString, path);
+        QFETCH(int, mode);
+        QCOMPARE(ModeForChosenFile(path), mode);
+    }
+
+    void FiltersFollowTheMode() {
+        QCOMPARE(QtNameFilters(BrowseFilter(kModeSplit)),
+                 (QStringList{"All Files(*.*) (*)", "Zelto復元ﾌｧｲﾙ(*.zlt) (*.[zZ][lL][tT])"}));
+        QCOMPARE(QtNameFilters(BrowseFilter(kModeRestore)),
+                 (QStringList{"Zelto復元ﾌｧｲﾙ(*.zlt) (*.[zZ][lL][tT])", "All Files(*.*) (*)"}));
+    }
+
+    void BrowseSetsInputAndMode() {
+        DialogUnderTest t(QStringLiteral("typed"));
+        QStringList offered;
+        t.dialog.SetFileChooser([&](const QStringList& filters) -> std::optional<QString> {
+            offered = filters;
+            return QStringLiteral("/d/DATA.ZLT");
+        });
+        t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
+        QCOMPARE(offered.value(0), QStringLiteral("All Files(*.*) (*)"));
+        QCOMPARE(t.Edit()->text(), QStringLiteral("/d/DATA.ZLT"));
+        QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
+
+        t.dialog.SetFileChooser([&](const QStringList& filters) -> std::optional<QString> {
+            offered = filters;
+            return QStringLiteral("/d/NOTES");
+        });
+        t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
+        QCOMPARE(offered.value(0), QStringLiteral("Zelto復元ﾌｧｲﾙ(*.zlt) (*.[zZ][lL][tT])"));
+        QVERIFY(t.Radio(kSplitRadioId)->isChecked());
+    }
+
+    void CancelledBrowseKeepsEverything() {
+        DialogUnderTest t(QStringLiteral("start"));
+        t.dialog.SetFileChooser([](const QStringList&) { return std::optional<QString>(); });
+        t.Edit()->setText(QStringLiteral("typed since"));
+        t.Radio(kRestoreRadioId)->click();
+        t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
+        QCOMPARE(t.Edit()->text(), QStringLiteral("typed since"));
+        QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
+    }
+
+    // The first local file is taken whole, the mode is not derived from it, and a radio
+    // clicked since the mode was last read back is set back.
+    void DropTakesTheFirstLocalFile() {
+        DialogUnderTest t;
+        t.Radio(kRestoreRadioId)->click();
+        QString longPath = QStringLiteral("/tmp/") + QString(300, QLatin1Char('x')) + ".zlt";
+        t.dialog.OnDropFiles({QUrl("https://example.org/a"), QUrl::fromLocalFile(longPath),
+                              QUrl::fromLocalFile("/tmp/second"), QUrl::fromLocalFile("/tmp/3")});
+        QCOMPARE(t.Edit()->text(), longPath);
+        QVERIFY(t.Radio(kSplitRadioId)->isChecked());
+
+        t.dialog.OnDropFiles({QUrl("https://example.org/only-remote")});
+        QCOMPARE(t.Edit()->text(), longPath);
+    }
+
+    void DropEventReachesTheDialog() {
+        DialogUnderTest t;
+        QVERIFY(t.dialog.acceptDrops());
+        QVERIFY(!t.Edit()->acceptDrops());  // a drop on the box is the dialog's, not text
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/tmp/dropped.bin")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&t.dialog, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&t.dialog, &drop);
+        QCOMPARE(t.Edit()->text(), QStringLiteral("/tmp/dropped.bin"));
+    }
+
+    void AboutBoxShowsTheVersion_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Esc") << int(Qt::Key_Escape);
+    }
+    void AboutBoxShowsTheVersion() {
+        QFETCH(int, key);
+        CAboutDlg about;
+        about.show();
+        QCOMPARE(about.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Zelto"));
+        QCOMPARE(about.Get<QLabel>(kVersionLabelId)->text(), QStringLiteral("Ver 1.4"));
+        QVERIFY(about.findChild<QLabel*>(QStringLiteral("ctl_none_6"))->text() ==
+                QStringLiteral("Zelto for Windows95"));
+        QTest::keyClick(&about, Qt::Key(key));
+        QVERIFY(!about.isVisible());
+    }
+
+  private:
+    std::unique_ptr<TempDir> m_config;
+};
+
+QTEST_MAIN(MainDialogTest)
+#include "main_dialog_test.moc"
