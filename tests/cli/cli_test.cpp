@@ -253,7 +253,6 @@ TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
     EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
 }
 
-// The restore tests need the restore engine.
 TEST_F(CliTest, RestoreRebuildsTheSplitFileInTheDestination) {
     const std::string input = PatternBytes(3000000, 7);
     WriteFileBytes(Data("REPORT.DOC"), input);
