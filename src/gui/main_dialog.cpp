@@ -123,14 +123,19 @@ void CMainDlg::OnAbout() {
     about.exec();
 }
 
-void CMainDlg::ShowContextMenu(const QPoint& globalPos, QMenu* menu) {
+QAction* CMainDlg::AddAboutEntry(QMenu* menu) {
     QString text = LoadResourceString(kAboutMenuStringId);
-    if (!text.isEmpty()) {
-        if (!menu->isEmpty()) {
-            menu->addSeparator();
-        }
-        menu->addAction(text, this, &CMainDlg::OnAbout);
+    if (text.isEmpty()) {
+        return nullptr;  // no string, no entry: the about box cannot be opened
     }
+    if (!menu->isEmpty()) {
+        menu->addSeparator();
+    }
+    return menu->addAction(text, this, &CMainDlg::OnAbout);
+}
+
+void CMainDlg::ShowContextMenu(const QPoint& globalPos, QMenu* menu) {
+    AddAboutEntry(menu);
     if (!menu->isEmpty()) {
         menu->exec(globalPos);
     }

@@ -14,6 +14,7 @@
 #include "gui/template_dialog.h"
 
 class QLineEdit;
+class QAction;
 class QMenu;
 
 namespace zelto::gui {
@@ -47,6 +48,8 @@ class CMainDlg : public TemplateDialog {
 
     // The about box, from the context menu's entry.
     void OnAbout();
+    // Appends the about entry (string 101) to a context menu; null when the string is empty.
+    QAction* AddAboutEntry(QMenu* menu);
     // A drop of these URLs: the first local file becomes the input.
     void OnDropFiles(const QList<QUrl>& urls);
 

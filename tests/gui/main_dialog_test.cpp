@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -390,6 +391,32 @@ class MainDialogTest : public QObject {
                 QStringLiteral("Zelto for Windows95"));
         QTest::keyClick(&about, Qt::Key(key));
         QVERIFY(!about.isVisible());
+    }
+
+    // The context menu's entry opens a fresh about box each time; closing it leaves the
+    // main dialog as it was.
+    void AboutEntryOpensTheAboutBox() {
+        DialogUnderTest t(QStringLiteral("/in/put"));
+        t.Radio(kRestoreRadioId)->click();
+        QMenu menu;
+        QAction* entry = t.dialog.AddAboutEntry(&menu);
+        QCOMPARE(entry->text(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)..."));
+        QStringList versions;
+        for (int round = 0; round < 2; ++round) {
+            // Runs inside the about box's own loop, once it is up.
+            QTimer::singleShot(0, [&] {
+                auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+                versions.append(about ? about->Get<QLabel>(kVersionLabelId)->text() : "none");
+                if (about) {
+                    QTest::keyClick(about, Qt::Key_Escape);
+                }
+            });
+            entry->trigger();
+        }
+        QCOMPARE(versions, (QStringList{"Ver 1.4", "Ver 1.4"}));
+        QCOMPARE(t.Edit()->text(), QStringLiteral("/in/put"));
+        QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
+        QVERIFY(t.dialog.isVisible());
     }
 
   private:
