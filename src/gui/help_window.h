@@ -1,0 +1,32 @@
+// The program's help: one small window showing a topic of res/help/ by its context number
+// (8 the split settings page, 16 the restore settings page).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QTextBrowser;
+
+namespace zelto::gui {
+
+class HelpWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit HelpWindow(QWidget* parent = nullptr);
+
+    // Shows topic `context`; false (with a line saying so in the window) when there is none.
+    bool ShowTopic(int context);
+    int Context() const { return m_context; }
+    QTextBrowser* Browser() const { return m_browser; }
+
+    // The topic's resource path, and its HTML text (empty when there is none).
+    static QString TopicPath(int context);
+    static QString TopicHtml(int context);
+
+  private:
+    QTextBrowser* m_browser;
+    int m_context = 0;
+};
+
+}  // namespace zelto::gui

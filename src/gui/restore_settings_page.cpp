@@ -1,0 +1,42 @@
+#include "gui/restore_settings_page.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "gui/resources.h"
+
+namespace zelto::gui {
+
+CMyPropertyPage2::CMyPropertyPage2(UiHost& host, const OptionStore& store, QWidget* parent)
+    : SettingsPage(kRestorePageTemplateId, host, parent), m_model(store) {
+    // The label shows string 111, whatever the template says.
+    if (QString version = LoadResourceString(kVersionStringId); !version.isEmpty()) {
+        m_model.m_version = version.toStdString();
+    }
+    if (auto* browse = Get<QAbstractButton>(kPageBrowseButtonId)) {
+        connect(browse, &QAbstractButton::clicked, this, &CMyPropertyPage2::OnBrowse);
+    }
+}
+
+void CMyPropertyPage2::DoDataExchange(DataExchange& exchange) {
+    exchange.Folder(Get<QLineEdit>(kPastePathEditId), m_model.m_pastePath);
+    exchange.Check(Get<QCheckBox>(kPasteMessageCheckId), m_model.m_message);
+    exchange.Label(Get<QLabel>(kPageVersionLabelId), m_model.m_version);
+}
+
+void CMyPropertyPage2::OnBrowse() {
+    UpdateData(true);
+    if (std::optional<std::string> folder = ChooseFolder(QString::fromUtf8(kRestoreBrowseTitle))) {
+        m_model.m_pastePath = *folder;
+        UpdateData(false);
+    }
+}
+
+void CMyPropertyPage2::OnOK() {
+    UpdateData(true);
+    m_model.Store();
+}
+
+}  // namespace zelto::gui

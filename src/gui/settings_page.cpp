@@ -1,0 +1,57 @@
+#include "gui/settings_page.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+namespace zelto::gui {
+
+namespace {
+
+std::optional<QString> ChooseWithFolderDialog(QWidget* owner, const QString& title) {
+    QString folder = QFileDialog::getExistingDirectory(owner, title);
+    if (folder.isEmpty()) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+}  // namespace
+
+SettingsPage::SettingsPage(int templateId, UiHost& host, QWidget* parent)
+    : QWidget(parent), m_host(host), m_chooseFolder(ChooseWithFolderDialog) {
+    setObjectName(QStringLiteral("page_%1").arg(templateId));
+    if (std::optional<DialogTemplate> dialog = DialogTemplate::Load(templateId)) {
+        m_caption = dialog->caption;
+        m_controls = BuildControls(*dialog, this);
+    }
+}
+
+bool SettingsPage::UpdateData(bool save) {
+    DataExchange exchange(save ? Direction::Save : Direction::Load, m_host);
+    DoDataExchange(exchange);
+    return exchange.Ok();
+}
+
+void SettingsPage::OnSetActive() {
+    if (!m_shown) {
+        m_shown = true;
+        UpdateData(false);
+    }
+}
+
+void SettingsPage::OnPageHelp() {
+    if (m_help) {
+        m_help(HelpContext());
+    }
+}
+
+std::optional<std::string> SettingsPage::ChooseFolder(const QString& title) {
+    std::optional<QString> folder = m_chooseFolder ? m_chooseFolder(this, title) : std::nullopt;
+    if (!folder) {
+        return std::nullopt;
+    }
+    // Taken as the dialog gives it, with no closing '/': the store appends one.
+    return QFile::encodeName(*folder).toStdString();
+}
+
+}  // namespace zelto::gui

@@ -1,0 +1,157 @@
+#include "gui/settings_sheet.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "gui/help_window.h"
+#include "gui/resources.h"
+
+namespace zelto::gui {
+
+namespace {
+
+// A sheet button: 50 by 14 dialog units, 4 apart, 7 from the edges, as sheets have them.
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 14;
+constexpr int kButtonGap = 4;
+constexpr int kMargin = 7;
+
+}  // namespace
+
+CMyPropertySheet::CMyPropertySheet(UiHost& host, QWidget* parent, const OptionStore& store)
+    : QDialog(parent), m_splitPage(host, store), m_restorePage(host, store) {
+    setObjectName(QStringLiteral("settings_sheet"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(LoadResourceString(kSheetCaptionStringId));
+    setWindowIcon(ResourceIcon(kAppIconId));
+    // Tabs and buttons in the pages' font, measured in the pages' dialog units.
+    setFont(m_splitPage.font());
+    DialogUnits units = m_splitPage.Controls().Units();
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->addTab(&m_splitPage, m_splitPage.Caption());
+    m_tabs->addTab(&m_restorePage, m_restorePage.Caption());
+    m_tabs->setCurrentIndex(0);
+
+    auto makeButton = [&](const QString& text, const char* name) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setFixedSize(units.ToPixels(kButtonWidth, kButtonHeight));
+        return button;
+    };
+    m_ok = makeButton(QStringLiteral("OK"), "sheet_ok");
+    m_cancel = makeButton(QStringLiteral("キャンセル"), "sheet_cancel");
+    m_apply = makeButton(QStringLiteral("適用(&A)"), "sheet_apply");
+    m_helpButton = makeButton(QStringLiteral("ヘルプ"), "sheet_help");
+    m_ok->setDefault(true);
+    // The pages never report a change, so there is never anything to apply.
+    m_apply->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(units.X(kButtonGap));
+    buttons->addStretch();
+    for (QPushButton* button : {m_ok, m_cancel, m_apply, m_helpButton}) {
+        buttons->addWidget(button);
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(units.X(kMargin), units.Y(kMargin), units.X(kMargin),
+                               units.Y(kMargin));
+    layout->setSpacing(units.Y(kMargin));
+    layout->addWidget(m_tabs);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (SettingsPage* page :
+         {static_cast<SettingsPage*>(&m_splitPage), static_cast<SettingsPage*>(&m_restorePage)}) {
+        page->SetHelpRequest([this](int context) { ShowHelp(context); });
+    }
+    connect(m_ok, &QPushButton::clicked, this, &CMyPropertySheet::OnOK);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_helpButton, &QPushButton::clicked, this, &CMyPropertySheet::OnHelp);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CMyPropertySheet::OnTabChanged);
+}
+
+// The pages are members: take them out of the tab widget before they go, restore page first.
+CMyPropertySheet::~CMyPropertySheet() {
+    m_tabs->disconnect(this);
+    m_restorePage.setParent(nullptr);
+    m_splitPage.setParent(nullptr);
+}
+
+SettingsPage* CMyPropertySheet::Page(int index) {
+    return index == 0 ? static_cast<SettingsPage*>(&m_splitPage) : &m_restorePage;
+}
+
+SettingsPage* CMyPropertySheet::ActivePage() {
+    return Page(m_current);
+}
+
+void CMyPropertySheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    ActivePage()->OnSetActive();
+}
+
+void CMyPropertySheet::keyPressEvent(QKeyEvent* event) {
+    // F1 is the help command, wherever the focus is on the sheet.
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CMyPropertySheet::OnTabChanged(int index) {
+    if (index == m_current || index < 0) {
+        return;
+    }
+    // The tab bar has already moved; put it back while the page being left is checked, so a
+    // failing check shows its message over that page and the tab stays.
+    {
+        QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(m_current);
+    }
+    if (!ActivePage()->OnKillActive()) {
+        return;
+    }
+    {
+        QSignalBlocker blocker(m_tabs);
+        m_tabs->setCurrentIndex(index);
+    }
+    m_current = index;
+    ActivePage()->OnSetActive();
+}
+
+void CMyPropertySheet::OnOK() {
+    if (!ActivePage()->OnKillActive()) {
+        return;  // the sheet stays open on that page
+    }
+    // Each page that was shown stores its own key; the others leave theirs untouched.
+    for (SettingsPage* page : {Page(0), Page(1)}) {
+        if (page->WasShown()) {
+            page->OnOK();
+        }
+    }
+    accept();
+}
+
+void CMyPropertySheet::OnHelp() {
+    ActivePage()->OnPageHelp();
+}
+
+void CMyPropertySheet::ShowHelp(int context) {
+    if (m_helpRequest) {
+        m_helpRequest(context);
+        return;
+    }
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpWindow(this);
+    }
+    m_helpWindow->ShowTopic(context);
+}
+
+}  // namespace zelto::gui

@@ -1,0 +1,56 @@
+#include "gui/split_settings_page.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace zelto::gui {
+
+CMyPropertyPage1::CMyPropertyPage1(UiHost& host, const OptionStore& store, QWidget* parent)
+    : SettingsPage(kSplitPageTemplateId, host, parent), m_model(store) {
+    for (int index = 0; index < static_cast<int>(kSizePresets.size()); ++index) {
+        if (auto* button = Get<QAbstractButton>(kSize640KId + index)) {
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, index] { OnSizePreset(index); });
+        }
+    }
+    // "ｻｲｽﾞ指定" has no handler: the size box keeps what it shows, and that is what OK stores.
+    if (auto* browse = Get<QAbstractButton>(kPageBrowseButtonId)) {
+        connect(browse, &QAbstractButton::clicked, this, &CMyPropertyPage1::OnBrowse);
+    }
+}
+
+void CMyPropertyPage1::DoDataExchange(DataExchange& exchange) {
+    // The order decides which failing check reports first.
+    exchange.Folder(Get<QLineEdit>(kCutPathEditId), m_model.m_cutPath);
+    exchange.Radio(Controls().RadioGroup(kSize640KId), m_model.m_sizeChoice);
+    exchange.Radio(Controls().RadioGroup(kFirstExt000Id), m_model.m_firstExt);
+    exchange.Size(Get<QLineEdit>(kCutSizeEditId), m_model.m_cutSize);
+    exchange.Check(Get<QCheckBox>(kBatFileCheckId), m_model.m_batFile);
+    exchange.Check(Get<QCheckBox>(kCutMessageCheckId), m_model.m_message);
+    exchange.Check(Get<QCheckBox>(kZltFileCheckId), m_model.m_zltFile);
+    // Any non-zero value drops the zeros in the jobs.
+    exchange.Check(Get<QCheckBox>(kExtZeroCheckId), m_model.m_extZero, CheckedWhen::NonZero);
+}
+
+void CMyPropertyPage1::OnSizePreset(int index) {
+    UpdateData(true);  // a failing check has shown its message; the preset is set all the same
+    m_model.ChoosePreset(index);
+    UpdateData(false);
+}
+
+void CMyPropertyPage1::OnBrowse() {
+    UpdateData(true);
+    if (std::optional<std::string> folder = ChooseFolder(QString::fromUtf8(kSplitBrowseTitle))) {
+        m_model.m_cutPath = *folder;
+        UpdateData(false);
+    }
+}
+
+void CMyPropertyPage1::OnOK() {
+    // The sheet has checked the page already; the members are stored as they stand.
+    UpdateData(true);
+    m_model.Store(Host());
+}
+
+}  // namespace zelto::gui

@@ -1,0 +1,264 @@
+// The two settings pages through their controls: what a stored size checks, the preset
+// buttons and the size box, the zero-size rule, folder tidying, the folder browsers and the
+// restore page's fixed texts.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include "app/job_driver.h"
+#include "settings/page_checks.h"
+#include "settings_fixture.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+using namespace zelto::gui::testing_support;
+
+namespace {
+
+constexpr const char* kZeroError = "error) 指定分割サイズが 0 Byte";
+constexpr const char* kZeroReplaced = "分割サイズを 1457664 Byteに指定します";
+
+std::optional<std::int32_t> StoredCutSize() {
+    std::optional<OptionKey> key = ReadKey(kCutKey);
+    return key ? key->ReadNumber("CutSize") : std::nullopt;
+}
+
+}  // namespace
+
+class SettingsPagesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void init() { ConfigFolder::Clear(); }
+
+    // A stored size checks its preset, any other size "ｻｲｽﾞ指定"; the box shows the number and
+    // OK without a change stores it again.
+    void StoredSizeChecksItsButton_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("checkedId");
+        QTest::newRow("640KByte") << 637952 << 2001;
+        QTest::newRow("1.25MByte") << 1250304 << 2002;
+        QTest::newRow("1.44MByte") << 1457664 << 2003;
+        QTest::newRow("230MByte") << 228278272 << 2004;
+        QTest::newRow("500") << 500 << 2005;
+        QTest::newRow("1.25MB in powers of 1024") << 1310720 << 2005;
+        QTest::newRow("largest") << 2147483647 << 2005;
+    }
+    void StoredSizeChecksItsButton() {
+        QFETCH(int, stored);
+        QFETCH(int, checkedId);
+        Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(stored)}});
+        SheetUnderTest t;
+        QCOMPARE(t.CheckedSizeButton(), checkedId);
+        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QString::number(stored));
+        t.Ok();
+        QCOMPARE(t.Boxes(), QStringList());
+        QCOMPARE(StoredCutSize(), std::optional<std::int32_t>(stored));
+    }
+
+    // A stored size of 0 shows as "ｻｲｽﾞ指定" and 0; OK shows the two boxes, stores 1457664,
+    // and the next run checks "1.44MByte".
+    void ZeroSizeIsReplacedAfterTwoBoxes() {
+        Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(0)}});
+        {
+            SheetUnderTest t;
+            QCOMPARE(t.CheckedSizeButton(), kSizeGivenId);
+            QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("0"));
+            t.Ok();
+            QCOMPARE(t.Boxes(), (QStringList{kZeroError, kZeroReplaced}));
+            QVERIFY(!t.sheet.isVisible());
+        }
+        QCOMPARE(StoredCutSize(), std::optional<std::int32_t>(1457664));
+        SheetUnderTest next;
+        QCOMPARE(next.CheckedSizeButton(), 2003);
+    }
+
+    // Clicks on the size buttons and typing in the box, then OK. A preset click writes its
+    // byte count into the box; "ｻｲｽﾞ指定" leaves the box alone; a checked preset wins over
+    // whatever the box holds.
+    void SizeButtonsAndBox_data() {
+        QTest::addColumn<QList<int>>("clicks");  // 0: type `typed` into the size box
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("preset wins over the box") << QList<int>{2002, 0} << "999"
+                                                  << "999" << 1250304;
+        QTest::newRow("preset, then size given keeps its count") << QList<int>{2003, 2005} << ""
+                                                                 << "1457664" << 1457664;
+        QTest::newRow("size given, typed") << QList<int>{2005, 0} << "500"
+                                           << "500" << 500;
+        QTest::newRow("typed, then a preset writes over it") << QList<int>{2005, 0, 2004} << "777"
+                                                             << "228278272" << 228278272;
+        QTest::newRow("blanks around the number") << QList<int>{2005, 0} << " 42 "
+                                                  << " 42 " << 42;
+        QTest::newRow("size given, 0 typed") << QList<int>{2005, 0} << "0"
+                                             << "0" << 1457664;
+    }
+    void SizeButtonsAndBox() {
+        QFETCH(QList<int>, clicks);
+        QFETCH(QString, typed);
+        QFETCH(QString, boxAfter);
+        QFETCH(int, stored);
+        SheetUnderTest t;
+        QLineEdit* box = t.SplitEdit(kCutSizeEditId);
+        for (int id : clicks) {
+            if (id == 0) {
+                box->clear();
+                QTest::keyClicks(box, typed);
+            } else {
+                t.SplitButton(id)->click();
+            }
+        }
+        QCOMPARE(box->text(), boxAfter);
+        QVERIFY(box->isEnabled() && !box->isReadOnly());  // editable whichever is checked
+        t.Ok();
+        QVERIFY(!t.sheet.isVisible());
+        QCOMPARE(StoredCutSize(), std::optional<std::int32_t>(stored));
+    }
+
+    // A preset clicked while the box holds no number: the integer message shows (the box is
+    // taken in first) and the preset's count replaces the text.
+    void PresetOverBadBoxShowsTheMessage() {
+        SheetUnderTest t;
+        t.SplitEdit(kCutSizeEditId)->setText(QStringLiteral("abc"));
+        t.SplitButton(2002)->click();
+        QCOMPARE(t.Boxes(), QStringList{kNotAnInteger});
+        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("1250304"));
+    }
+
+    // Folder boxes on both pages: blanks trimmed and one '/' added; empty stays empty.
+    void FoldersAreTidied_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("blanks around") << " /tmp/out "
+                                       << "/tmp/out/";
+        QTest::newRow("ends in a slash") << "/tmp/out/"
+                                         << "/tmp/out/";
+        QTest::newRow("root") << "/"
+                              << "/";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("Japanese name") << "/tmp/分割先\t"
+                                       << "/tmp/分割先/";
+    }
+    void FoldersAreTidied() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        {
+            SheetUnderTest t;
+            t.SplitEdit(kCutPathEditId)->setText(typed);
+            t.ClickTab(1);
+            t.RestoreEdit(kPastePathEditId)->setText(typed);
+            t.Ok();
+        }
+        QCOMPARE(Q(ReadSplitOptions(Store()).cutPath), stored);
+        QCOMPARE(Q(ReadRestoreOptions(Store()).pastePath), stored);
+        SheetUnderTest next;
+        QCOMPARE(next.SplitEdit(kCutPathEditId)->text(), stored);
+    }
+
+    // Typing can never make a folder longer than 1024 bytes: a Japanese character counts as
+    // its three UTF-8 bytes.
+    void FolderBoxTakesAtMost1024Bytes() {
+        SheetUnderTest t;
+        QLineEdit* box = t.SplitEdit(kCutPathEditId);
+        box->setText(QString(1022, QLatin1Char('a')));
+        box->end(false);
+        QKeyEvent japanese(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("分"));
+        QApplication::sendEvent(box, &japanese);  // would make 1025 bytes
+        QTest::keyClicks(box, QStringLiteral("bcd"));
+        QCOMPARE(box->text().toUtf8().size(), 1024);
+        t.Ok();
+        QVERIFY(!t.sheet.isVisible());
+        QCOMPARE(ReadSplitOptions(Store()).cutPath.size(), std::size_t{1025});  // with its '/'
+    }
+
+    // The browse buttons ask under their own titles; a chosen folder fills the box (the '/'
+    // comes when storing), and a cancelled browser keeps what was typed.
+    void BrowseFillsOrKeepsTheBox_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<std::optional<QString>>("chosen");
+        QTest::addColumn<QString>("boxAfter");
+        QTest::newRow("split, chosen") << 0 << "分割先を指定してください。"
+                                       << std::optional<QString>("/tmp/pieces") << "/tmp/pieces";
+        QTest::newRow("split, cancelled")
+            << 0 << "分割先を指定してください。" << std::optional<QString>() << "/typed";
+        QTest::newRow("restore, chosen") << 1 << "復元先先を指定してください。"
+                                         << std::optional<QString>("/tmp/out") << "/tmp/out";
+        QTest::newRow("restore, cancelled")
+            << 1 << "復元先先を指定してください。" << std::optional<QString>() << "/typed";
+    }
+    void BrowseFillsOrKeepsTheBox() {
+        QFETCH(int, tab);
+        QFETCH(QString, title);
+        QFETCH(std::optional<QString>, chosen);
+        QFETCH(QString, boxAfter);
+        SheetUnderTest t;
+        t.ClickTab(tab);
+        SettingsPage* page = t.sheet.ActivePage();
+        auto* box = page->Get<QLineEdit>(tab == 0 ? kCutPathEditId : kPastePathEditId);
+        box->setText(QStringLiteral("/typed"));
+        t.chosenFolder = chosen;
+        page->Get<QAbstractButton>(kPageBrowseButtonId)->click();
+        QCOMPARE(t.browseTitles, QStringList{title});
+        QCOMPARE(box->text(), boxAfter);
+    }
+
+    // The restore page's lower half: the name and the version from string 111 (not the
+    // template's placeholder), the notice, the icon, two etched lines; and the labels.
+    void RestorePageTexts() {
+        SheetUnderTest t;
+        t.ClickTab(1);
+        auto* version = t.Restore().Get<QLabel>(kPageVersionLabelId);
+        QCOMPARE(version->text(), QStringLiteral("Ver 1.4"));
+        QStringList texts;
+        int lines = 0;
+        bool icon = false;
+        for (QWidget* widget : t.Restore().Controls().InOrder()) {
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                if (!label->text().isEmpty()) {
+                    texts.push_back(label->text());
+                }
+                icon = icon || !label->pixmap().isNull();
+            } else if (auto* frame = qobject_cast<QFrame*>(widget);
+                       frame && frame->frameShape() == QFrame::HLine) {
+                ++lines;
+            }
+        }
+        QCOMPARE(texts, (QStringList{"Zelto for Windows95", "Copyright (C) Zelto developers",
+                                     "復元先", "Free software for Linux", "Ver 1.4"}));
+        QVERIFY(icon);
+        QCOMPARE(lines, 2);
+        QCOMPARE(t.RestoreButton(kPasteMessageCheckId)->text(),
+                 QStringLiteral("１ファイルごとに確認"));
+        QCOMPARE(t.RestoreButton(kPageBrowseButtonId)->text(), QStringLiteral("参照"));
+    }
+
+    // Flags stored by hand with other values show as the jobs read them: BatFile, ZltFile and
+    // Message count only when exactly 1, ExtZero whenever it is not 0.
+    void StoredFlagsShowAsTheJobsReadThem() {
+        Store().WriteKey(kCutKey, {{"BatFile", RegValue::Number(2)},
+                                   {"ZltFile", RegValue::Number(1)},
+                                   {"Message", RegValue::Number(-1)},
+                                   {"ExtZero", RegValue::Number(2)},
+                                   {"FirstExt", RegValue::Number(1)}});
+        SheetUnderTest t;
+        QVERIFY(!t.SplitButton(kBatFileCheckId)->isChecked());
+        QVERIFY(t.SplitButton(kZltFileCheckId)->isChecked());
+        QVERIFY(!t.SplitButton(kCutMessageCheckId)->isChecked());
+        QVERIFY(t.SplitButton(kExtZeroCheckId)->isChecked());
+        QVERIFY(t.SplitButton(kFirstExt001Id)->isChecked());
+    }
+
+  private:
+    std::unique_ptr<ConfigFolder> m_config;
+};
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+QTEST_MAIN(SettingsPagesTest)
+#include "settings_pages_test.moc"

@@ -1,0 +1,248 @@
+// The settings sheet through its own buttons and tabs: which pages store on OK, refusing a tab
+// change or OK while the page fails a check, Cancel in its three forms, Apply and help. Boxes
+// are answered by a scripted host, never shown.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+
+#include "app/job_driver.h"
+#include "gui/help_window.h"
+#include "settings/page_checks.h"
+#include "settings_fixture.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+using namespace zelto::gui::testing_support;
+using zelto::testing::ReadFileBytes;
+
+class SettingsSheetTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void init() { ConfigFolder::Clear(); }
+
+    void SheetTextsAndButtons() {
+        SheetUnderTest t;
+        QCOMPARE(t.sheet.windowTitle(), QStringLiteral("Zelto 設定"));
+        QCOMPARE(t.sheet.Tabs()->tabText(0), QStringLiteral("分割"));
+        QCOMPARE(t.sheet.Tabs()->tabText(1), QStringLiteral("復元"));
+        QCOMPARE(t.sheet.OkButton()->text(), QStringLiteral("OK"));
+        QCOMPARE(t.sheet.CancelButton()->text(), QStringLiteral("キャンセル"));
+        QCOMPARE(t.sheet.ApplyButton()->text(), QStringLiteral("適用(&A)"));
+        QCOMPARE(t.sheet.HelpButton()->text(), QStringLiteral("ヘルプ"));
+        QVERIFY(t.sheet.OkButton()->isDefault());
+        // Nothing ever reports a change, not even a change made on a page.
+        QVERIFY(!t.sheet.ApplyButton()->isEnabled());
+        t.SplitButton(kSize640KId + 3)->click();
+        t.ClickTab(1);
+        QVERIFY(!t.sheet.ApplyButton()->isEnabled());
+    }
+
+    // First run: the sheet opens on "分割" with "640KByte" over a size of 0; OK stores the
+    // preset and zeros, and the job driver then reads exactly those values.
+    void FirstRunOkStoresPresetAndZeros() {
+        SheetUnderTest t;
+        QCOMPARE(t.sheet.Tabs()->currentIndex(), 0);
+        QCOMPARE(t.sheet.ActivePage(), &t.Split());
+        QCOMPARE(t.CheckedSizeButton(), kSize640KId);
+        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("0"));
+        QVERIFY(t.SplitButton(kFirstExt000Id)->isChecked());
+        for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId}) {
+            QVERIFY(!t.SplitButton(id)->isChecked());
+        }
+        QCOMPARE(t.SplitEdit(kCutPathEditId)->text(), QString());
+
+        t.Ok();
+        QCOMPARE(t.sheet.result(), int(QDialog::Accepted));
+        QVERIFY(!t.sheet.isVisible());
+        QCOMPARE(t.Boxes(), QStringList());
+        SplitOptions options = ReadSplitOptions(Store());
+        QCOMPARE(options.cutSize, 637952);
+        QCOMPARE(options.firstExt, 0);
+        QCOMPARE(options.extZero, 0);
+        QCOMPARE(options.batFile, 0);
+        QCOMPARE(options.zltFile, 0);
+        QCOMPARE(options.message, 0);
+        QCOMPARE(options.cutPath, std::string());
+        QVERIFY(!ReadKey(kPasteKey));
+    }
+
+    // The restore tab never shown: OK stores the split page alone and the Paste key keeps
+    // whatever it was, absent or holding values the page would rewrite.
+    void UnshownRestorePageStoresNothing_data() {
+        QTest::addColumn<bool>("pasteKeyStored");
+        QTest::newRow("no Paste key") << false;
+        QTest::newRow("Paste key with values") << true;
+    }
+    void UnshownRestorePageStoresNothing() {
+        QFETCH(bool, pasteKeyStored);
+        if (pasteKeyStored) {
+            Store().WriteKey(kPasteKey, {{"PastePath", RegValue::Text(" untidy ")},
+                                         {"Message", RegValue::Number(7)},
+                                         {"Other", RegValue::Number(1)}});
+        }
+        std::optional<OptionKey> before = ReadKey(kPasteKey);
+        SheetUnderTest t;
+        t.Ok();
+        QVERIFY(!t.Restore().WasShown());
+        std::optional<OptionKey> after = ReadKey(kPasteKey);
+        QCOMPARE(after.has_value(), pasteKeyStored);
+        if (pasteKeyStored) {
+            QVERIFY(after->Values() == before->Values());
+        }
+        QVERIFY(ReadKey(kCutKey));
+    }
+
+    // Looking at both tabs, then OK: both keys are written, every value of each.
+    void BothTabsShownStoreBothKeys() {
+        Store().WriteKey(kPasteKey, {{"Message", RegValue::Number(1)}});
+        SheetUnderTest t;
+        t.ClickTab(1);
+        QCOMPARE(t.sheet.Tabs()->currentIndex(), 1);
+        QVERIFY(t.RestoreButton(kPasteMessageCheckId)->isChecked());
+        t.RestoreButton(kPasteMessageCheckId)->click();  // cleared
+        t.RestoreEdit(kPastePathEditId)->setText(QStringLiteral("/tmp/in "));
+        t.ClickTab(0);
+        t.SplitButton(kFirstExt001Id)->click();
+        for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId}) {
+            t.SplitButton(id)->click();
+        }
+        t.Ok();
+
+        std::optional<OptionKey> cut = ReadKey(kCutKey);
+        QVERIFY(cut);
+        QStringList names;
+        for (const auto& [name, value] : cut->Values()) {
+            names.push_back(Q(name));
+        }
+        QCOMPARE(names, (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero",
+                                     "Message", "CutPath"}));
+        for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
+            QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
+        }
+        RestoreOptions restore = ReadRestoreOptions(Store());
+        QCOMPARE(restore.pastePath, std::string("/tmp/in/"));
+        QCOMPARE(restore.message, 0);
+    }
+
+    // A check that fails on the page on display keeps the tab from changing and the sheet
+    // from closing; its message shows and its control takes the focus. The folder is checked
+    // before the size, so with both wrong only the folder's message shows.
+    void FailingCheckKeepsThePage_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<int>("failingId");
+        QTest::addColumn<QString>("message");
+        const QString tooLong(1025, QLatin1Char('a'));
+        QTest::newRow("not a number") << QString() << "12a" << kCutSizeEditId << kNotAnInteger;
+        QTest::newRow("empty size") << QString() << "" << kCutSizeEditId << kNotAnInteger;
+        QTest::newRow("negative") << QString() << "-5" << kCutSizeEditId << kSizeOutOfRange;
+        QTest::newRow("too large")
+            << QString() << "2147483648" << kCutSizeEditId << kSizeOutOfRange;
+        QTest::newRow("folder too long, size wrong too")
+            << tooLong << "x" << kCutPathEditId << kFolderTooLong;
+    }
+    void FailingCheckKeepsThePage() {
+        QFETCH(QString, folder);
+        QFETCH(QString, size);
+        QFETCH(int, failingId);
+        QFETCH(QString, message);
+        SheetUnderTest t;
+        t.SplitButton(kSizeGivenId)->click();
+        t.SplitEdit(kCutPathEditId)->setText(folder);  // as it would come from the store
+        t.SplitEdit(kCutSizeEditId)->setText(size);
+
+        t.ClickTab(1);
+        QCOMPARE(t.sheet.Tabs()->currentIndex(), 0);
+        QCOMPARE(t.sheet.ActivePage(), &t.Split());
+        QVERIFY(!t.Restore().WasShown());
+        QCOMPARE(t.Boxes(), QStringList{message});
+        QCOMPARE(t.sheet.focusWidget(), t.Split().Control(failingId));
+
+        t.Ok();
+        QCOMPARE(t.Boxes(), (QStringList{message, message}));
+        QVERIFY(t.sheet.isVisible());
+        QVERIFY(!ReadKey(kCutKey));
+    }
+
+    // Cancel, Esc and the close box close the sheet and store nothing; the next run shows the
+    // stored values again.
+    void CancelStoresNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel button") << "button";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close box") << "close";
+    }
+    void CancelStoresNothing() {
+        QFETCH(QString, how);
+        Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(500)}});
+        Store().WriteKey(kPasteKey, {{"PastePath", RegValue::Text("/keep/")}});
+        const std::string before = ReadFileBytes(OptionStore::DefaultPath());
+        {
+            SheetUnderTest t;
+            t.SplitButton(kSize640KId)->click();
+            t.SplitEdit(kCutPathEditId)->setText(QStringLiteral("/elsewhere"));
+            t.ClickTab(1);
+            t.RestoreEdit(kPastePathEditId)->setText(QStringLiteral("/changed"));
+            if (how == "button") {
+                t.sheet.CancelButton()->click();
+            } else if (how == "esc") {
+                QTest::keyClick(t.RestoreEdit(kPastePathEditId), Qt::Key_Escape);
+            } else {
+                t.sheet.close();
+            }
+            QVERIFY(!t.sheet.isVisible());
+            QCOMPARE(t.sheet.result(), int(QDialog::Rejected));
+            QCOMPARE(t.Boxes(), QStringList());
+        }
+        QCOMPARE(ReadFileBytes(OptionStore::DefaultPath()), before);
+        SheetUnderTest again;
+        QCOMPARE(again.CheckedSizeButton(), kSizeGivenId);
+        QCOMPARE(again.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("500"));
+        again.ClickTab(1);
+        QCOMPARE(again.RestoreEdit(kPastePathEditId)->text(), QStringLiteral("/keep/"));
+    }
+
+    // The help button and F1 ask the page on display for its topic.
+    void HelpAsksThePageOnDisplay() {
+        SheetUnderTest t;
+        t.sheet.HelpButton()->click();
+        QTest::keyClick(t.SplitEdit(kCutSizeEditId), Qt::Key_F1);
+        t.ClickTab(1);
+        t.sheet.HelpButton()->click();
+        QCOMPARE(t.helpContexts, (std::vector<int>{8, 8, 16}));
+    }
+
+    // Without a replacement the topics open in the help window, in Japanese.
+    void HelpWindowShowsTheTopic_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("context");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("split page") << 0 << 8 << "ｻｲｽﾞ指定";
+        QTest::newRow("restore page") << 1 << 16 << "復元先";
+    }
+    void HelpWindowShowsTheTopic() {
+        QFETCH(int, tab);
+        QFETCH(int, context);
+        QFETCH(QString, phrase);
+        zelto::testing::ScriptedHost host;
+        CMyPropertySheet sheet(host);
+        sheet.show();
+        sheet.Tabs()->setCurrentIndex(tab);
+        sheet.HelpButton()->click();
+        QVERIFY(sheet.Help());
+        QVERIFY(sheet.Help()->isVisible());
+        QCOMPARE(sheet.Help()->Context(), context);
+        QVERIFY(sheet.Help()->Browser()->toPlainText().contains(phrase));
+        QVERIFY(!HelpWindow::TopicHtml(context).isEmpty());
+        QVERIFY(HelpWindow::TopicHtml(99).isEmpty());
+    }
+
+  private:
+    std::unique_ptr<ConfigFolder> m_config;
+};
+
+QTEST_MAIN(SettingsSheetTest)
+#include "settings_sheet_test.moc"
