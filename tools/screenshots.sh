@@ -1,6 +1,6 @@
 #!/bin/sh
-# Redraws docs/images/main-dialog.png, progress.png and about.png from the real windows, so the
-# pictures follow every change of a template. Needs the IPA Gothic fonts
+# Redraws docs/images/main-dialog.png, progress.png, about.png and settings-*.png from the real
+# windows, so the pictures follow every change of a template. Needs the IPA Gothic fonts
 # (fonts-ipafont-gothic). Usage: tools/screenshots.sh [BUILD_DIR]
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"

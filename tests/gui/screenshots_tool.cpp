@@ -1,14 +1,17 @@
 // Draws the README pictures from the real windows: the main dialog, the progress window in the
-// middle of a split and the about box, each under a plain caption bar with its title.
-// Usage: zelto_screenshots OUTPUT_FOLDER (run by tools/screenshots.sh).
+// middle of a split, the about box and the settings sheet on each tab, each under a plain caption
+// bar with its title. Usage: zelto_screenshots OUTPUT_FOLDER (run by tools/screenshots.sh).
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include "gui/about_dialog.h"
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
 #include "gui/qt_host.h"
+#include "gui/settings_sheet.h"
 #include "progress/job_progress_dlg.h"
 
 using namespace zelto;
@@ -73,5 +76,13 @@ int main(int argc, char** argv) {
 
     CAboutDlg about;
     ok &= Save(&about, out.filePath(QStringLiteral("about.png")));
+
+    // The sheet as a first run shows it: over an empty store, never written (no OK).
+    QTemporaryDir noOptions;
+    CMyPropertySheet sheet(
+        host, nullptr, OptionStore(noOptions.filePath(QStringLiteral("Zelto.reg")).toStdString()));
+    ok &= Save(&sheet, out.filePath(QStringLiteral("settings-split.png")));
+    sheet.Tabs()->setCurrentIndex(1);
+    ok &= Save(&sheet, out.filePath(QStringLiteral("settings-restore.png")));
     return ok ? 0 : 1;
 }
