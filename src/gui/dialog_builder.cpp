@@ -1,14 +1,19 @@
 #include "gui/dialog_builder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 #include "gui/resources.h"
 
@@ -27,6 +32,54 @@ void RegisterFontSubstitutes() {
     (void)registered;
 }
 
+// Radio buttons and check boxes were sized for a 13-pixel mark with a narrow gap before the
+// label; Qt's wider defaults would cut off labels such as "640KByte" in their designed width.
+class CompactButtonStyle : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        switch (metric) {
+            case PM_ExclusiveIndicatorWidth:
+            case PM_ExclusiveIndicatorHeight:
+            case PM_IndicatorWidth:
+            case PM_IndicatorHeight:
+                return kMark;
+            case PM_RadioButtonLabelSpacing:
+            case PM_CheckBoxLabelSpacing:
+                return kGap;
+            default:
+                return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    }
+
+    static constexpr int kMark = 13;
+    static constexpr int kGap = 3;
+};
+
+QStyle* CompactStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CompactButtonStyle;
+        style->setParent(qApp);  // lives as long as the application
+    }
+    return style;
+}
+
+// A label a little wider than its box (the substitute font is wider than the designed one) is
+// drawn with slightly tighter letters rather than cut off; at most one pixel per letter.
+void FitButtonLabel(QAbstractButton* button, int width) {
+    const int room = width - CompactButtonStyle::kMark - CompactButtonStyle::kGap - 1;
+    const QString text = button->text();
+    const int needed = QFontMetrics(button->font()).horizontalAdvance(text);
+    if (needed <= room || text.isEmpty()) {
+        return;
+    }
+    QFont font = button->font();
+    qreal squeeze = std::min<qreal>(1.0, qreal(needed - room) / text.size());
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -squeeze);
+    button->setFont(font);
+}
+
 QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
     switch (control.kind) {
         case ControlKind::PushButton:
@@ -40,12 +93,16 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent) {
         }
         case ControlKind::AutoRadioButton: {
             auto* radio = new QRadioButton(control.text, parent);
+            radio->setStyle(CompactStyle());
             // Exclusivity comes from the template's groups, not from sharing a parent.
             radio->setAutoExclusive(false);
             return radio;
         }
-        case ControlKind::AutoCheckBox:
-            return new QCheckBox(control.text, parent);
+        case ControlKind::AutoCheckBox: {
+            auto* check = new QCheckBox(control.text, parent);
+            check->setStyle(CompactStyle());
+            return check;
+        }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(control.text, parent);
             edit->setFrame(control.Has(QStringLiteral("border")));
@@ -163,6 +220,11 @@ BuiltControls BuildControls(const DialogTemplate& dialog, QWidget* parent) {
         }
         QWidget* widget = MakeWidget(control, parent);
         widget->setGeometry(Geometry(control, built.m_units));
+        if (auto* button = qobject_cast<QAbstractButton*>(widget);
+            button && (control.kind == ControlKind::AutoRadioButton ||
+                       control.kind == ControlKind::AutoCheckBox)) {
+            FitButtonLabel(button, widget->width());
+        }
         widget->setProperty("controlId", control.id);
         widget->setObjectName(control.id == kNoControlId
                                   ? QStringLiteral("ctl_none_%1").arg(i)
