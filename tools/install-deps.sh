@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev
   fonts-ipafont-gothic fontconfig
-  xvfb xauth
+  xvfb xauth x11-utils
   desktop-file-utils
   clang-14 libclang-rt-14-dev
   time
