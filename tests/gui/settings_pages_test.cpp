@@ -9,6 +9,9 @@
 #include "settings/page_checks.h"
 #include "settings_fixture.h"
 
+// Declared before the first use: a browse table column holds the folder chosen, or none.
+Q_DECLARE_METATYPE(std::optional<QString>)
+
 using namespace zelto;
 using namespace zelto::gui;
 using namespace zelto::gui::testing_support;
@@ -257,8 +260,6 @@ class SettingsPagesTest : public QObject {
   private:
     std::unique_ptr<ConfigFolder> m_config;
 };
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 QTEST_MAIN(SettingsPagesTest)
 #include "settings_pages_test.moc"
