@@ -6,18 +6,40 @@ cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
 jobs=$(nproc)
+passed=0
+failed=0
+
+# Runs ctest on one build folder, keeping its counts for the closing line.
+run_ctest() {
+  local log
+  log=$(mktemp)
+  local status=0
+  ctest "$@" 2>&1 | tee "$log" || status=1
+  local line
+  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  rm -f "$log"
+  if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    failed=$((failed + BASH_REMATCH[1]))
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  else
+    status=1
+  fi
+  return $status
+}
 
 echo "== Release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+run_ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 echo "== Sanitizer build and tests"
 # The desktop program is left out here: Qt and fontconfig keep allocations for the life of the
 # process, which the leak checker would report.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON -DZELTO_BUILD_GUI=OFF
 cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
+ASAN_OPTIONS=detect_leaks=1 run_ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 
 echo "== Fuzz targets"
 tools/fuzz.sh 20
+
+echo "tests: $passed passed, $failed failed"
