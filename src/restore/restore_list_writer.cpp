@@ -6,31 +6,13 @@
 #include "platform/numbers.h"
 #include "restore/restore_list.h"
 #include "split/split_job.h"
-#include "split/split_messages.h"
-#include "split/travel_name.h"
 
 namespace zelto {
 
 std::int32_t CSplitJob::WriteRestoreList() {
-    if (m_confirmEach == 1 &&
-        ConfirmStop(m_host, split_text::kListStart, split_text::kListStopQuestion)) {
-        return 1;
-    }
-    std::optional<std::string> source =
-        TravelName(m_host, m_source.GetName() + m_source.GetExt(), TravelFile::RestoreList);
-    if (!source || !TravelName(m_host, m_target.GetName(), TravelFile::RestoreList)) {
-        return 1;
-    }
-    const std::string path = m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + ".zlt";
-    if (SameFile(path, m_source.GetPath())) {
-        ShowMessage(m_host, split_text::kOverwritesSource);
-        ShowMessage(m_host, path);
-        return 1;
-    }
     CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate)) {
-        ShowMessage(m_host, split_text::kCannotCreateFile);
-        ShowMessage(m_host, path);
+    std::optional<std::string> source = BeginTravelFile(TravelFile::RestoreList, file);
+    if (!source) {
         return 1;
     }
     file.WriteString(std::string(kRestoreListMagic) + "\n");

@@ -5,8 +5,6 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "split/split_job.h"
-#include "split/split_messages.h"
-#include "split/travel_name.h"
 
 namespace zelto {
 
@@ -40,26 +38,9 @@ std::string Cp932(const char* utf8) {
 }  // namespace
 
 std::int32_t CSplitJob::WriteBatchFile() {
-    if (m_confirmEach == 1 &&
-        ConfirmStop(m_host, split_text::kBatchStart, split_text::kBatchStopQuestion)) {
-        return 1;
-    }
-    // Every name is checked before anything is created.
-    std::optional<std::string> source =
-        TravelName(m_host, m_source.GetName() + m_source.GetExt(), TravelFile::BatchFile);
-    if (!source || !TravelName(m_host, m_target.GetName(), TravelFile::BatchFile)) {
-        return 1;
-    }
-    const std::string path = m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + ".bat";
-    if (SameFile(path, m_source.GetPath())) {
-        ShowMessage(m_host, split_text::kOverwritesSource);
-        ShowMessage(m_host, path);
-        return 1;
-    }
     CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate)) {
-        ShowMessage(m_host, split_text::kCannotCreateFile);
-        ShowMessage(m_host, path);
+    std::optional<std::string> source = BeginTravelFile(TravelFile::BatchFile, file);
+    if (!source) {
         return 1;
     }
 

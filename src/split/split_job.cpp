@@ -65,6 +65,34 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
     return record.GetName() + suffix;
 }
 
+std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFile& file) {
+    const bool batch = kind == TravelFile::BatchFile;
+    if (m_confirmEach == 1 &&
+        ConfirmStop(m_host, batch ? split_text::kBatchStart : split_text::kListStart,
+                    batch ? split_text::kBatchStopQuestion : split_text::kListStopQuestion)) {
+        return std::nullopt;
+    }
+    // Every name is checked before anything is created.
+    std::optional<std::string> source =
+        TravelName(m_host, m_source.GetName() + m_source.GetExt(), kind);
+    if (!source || !TravelName(m_host, m_target.GetName(), kind)) {
+        return std::nullopt;
+    }
+    const std::string path =
+        m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + (batch ? ".bat" : ".zlt");
+    if (SameFile(path, m_source.GetPath())) {
+        ShowMessage(m_host, split_text::kOverwritesSource);
+        ShowMessage(m_host, path);
+        return std::nullopt;
+    }
+    if (!file.Open(path, CFile::modeCreate)) {
+        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, path);
+        return std::nullopt;
+    }
+    return source;
+}
+
 bool CSplitJob::CheckPieceCount() {
     // Bad stored options are refused before anything is created.
     if (m_pieceSize < 1) {

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/ui_host.h"
 #include "split/file_record.h"
+#include "split/travel_name.h"
 
 namespace zelto {
+
+class CStdioFile;
 
 // Bytes copied per read and write; the one buffer of a run.
 inline constexpr std::size_t kCopyBufferSize = 655360;
@@ -39,6 +43,9 @@ class CSplitJob {
 
   private:
     bool CheckPieceCount();
+    // The common start of both writers: the confirmation, the name checks and the file created
+    // beside the pieces. The input's name in CP932, or nullopt after the boxes of the refusal.
+    std::optional<std::string> BeginTravelFile(TravelFile kind, CStdioFile& file);
     std::int32_t CopyPieces();
 
     UiHost& m_host;
