@@ -138,6 +138,34 @@ std::optional<std::string> Apply(const Assignment& assignment, SplitPageModel* s
     return std::nullopt;
 }
 
+// zelto-cli changes only what it is told. A value the store lacks starts at what the next job
+// would use (the job driver's default), not at the page's blank starting value: the whole key is
+// stored, and a first `set` must not quietly turn off the batch file or the restore list.
+void StartFromJobValues(SplitPageModel& page, const OptionStore& store) {
+    const std::optional<OptionKey> key = store.ReadKey(kCutKey);
+    const SplitOptions job = ReadSplitOptions(store);
+    auto missing = [&](const char* name) { return !key || !key->ReadNumber(name); };
+    if (missing("CutSize")) {
+        page.m_cutSize = job.cutSize;
+        page.m_sizeChoice = SizeChoiceFor(job.cutSize);
+    }
+    if (missing("FirstExt")) {
+        page.m_firstExt = job.firstExt;
+    }
+    if (missing("ExtZero")) {
+        page.m_extZero = job.extZero;
+    }
+    if (missing("BatFile")) {
+        page.m_batFile = job.batFile;
+    }
+    if (missing("ZltFile")) {
+        page.m_zltFile = job.zltFile;
+    }
+    if (missing("Message")) {
+        page.m_message = job.message;
+    }
+}
+
 SetResult NotStored(UiHost& host, const OptionStore& store) {
     ShowMessage(host, kNotStored);
     ShowMessage(host, store.Path());
@@ -219,12 +247,14 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
         parsed.push_back({*field, text.substr(equals + 1)});
     }
 
-    // A page touched starts from what the store holds, as the page opens with it.
+    // A page touched starts from what the store holds, as the page opens with it, and from the
+    // job's own values where the store holds nothing.
     std::optional<SplitPageModel> split;
     std::optional<RestorePageModel> restore;
     for (const Assignment& assignment : parsed) {
         if (IsCutField(assignment.field) && !split) {
             split.emplace(store);
+            StartFromJobValues(*split, store);
         } else if (!IsCutField(assignment.field) && !restore) {
             restore.emplace(store);
         }

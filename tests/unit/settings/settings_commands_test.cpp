@@ -65,8 +65,9 @@ TEST(SetSettingsTest, Assignments) {
          {"Cut.CutSize=0"},
          SetResult::Stored,
          {kZeroSizeError, kZeroSizeReplaced},
-         {"Cut.CutSize=1457664 (stored)", "Cut.ExtZero=0 (stored)", "Cut.BatFile=0 (stored)",
-          "Cut.CutPath= (stored)", "Paste.Message=0 (default)"}},
+         // The whole key is stored, the values not assigned at what the next job used before.
+         {"Cut.CutSize=1457664 (stored)", "Cut.ExtZero=1 (stored)", "Cut.BatFile=1 (stored)",
+          "Cut.ZltFile=1 (stored)", "Cut.CutPath= (stored)", "Paste.Message=0 (default)"}},
         {{}, {"cut.cutsize=1.44mbyte"}, SetResult::Stored, {}, {"Cut.CutSize=1457664 (stored)"}},
         {{}, {"Cut.CutSize=230MByte"}, SetResult::Stored, {}, {"Cut.CutSize=228278272 (stored)"}},
         // A number is the size box: the preset the page opened with does not win.
