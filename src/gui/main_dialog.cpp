@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -53,10 +54,8 @@ CMainDlg::CMainDlg(const QString& commandLine, QWidget* parent)
         edit->setAcceptDrops(false);
         // The box keeps its editing menu; the about entry is added at its end.
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(edit, &QLineEdit::customContextMenuRequested, this, [this, edit](QPoint pos) {
-            QMenu* menu = edit->createStandardContextMenu();
-            ShowContextMenu(edit->mapToGlobal(pos), menu);
-        });
+        connect(edit, &QLineEdit::customContextMenuRequested, this,
+                [this, edit](QPoint pos) { ShowContextMenuFor(edit, edit->mapToGlobal(pos)); });
     }
     setAcceptDrops(true);
 }
@@ -142,8 +141,28 @@ void CMainDlg::ShowContextMenu(const QPoint& globalPos, QMenu* menu) {
     delete menu;
 }
 
+void CMainDlg::ShowContextMenuFor(QWidget* widget, const QPoint& globalPos) {
+    QLineEdit* edit = InputEdit();
+    ShowContextMenu(globalPos,
+                    widget && widget == edit ? edit->createStandardContextMenu() : new QMenu(this));
+}
+
 void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
-    ShowContextMenu(event->globalPos(), new QMenu(this));
+    ShowContextMenuFor(nullptr, event->globalPos());
+}
+
+void CMainDlg::keyPressEvent(QKeyEvent* event) {
+    // The menu key and Shift+F10 open the context menu from the keyboard, over the control
+    // that has the focus.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        QWidget* focus = focusWidget() ? focusWidget() : this;
+        ShowContextMenuFor(focus, focus->mapToGlobal(focus->rect().center()));
+        event->accept();
+        return;
+    }
+    TemplateDialog::keyPressEvent(event);
 }
 
 void CMainDlg::dragEnterEvent(QDragEnterEvent* event) {

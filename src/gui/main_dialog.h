@@ -58,6 +58,7 @@ class CMainDlg : public TemplateDialog {
     void OnCommand(int id) override;
 
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -65,6 +66,9 @@ class CMainDlg : public TemplateDialog {
     void OnBrowse();
     void OnSettings();
     void ShowContextMenu(const QPoint& globalPos, QMenu* menu);
+    // The context menu of the focused control: the box's own editing menu, or an empty one,
+    // with the about entry at its end.
+    void ShowContextMenuFor(QWidget* widget, const QPoint& globalPos);
     QLineEdit* InputEdit() const;
 
     int m_mode = 0;

@@ -419,6 +419,51 @@ class MainDialogTest : public QObject {
         QVERIFY(t.dialog.isVisible());
     }
 
+    // Right click, the menu key and Shift+F10 all bring up a context menu that ends with the
+    // about entry; on the input box it is the box's own editing menu with the entry added.
+    void ContextMenuCarriesTheAboutEntry_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("onEdit");
+        QTest::newRow("menu key on the box") << int(Qt::Key_Menu) << 0 << true;
+        QTest::newRow("shift+f10 on the box") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("menu key on a radio") << int(Qt::Key_Menu) << 0 << false;
+        QTest::newRow("shift+f10 on a radio")
+            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("right click") << 0 << 0 << false;
+    }
+    void ContextMenuCarriesTheAboutEntry() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, onEdit);
+        DialogUnderTest t;
+        QWidget* target = onEdit ? static_cast<QWidget*>(t.Edit()) : t.Radio(kSplitRadioId);
+        target->setFocus();
+        QStringList entries;
+        bool editingMenu = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    if (!action->isSeparator()) {
+                        entries.append(action->text());
+                    }
+                }
+                editingMenu = entries.size() > 1;
+                menu->close();
+            }
+        });
+        if (key == 0) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    t.dialog.mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(&t.dialog, &event);
+        } else {
+            QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.last(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)..."));
+        QCOMPARE(editingMenu, onEdit);
+    }
+
   private:
     std::unique_ptr<TempDir> m_config;
 };
