@@ -33,9 +33,7 @@ cmake --build build -j "$jobs"
 run_ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 echo "== Sanitizer build and tests"
-# The desktop program is left out here: Qt and fontconfig keep allocations for the life of the
-# process, which the leak checker would report.
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON -DZELTO_BUILD_GUI=OFF
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 run_ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 
