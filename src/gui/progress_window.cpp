@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QWindow>
 
 namespace zelto::gui {
 
@@ -43,6 +44,12 @@ bool QtProgressView::Create(const std::string& caption, std::function<void()> on
     // parent would disable this window with it.
     if (m_owner) {
         m_window->move(m_owner->frameGeometry().center() - m_window->rect().center());
+        // Owned by the owner's window all the same: the main dialog runs modally, and Qt
+        // blocks the input of every other top-level window, the Cancel button's included.
+        m_window->winId();
+        if (QWindow* owner = m_owner->window()->windowHandle()) {
+            m_window->windowHandle()->setTransientParent(owner);
+        }
     }
     m_window->show();
     m_window->activateWindow();

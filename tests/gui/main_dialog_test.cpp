@@ -234,6 +234,46 @@ class MainDialogTest : public QObject {
         QVERIFY(t.dialog.isEnabled());
     }
 
+    // As the program runs it: the main dialog in its modal loop. A click or key press that
+    // comes from the window system must still reach the progress window's Cancel.
+    void ProgressWindowTakesInputWhileTheMainDialogRunsModally_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("mouse click on 中止") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void ProgressWindowTakesInputWhileTheMainDialogRunsModally() {
+        QFETCH(bool, byKey);
+        TempDir dir;
+        WriteFileBytes(dir / "F.DAT", PatternBytes(3000));
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutSize", RegValue::Number(1000)}, {"Message", RegValue::Number(1)}});
+        DialogUnderTest t;
+        t.onBox = [&](const std::string& text) {
+            CJobProgressWindow* window = OpenProgressWindow();
+            if (text != dir / "F.0を作成します。" || !window) {
+                return;
+            }
+            QWindow* native = window->windowHandle();
+            if (byKey) {
+                QTest::keyClick(native, Qt::Key_Escape);
+            } else {
+                QPushButton* cancel = window->Get<QPushButton>(kIdCancel);
+                QTest::mouseClick(native, Qt::LeftButton, Qt::NoModifier,
+                                  cancel->mapTo(window, cancel->rect().center()));
+            }
+        };
+        t.Edit()->setText(Q(dir / "F.DAT"));
+        QTimer::singleShot(0, &t.dialog, [&] {
+            t.Execute();
+            t.dialog.done(QDialog::Rejected);
+        });
+        t.dialog.hide();  // exec() makes a window modal only as it shows it
+        t.dialog.exec();
+        QStringList expected{kSplitStart, Q(dir / "F.0を作成します。"), kSplitStop, kSplitFailed};
+        QCOMPARE(t.boxes, expected);
+        QVERIFY(!FileExists(dir / "F.1"));
+    }
+
     // The view on its own: template text, caption, and no way to close it from the window.
     void ProgressViewShowsAndNeverClosesItself() {
         int cancels = 0;
