@@ -112,7 +112,8 @@ bool CSplitJob::CheckPieceCount() {
 
 std::int32_t CSplitJob::Split() {
     SplitRun run(m_host);
-    std::int32_t number = m_firstNumber;
+    // 64 bits: the count goes one past the last number, which may be 2147483647.
+    std::int64_t number = m_firstNumber;
 
     if (m_confirmEach == 1 && ConfirmStop(m_host, split_text::kStart, split_text::kStopQuestion)) {
         return 1;
@@ -141,7 +142,7 @@ std::int32_t CSplitJob::Split() {
 
     // Creates the piece under the current number; false after its boxes when the run ends.
     auto openPiece = [&]() -> bool {
-        std::string name = PieceName(m_target, number, 1);
+        std::string name = PieceName(m_target, static_cast<std::int32_t>(number), 1);
         if (m_confirmEach == 1 && ConfirmStop(m_host, name + split_text::kPieceQuestionSuffix,
                                               split_text::kStopQuestion)) {
             return false;
@@ -158,7 +159,7 @@ std::int32_t CSplitJob::Split() {
             return false;
         }
         run.progress.SetStatusText(sourceName + split_text::kStatusMiddle +
-                                   PieceName(m_target, number, 0));
+                                   PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
     // Copies `count` bytes of the source into the open piece: full buffers, then the rest.

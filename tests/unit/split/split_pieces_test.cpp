@@ -69,9 +69,13 @@ TEST_F(SplitPiecesTest, TheFirstNumberShiftsTheNamesOnly) {
         std::int32_t noZeroPad;
         Names names;
     } cases[] = {
-        {0, 0, {"IN.000", "IN.001", "IN.002"}}, {1, 0, {"IN.001", "IN.002", "IN.003"}},
-        {0, 1, {"IN.0", "IN.1", "IN.2"}},       {1, 1, {"IN.1", "IN.2", "IN.3"}},
+        {0, 0, {"IN.000", "IN.001", "IN.002"}},
+        {1, 0, {"IN.001", "IN.002", "IN.003"}},
+        {0, 1, {"IN.0", "IN.1", "IN.2"}},
+        {1, 1, {"IN.1", "IN.2", "IN.3"}},
         {9, 0, {"IN.009", "IN.010", "IN.011"}},
+        // The last piece may bear the highest number there is.
+        {2147483645, 1, {"IN.2147483645", "IN.2147483646", "IN.2147483647"}},
     };
     for (const Case& c : cases) {
         testing::TempDir folder;
