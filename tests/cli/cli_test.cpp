@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "platform/cp932.h"
 
 namespace zelto::testing {
 
@@ -49,6 +50,49 @@ TEST_F(CliTest, SplitWithNoStoredOptionsWritesPiecesBatchFileAndListBesideTheInp
     EXPECT_EQ(ReadFileBytes(Data("REPORT.0")) + ReadFileBytes(Data("REPORT.1")) +
                   ReadFileBytes(Data("REPORT.2")),
               input);
+    // Both files as they travel: CP932, every line ending in CR LF.
+    const char* batch[] = {
+        "echo off",
+        "echo. ",
+        "echo ----- Zelto 復元BatFile ------",
+        "echo. ",
+        "if not exist REPORT.0 goto ERROR",
+        "if not exist REPORT.1 goto ERROR",
+        "if not exist REPORT.2 goto ERROR",
+        "",
+        "echo. REPORT.0 .....復元中",
+        "copy /b REPORT.0 REPORT.DOC>NUL",
+        "echo. REPORT.1 .....復元中",
+        "copy /b REPORT.DOC+REPORT.1 REPORT.DOC>NUL",
+        "echo. REPORT.2 .....復元中",
+        "copy /b REPORT.DOC+REPORT.2 REPORT.DOC>NUL",
+        "goto OK",
+        "",
+        ":OK",
+        "echo. ",
+        "echo. REPORT.DOCの復元に成功しました",
+        "echo. ",
+        "echo ---------------- 完了 ----------------",
+        "echo. ",
+        "goto END",
+        "",
+        ":ERROR",
+        "echo error) ファイルが足りません。",
+        "echo error) すべてのファイルがあるか確認して,もう一度実行して下さい",
+        "echo. ",
+        "echo --------------- エラー ---------------",
+        "echo. ",
+        "goto END",
+        "",
+        ":END",
+    };
+    std::string batchText;
+    for (const char* line : batch) {
+        batchText += std::string(line) + "\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(Data("REPORT.bat")), cp932::FromUtf8(batchText).value());
+    EXPECT_EQ(ReadFileBytes(Data("REPORT.zlt")),
+              "@zelto_zltfile\r\nREPORT.DOC\r\n3\r\nREPORT.0\r\nREPORT.1\r\nREPORT.2\r\n");
 }
 
 struct NamingCase {
