@@ -63,10 +63,10 @@ std::int32_t CSplitJob::WriteBatchFile() {
     file.WriteString("\n");
     file.WriteString("echo. " + piece(first) + restoring);
     file.WriteString("copy /b " + piece(first) + " " + s + ">NUL\n");
+    // Each line names its piece afresh, so the 999 box comes once per line, as for lines 7 and 8.
     for (std::int64_t n = first + 1; n < end; ++n) {
-        std::string name = piece(n);
-        file.WriteString("echo. " + name + restoring);
-        file.WriteString("copy /b " + s + "+" + name + " " + s + ">NUL\n");
+        file.WriteString("echo. " + piece(n) + restoring);
+        file.WriteString("copy /b " + s + "+" + piece(n) + " " + s + ">NUL\n");
     }
     file.WriteString("goto OK\n");
     file.WriteString("\n");

@@ -157,6 +157,19 @@ TEST_F(BatchFileTest, NamesPiecesAndQuotesAsTheCommandInterpreterNeeds) {
     }
 }
 
+TEST_F(BatchFileTest, NumbersFrom1000OnShowTheirBoxForEveryLineThatNamesThePiece) {
+    CSplitJob job = Job("DATA.LZH", 1500, {"", 1000, 999, 1, 0});
+    EXPECT_EQ(job.WriteBatchFile(), 0);
+    // DATA.1000 stands in three lines: its check, its echo and its copy.
+    EXPECT_EQ(host.BoxTexts(), Names(3, split_text::kTooManyNumbers));
+    EXPECT_EQ(
+        ReadFileBytes(out + "DATA.bat"),
+        ExpectedBatch({"if not exist DATA.999 goto ERROR", "if not exist DATA.1000 goto ERROR", "",
+                       "echo. DATA.999 .....復元中", "copy /b DATA.999 DATA.LZH>NUL",
+                       "echo. DATA.1000 .....復元中", "copy /b DATA.LZH+DATA.1000 DATA.LZH>NUL"},
+                      "DATA.LZH"));
+}
+
 TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated) {
     struct Case {
         const char* input;
