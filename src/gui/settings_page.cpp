@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
 
 namespace zelto::gui {
 
@@ -23,6 +24,13 @@ SettingsPage::SettingsPage(int templateId, UiHost& host, QWidget* parent)
     if (std::optional<DialogTemplate> dialog = DialogTemplate::Load(templateId)) {
         m_caption = dialog->caption;
         m_controls = BuildControls(*dialog, this);
+    }
+    // On the sheet a focused push button takes Enter, as the sheet's own buttons do; without
+    // this Enter on "参照" would press OK and store the page.
+    for (QWidget* widget : m_controls.InOrder()) {
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            button->setAutoDefault(true);
+        }
     }
 }
 

@@ -205,6 +205,35 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(again.RestoreEdit(kPastePathEditId)->text(), QStringLiteral("/keep/"));
     }
 
+    // Enter presses the focused push button, as on any dialog; elsewhere it is OK.
+    void EnterPressesTheFocusedButton_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("onBrowse");
+        QTest::newRow("split page 参照") << 0 << true;
+        QTest::newRow("restore page 参照") << 1 << true;
+        QTest::newRow("split page size box") << 0 << false;
+    }
+    void EnterPressesTheFocusedButton() {
+        QFETCH(int, tab);
+        QFETCH(bool, onBrowse);
+        SheetUnderTest t;
+        t.ClickTab(tab);
+        SettingsPage& page = tab == 0 ? static_cast<SettingsPage&>(t.Split()) : t.Restore();
+        QWidget* target =
+            onBrowse ? page.Control(kPageBrowseButtonId) : page.Control(kCutSizeEditId);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        if (onBrowse) {
+            QCOMPARE(t.browseTitles.size(), qsizetype(1));
+            QVERIFY(t.sheet.isVisible());
+            QVERIFY(!ReadKey(kCutKey));
+        } else {
+            QVERIFY(t.browseTitles.isEmpty());
+            QCOMPARE(t.sheet.result(), int(QDialog::Accepted));
+            QVERIFY(ReadKey(kCutKey));
+        }
+    }
+
     // The help button and F1 ask the page on display for its topic.
     void HelpAsksThePageOnDisplay() {
         SheetUnderTest t;
