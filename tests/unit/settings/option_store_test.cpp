@@ -48,10 +48,13 @@ TEST_F(OptionStoreTest, NoFileGivesTheDriversDefaults) {
 TEST_F(OptionStoreTest, StoredNumbersReachTheSplit) {
     WriteStore(std::string("REGEDIT4\r\n\r\n") + kCutSection +
                "\"CutSize\"=dword:000003e8\r\n\"ExtZero\"=dword:00000000\r\n"
-               "\"BatFile\"=dword:00000000\r\n\"ZltFile\"=dword:00000000\r\n");
+               "\"BatFile\"=dword:00000000\r\n\"ZltFile\"=dword:00000000\r\n"
+               // Five bytes are no number: the default 0 stands, not the 1 of the first four.
+               "\"FirstExt\"=hex(4):01,00,00,00,00\r\n");
     const SplitOptions options = ReadSplitOptions(Store());
     EXPECT_EQ(options.cutSize, 1000);
     EXPECT_EQ(options.extZero, 0);
+    EXPECT_EQ(options.firstExt, 0);
 
     WriteFileBytes(dir / "DATA.BIN", testing::PatternBytes(2500));
     testing::ScriptedHost host;
