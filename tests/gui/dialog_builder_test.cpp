@@ -89,6 +89,36 @@ class DialogBuilderTest : public QObject {
         QVERIFY2(units.baseY >= 11 && units.baseY <= 14, qPrintable(QString::number(units.baseY)));
     }
 
+    // Every text a window shows has its glyphs in the dialog font itself: no empty boxes, and
+    // no fallback face of other metrics in the middle of a label.
+    void EveryTextHasItsGlyphs_data() {
+        QTest::addColumn<int>("id");
+        for (int id : {3, 8, 100, 1003, 3000}) {
+            QTest::newRow(qPrintable(QString::number(id))) << id;
+        }
+    }
+    void EveryTextHasItsGlyphs() {
+        QFETCH(int, id);
+        DialogTemplate dialog = *DialogTemplate::Load(id);
+        QStringList texts{dialog.caption};
+        for (const ControlTemplate& control : dialog.controls) {
+            if (control.kind != ControlKind::Icon && control.kind != ControlKind::ProgressBar) {
+                texts.append(control.text);
+            }
+        }
+        for (unsigned string : {101u, 103u, 110u, 111u}) {
+            texts.append(LoadResourceString(string));
+        }
+        QFontMetrics metrics(DialogFont(dialog));
+        for (const QString& text : texts) {
+            for (char32_t c : text.toUcs4()) {
+                QVERIFY2(metrics.inFontUcs4(c), qPrintable(QStringLiteral("U+%1 of \"%2\"")
+                                                               .arg(uint(c), 4, 16, QChar('0'))
+                                                               .arg(text)));
+            }
+        }
+    }
+
     void TabOrderFollowsTheTemplate() {
         QWidget parent;
         BuiltControls built = BuildControls(*DialogTemplate::Load(3), &parent);

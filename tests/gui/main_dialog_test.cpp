@@ -175,6 +175,38 @@ class MainDialogTest : public QObject {
         QCOMPARE(t.dialog.Mode(), kModeRestore);
     }
 
+    // A restore asking at each piece does the same: the progress window is up and the main
+    // dialog disabled while it asks, and both are back after it.
+    void RestoreShowsProgressAndDisablesTheDialog() {
+        TempDir dir;
+        std::string bytes = PatternBytes(2500, 3);
+        WriteFileBytes(dir / "DATA.BIN", bytes);
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1000)}});
+        DialogUnderTest t(Q(dir / "DATA.BIN"));
+        t.Execute();
+        std::remove((dir / "DATA.BIN").c_str());
+        OptionStore::ForCurrentUser().WriteKey(kPasteKey, {{"Message", RegValue::Number(1)}});
+
+        QString lastPieceQuestion = Q(dir / "DATA.2を復元します。");
+        QString seenAtLastPiece;
+        t.onBox = [&](const std::string& text) {
+            if (Q(text) == lastPieceQuestion) {
+                CJobProgressWindow* window = OpenProgressWindow();
+                seenAtLastPiece = QStringLiteral("enabled=%1 progress=%2")
+                                      .arg(t.dialog.isEnabled())
+                                      .arg(window ? window->windowTitle() : QStringLiteral("none"));
+            }
+        };
+        t.Edit()->setText(Q(dir / "DATA.zlt"));
+        t.Radio(kRestoreRadioId)->click();
+        t.Execute();
+        QVERIFY2(t.boxes.contains(lastPieceQuestion), qPrintable(t.boxes.join(" / ")));
+        QCOMPARE(seenAtLastPiece, QStringLiteral("enabled=0 progress=作業中・・・"));
+        QCOMPARE(ReadFileBytes(dir / "DATA.BIN"), bytes);
+        QVERIFY(t.dialog.isEnabled());
+        QCOMPARE(OpenProgressWindow(), nullptr);
+    }
+
     void EmptyInputGivesOneBox_data() {
         QTest::addColumn<QString>("input");
         QTest::newRow("empty") << QString();
