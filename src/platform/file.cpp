@@ -80,6 +80,14 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     if (fd < 0) {
         return false;
     }
+    // A folder opens for reading on Linux but is no file: refused like any file that cannot be
+    // opened, before a job creates anything for it.
+    struct stat st;
+    if (!(flags & modeCreate) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        errno = EISDIR;
+        return false;
+    }
     if (m_fd >= 0) {
         ::close(m_fd);
     }

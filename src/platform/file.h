@@ -49,7 +49,7 @@ class CFile {
     CFile& operator=(const CFile&) = delete;
     ~CFile();
 
-    // False when the file cannot be opened or created; errno tells why.
+    // False when the file cannot be opened or created, a folder included; errno tells why.
     bool Open(const std::string& path, unsigned flags);
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+#include <filesystem>
 #include <memory>
 
 #include "gui/about_dialog.h"
@@ -330,15 +331,17 @@ class MainDialogTest : public QObject {
         QCOMPARE(view.Window(), nullptr);
     }
 
-    // A read error inside the job is caught at the handler: one clear box, no summary box,
-    // and the dialog is usable again.
+    // A file error inside the job (here a full disk) is caught at the handler: one clear box,
+    // no summary box, and the dialog is usable again.
     void FileErrorGivesOneBox() {
         TempDir dir;
-        DialogUnderTest t(QString::fromStdString(dir.Path()));  // a folder reads with EISDIR
+        WriteFileBytes(dir / "IN.DOC", PatternBytes(3000));
+        std::filesystem::create_symlink("/dev/full", dir / "IN.0");
+        DialogUnderTest t(Q(dir / "IN.DOC"));
         t.Execute();
         QCOMPARE(t.boxes.size(), 1);
         QCOMPARE(t.boxes[0], Q(FileErrorMessage(CFileException(
-                                 dir.Path(), CFileException::Operation::Read, EISDIR))));
+                                 dir / "IN.0", CFileException::Operation::Write, ENOSPC))));
         QVERIFY(t.dialog.isEnabled());
         QCOMPARE(OpenProgressWindow(), nullptr);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);

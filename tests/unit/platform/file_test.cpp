@@ -133,6 +133,11 @@ TEST(FileTest, OpenFailsQuietlyAndKeepsErrno) {
     CStdioFile text;
     EXPECT_FALSE(text.Open(dir.Path(), CFile::modeCreate));
     EXPECT_EQ(errno, EISDIR);
+    // A folder is no file to read either.
+    EXPECT_FALSE(file.Open(dir.Path(), CFile::modeRead));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_FALSE(text.Open(dir.Path(), CFile::modeRead));
+    EXPECT_EQ(errno, EISDIR);
 }
 
 TEST(FileTest, BinaryFilesCopyEveryByte) {
@@ -186,15 +191,15 @@ TEST(FileTest, ReadWriteAndCloseErrorsRaiseCFileException) {
             full.Close();
         },
         "/dev/full", CFileException::Operation::Write, ENOSPC);
-    TempDir dir;
+    // Our own memory at address 0 opens but cannot be read.
     ExpectFileError(
         [&] {
-            CFile folder;
-            ASSERT_TRUE(folder.Open(dir.Path(), CFile::modeRead));
+            CFile unreadable;
+            ASSERT_TRUE(unreadable.Open("/proc/self/mem", CFile::modeRead));
             char byte;
-            folder.Read(&byte, 1);
+            unreadable.Read(&byte, 1);
         },
-        dir.Path(), CFileException::Operation::Read, EISDIR);
+        "/proc/self/mem", CFileException::Operation::Read, EIO);
 }
 
 TEST(FileTest, AnUnwritableTextFileLeftUnclosedDoesNotThrowFromItsDestructor) {

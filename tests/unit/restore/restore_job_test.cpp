@@ -412,18 +412,29 @@ TEST_F(RestoreJobTest, StopsAtAPieceThatLinksToTheOutput) {
 
 TEST_F(RestoreJobTest, AReadErrorPassesOutWithEverythingReleased) {
     WritePieces();
-    fs::create_directory(dir / "FOLDER");
-    WriteList({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "FOLDER", "DATA.002"});
+    // Opens, but cannot be read: our own memory at address 0.
+    fs::create_symlink("/proc/self/mem", dir / "BAD");
+    WriteList({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "BAD", "DATA.002"});
     const std::vector<int> before = OpenDescriptors();
     try {
         Run();
         ADD_FAILURE() << "no exception";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.GetOperation(), CFileException::Operation::Read);
-        EXPECT_EQ(error.Error(), EISDIR);
-        EXPECT_EQ(error.Path(), dir / "FOLDER");
+        EXPECT_EQ(error.Error(), EIO);
+        EXPECT_EQ(error.Path(), dir / "BAD");
     }
     EXPECT_EQ(OpenDescriptors(), before);
+    ExpectWindowGone();
+    EXPECT_EQ(Output(), a);
+}
+
+TEST_F(RestoreJobTest, AFolderIsAPieceThatCannotBeOpened) {
+    WritePieces();
+    fs::create_directory(dir / "FOLDER");
+    WriteList({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "FOLDER", "DATA.002"});
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kPieceOpenFailed, dir / "FOLDER"}));
     ExpectWindowGone();
     EXPECT_EQ(Output(), a);
 }

@@ -249,17 +249,32 @@ TEST_F(SplitFlowTest, AWriteErrorPassesOutAndEverythingIsLetGo) {
 }
 
 TEST_F(SplitFlowTest, AReadErrorPassesOutAndEverythingIsLetGo) {
-    // A folder as input: it has a size and opens, but cannot be read.
+    // The input's size was read from a real file, which then became one that opens but cannot
+    // be read (our own memory at address 0).
+    const std::string path = MakeInput("IN.BIN", 2500);
+    testing::TempDir out;
+    CSplitJob job(host, path, out.Path(), 1000, 0, 1, 0);
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/proc/self/mem", path);
+    ExpectFileErrorOutOfSplit(job, path, CFileException::Operation::Read, EIO);
+    EXPECT_EQ(host.progressLog.back(), "destroy");
+    ExpectCleanedUp();
+    EXPECT_EQ(testing::ListDir(out.Path()), Names{"IN.0"});  // created, kept
+}
+
+TEST_F(SplitFlowTest, AFolderAsInputCannotBeOpenedAndLeavesNoPiece) {
     const std::string folder = dir / "FOLDER.D";
     std::filesystem::create_directory(folder);
     testing::WriteFileBytes(folder + "/x", "x");
     testing::TempDir out;
+    testing::WriteFileBytes(out / "FOLDER.0", "kept");
     CSplitJob job(host, folder, out.Path(), 1, 0, 1, 0);
-    ASSERT_GT(job.PieceCount(), 0);
-    ExpectFileErrorOutOfSplit(job, folder, CFileException::Operation::Read, EISDIR);
-    EXPECT_EQ(host.progressLog.back(), "destroy");
+    ASSERT_GT(job.PieceCount(), 0);  // a folder has a size
+    EXPECT_EQ(job.Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, folder}));
+    EXPECT_EQ(ReadFileBytes(out / "FOLDER.0"), "kept");
+    EXPECT_EQ(testing::ListDir(out.Path()), Names{"FOLDER.0"});
     ExpectCleanedUp();
-    EXPECT_EQ(testing::ListDir(out.Path()), Names{"FOLDER.0"});  // created, kept
 }
 
 TEST_F(SplitFlowTest, WithoutConfirmationASuccessfulRunShowsNoBox) {
