@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -189,29 +190,28 @@ bool CStdioFile::FillBuffer() {
 
 bool CStdioFile::ReadString(std::string& line) {
     line.clear();
-    std::size_t scanFrom = m_readPos;
+    bool gotAny = false;
+    std::size_t length = 0;  // of the whole line, beyond what is kept
     for (;;) {
-        std::size_t lf = m_buffer.find('\n', scanFrom);
+        std::size_t lf = m_buffer.find('\n', m_readPos);
+        std::size_t end = lf == std::string::npos ? m_buffer.size() : lf;
+        if (end > m_readPos || lf != std::string::npos) {
+            gotAny = true;
+        }
+        std::size_t room = kMaxTextLine > line.size() ? kMaxTextLine - line.size() : 0;
+        line.append(m_buffer, m_readPos, std::min(room, end - m_readPos));
+        length += end - m_readPos;
         if (lf != std::string::npos) {
-            std::size_t end = lf;
-            if (end > m_readPos && m_buffer[end - 1] == '\r') {
-                --end;
-            }
-            line.assign(m_buffer, m_readPos, end - m_readPos);
             m_readPos = lf + 1;
-            return true;
-        }
-        scanFrom = m_buffer.size();
-        std::size_t consumed = m_readPos;
-        if (!FillBuffer() && m_atEnd) {
-            if (m_readPos == m_buffer.size()) {
-                return false;
+            if (length == line.size() && !line.empty() && line.back() == '\r') {
+                line.pop_back();  // CR LF
             }
-            line.assign(m_buffer, m_readPos, std::string::npos);
-            m_readPos = m_buffer.size();
             return true;
         }
-        scanFrom -= consumed;  // FillBuffer moved the unread bytes to the front
+        m_readPos = m_buffer.size();
+        if (!FillBuffer()) {
+            return gotAny;
+        }
     }
 }
 

@@ -66,6 +66,10 @@ class CFile {
     std::string m_path;
 };
 
+// Far longer than any line of a restore list (a file name is at most 255 bytes), and small
+// enough to keep a run's memory bounded.
+inline constexpr std::size_t kMaxTextLine = 1024 * 1024;
+
 // A text file: writing turns each "\n" into CR LF; reading ends a line at CR LF or LF and the
 // whole file at a 0x1A byte. Bytes are passed through unchanged otherwise.
 class CStdioFile {
@@ -79,7 +83,9 @@ class CStdioFile {
     bool IsOpen() const { return m_file.IsOpen(); }
 
     // Reads the next line without its line end. Past the end of the file the line is empty and
-    // the result false.
+    // the result false. A line longer than kMaxTextLine keeps its first kMaxTextLine bytes and
+    // the rest is skipped, so a file picked by mistake (a disk image with no line end) is read
+    // in bounded memory.
     bool ReadString(std::string& line);
     void WriteString(std::string_view text);
     // Writes what is buffered and closes; throws on a write or close error.

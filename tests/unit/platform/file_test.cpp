@@ -121,6 +121,17 @@ TEST(TextFileTest, LinesAcrossTheReadBufferComeWhole) {
     }
 }
 
+TEST(TextFileTest, ALineBeyondTheLimitKeepsItsStartAndTheNextLineFollows) {
+    // A file picked by mistake may hold no line end for gigabytes; memory stays bounded.
+    TempDir dir;
+    const std::string path = dir / "image.bin";
+    WriteFileBytes(path, std::string(3 * kMaxTextLine + 7, 'x') + "\r\nnext\n");
+    std::vector<std::string> lines = ReadAllLines(path, 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(kMaxTextLine, 'x'));
+    EXPECT_EQ(lines[1], "next");
+}
+
 TEST(FileTest, OpenFailsQuietlyAndKeepsErrno) {
     TempDir dir;
     CFile file;
