@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 #include "gui/progress_window.h"
 
@@ -20,6 +21,33 @@ void WidgetOwner::Enable(bool enable) {
         m_widget->activateWindow();  // take the activation back from the closing progress window
     }
 }
+
+namespace {
+
+// The window a box is answered for, which takes the keyboard back when the box goes: the
+// active window (else the modal one), or, when that is disabled (the main dialog during a
+// job), the window it owns that holds it disabled: the progress window. Left to itself the
+// main dialog, as the modal one, would take the activation and the progress window's keys
+// would be dead.
+QWidget* BoxOwner() {
+    QWidget* active = QApplication::activeWindow();
+    if (!active) {
+        active = QApplication::activeModalWidget();
+    }
+    if (!active || active->isEnabled()) {
+        return active;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        QWindow* handle = widget->windowHandle();
+        if (widget->isVisible() && widget->isEnabled() && handle &&
+            handle->transientParent() == active->windowHandle()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 QString QtHost::ProgramName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
@@ -48,9 +76,13 @@ Answer QtHost::MessageBox(const std::string& text, Buttons buttons) {
     if (waiting) {
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     }
+    QPointer<QWidget> owner = BoxOwner();
     box.exec();
     if (waiting) {
         QGuiApplication::restoreOverrideCursor();
+    }
+    if (owner && owner->isVisible()) {
+        owner->activateWindow();
     }
     if (buttons == Buttons::Ok) {
         return Answer::Ok;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +19,7 @@
 #include "gui/progress_window.h"
 #include "gui/split_app.h"
 #include "platform/file.h"
+#include "progress/job_progress_dlg.h"
 #include "settings/option_store.h"
 #include "temp_dir.h"
 
@@ -305,6 +307,45 @@ class MainDialogTest : public QObject {
         QStringList expected{kSplitStart, Q(dir / "F.0を作成します。"), kSplitStop, kSplitFailed};
         QCOMPARE(t.boxes, expected);
         QVERIFY(!FileExists(dir / "F.1"));
+    }
+
+    // A box the job asks while its progress window is up: once it is answered, the keyboard
+    // is back with the progress window, not with the disabled main dialog, so Esc still
+    // cancels. The box is a real one, answered with Enter.
+    void ProgressWindowHasTheKeyboardAfterABox() {
+        // Away from every window: on X the keyboard would otherwise follow the pointer onto
+        // the progress window by chance.
+        QCursor::setPos(0, 0);
+        DialogUnderTest t;
+        t.dialog.Host().SetBoxHook(nullptr);
+        bool answered = false;
+        bool activeAfterBox = false;
+        bool cancelRequested = false;
+        QTimer::singleShot(0, &t.dialog, [&] {
+            CJobProgressDlg progress(t.dialog.Host());
+            progress.Create();  // as the engines do: the first question follows at once
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    // Answered once it has the keyboard, as a user answers it.
+                    answered = QTest::qWaitForWindowActive(box);
+                    QTest::keyClick(box, Qt::Key_Return);
+                }
+            });
+            t.dialog.Host().MessageBox("F.0を作成します。", Buttons::YesNo);
+            CJobProgressWindow* window = OpenProgressWindow();
+            activeAfterBox =
+                window && QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
+            if (QWindow* focus = QGuiApplication::focusWindow()) {
+                QTest::keyClick(focus, Qt::Key_Escape);  // where the user's key press goes
+            }
+            cancelRequested = progress.PollCancel();
+            t.dialog.done(QDialog::Rejected);
+        });
+        t.dialog.hide();  // exec() makes a window modal only as it shows it
+        t.dialog.exec();
+        QVERIFY(answered);
+        QVERIFY(activeAfterBox);
+        QVERIFY(cancelRequested);
     }
 
     // The view on its own: template text, caption, and no way to close it from the window.
