@@ -147,6 +147,17 @@ void CMainDlg::ShowContextMenuFor(QWidget* widget, const QPoint& globalPos) {
                     widget && widget == edit ? edit->createStandardContextMenu() : new QMenu(this));
 }
 
+void CMainDlg::changeEvent(QEvent* event) {
+    TemplateDialog::changeEvent(event);
+    // Clicked while a job holds it disabled: the keyboard goes back to the progress window,
+    // whose Cancel, Esc and Enter must keep working; this dialog takes no keys meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isEnabled()) {
+        if (QWidget* owned = EnabledOwnedWindow(this)) {
+            owned->activateWindow();
+        }
+    }
+}
+
 void CMainDlg::contextMenuEvent(QContextMenuEvent* event) {
     ShowContextMenuFor(nullptr, event->globalPos());
 }

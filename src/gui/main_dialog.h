@@ -57,6 +57,7 @@ class CMainDlg : public TemplateDialog {
     void OnOK() override;  // the execute button: the job driver
     void OnCommand(int id) override;
 
+    void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

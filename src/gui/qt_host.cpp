@@ -37,17 +37,21 @@ QWidget* BoxOwner() {
     if (!active || active->isEnabled()) {
         return active;
     }
+    return EnabledOwnedWindow(active);
+}
+
+}  // namespace
+
+QWidget* EnabledOwnedWindow(const QWidget* owner) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         QWindow* handle = widget->windowHandle();
         if (widget->isVisible() && widget->isEnabled() && handle &&
-            handle->transientParent() == active->windowHandle()) {
+            handle->transientParent() == owner->windowHandle()) {
             return widget;
         }
     }
     return nullptr;
 }
-
-}  // namespace
 
 QString QtHost::ProgramName() {
     return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

@@ -23,6 +23,10 @@ class WidgetOwner : public OwnerWindow {
     QPointer<QWidget> m_widget;
 };
 
+// The visible, enabled top-level window that `owner` owns (its transient child), such as the
+// progress window that holds the main dialog disabled during a job; null when there is none.
+QWidget* EnabledOwnedWindow(const QWidget* owner);
+
 class QtHost : public UiHost {
   public:
     // Answers a box in place of the user; tests install one so no box is ever shown.

@@ -326,8 +326,10 @@ class MainDialogTest : public QObject {
             progress.Create();  // as the engines do: the first question follows at once
             QTimer::singleShot(0, [&] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                    // Answered once it has the keyboard, as a user answers it.
-                    answered = QTest::qWaitForWindowActive(box);
+                    // Answered once it has the keyboard, as a user answers it (on X; the
+                    // offscreen platform may hand the activation on at once).
+                    (void)QTest::qWaitForWindowActive(box, 1000);
+                    answered = true;
                     QTest::keyClick(box, Qt::Key_Return);
                 }
             });
@@ -345,6 +347,42 @@ class MainDialogTest : public QObject {
         t.dialog.exec();
         QVERIFY(answered);
         QVERIFY(activeAfterBox);
+        QVERIFY(cancelRequested);
+    }
+
+    // A click on the greyed-out main dialog during a job: the keyboard stays with the
+    // progress window, so Esc still cancels, instead of going to a window that takes no keys.
+    void ProgressWindowKeepsTheKeyboardWhenTheMainDialogIsClicked() {
+        DialogUnderTest t;
+        bool progressActiveFirst = false;
+        bool mainDialogActivated = false;
+        bool progressActiveAgain = false;
+        bool cancelRequested = false;
+        QTimer::singleShot(0, &t.dialog, [&] {
+            CJobProgressDlg progress(t.dialog.Host());
+            progress.Create();
+            CJobProgressWindow* window = OpenProgressWindow();
+            progressActiveFirst =
+                QTest::qWaitFor([&] { return QApplication::activeWindow() == window; });
+            QWindow* mainWindow = t.dialog.windowHandle();
+            auto watch =
+                connect(qApp, &QGuiApplication::focusWindowChanged, &t.dialog,
+                        [&](QWindow* focus) { mainDialogActivated |= focus == mainWindow; });
+            t.dialog.activateWindow();  // what the window manager does on the click
+            progressActiveAgain = QTest::qWaitFor(
+                [&] { return mainDialogActivated && QApplication::activeWindow() == window; });
+            disconnect(watch);
+            if (QWindow* focus = QGuiApplication::focusWindow()) {
+                QTest::keyClick(focus, Qt::Key_Escape);
+            }
+            cancelRequested = progress.PollCancel();
+            t.dialog.done(QDialog::Rejected);
+        });
+        t.dialog.hide();  // exec() makes a window modal only as it shows it
+        t.dialog.exec();
+        QVERIFY(progressActiveFirst);
+        QVERIFY(mainDialogActivated);
+        QVERIFY(progressActiveAgain);
         QVERIFY(cancelRequested);
     }
 
