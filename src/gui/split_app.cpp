@@ -1,6 +1,9 @@
 #include "gui/split_app.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
@@ -11,8 +14,20 @@ QString CSplitApp::CommandLineText(const QStringList& arguments) {
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
+bool CSplitApp::InstallQtTranslations() {
+    auto* translator = new QTranslator(qApp);  // lives as long as the application
+    if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
+                          QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int CSplitApp::Run(int& argc, char** argv) {
     QApplication app(argc, argv);
+    InstallQtTranslations();
     QApplication::setWindowIcon(ResourceIcon(kAppIconId));
     // Lets the desktop match our windows to zelto.desktop (its icon, its name).
     QGuiApplication::setDesktopFileName(QStringLiteral("zelto"));

@@ -12,6 +12,10 @@ class CSplitApp {
     // taken unchanged.
     static QString CommandLineText(const QStringList& arguments);
 
+    // Makes Qt's own dialogs and menus (file and folder browsers, the box's editing menu) speak
+    // Japanese like the rest of the program. False when Qt's translations are not installed.
+    static bool InstallQtTranslations();
+
     // Shows the main dialog until it is closed; the program's exit status.
     static int Run(int& argc, char** argv);
 };

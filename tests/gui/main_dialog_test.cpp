@@ -618,6 +618,12 @@ class MainDialogTest : public QObject {
         QCOMPARE(editingMenu, onEdit);
     }
 
+    // Qt's own file dialog and editing menu speak Japanese like the program's windows.
+    void QtsOwnTextsAreJapanese() {
+        QVERIFY(CSplitApp::InstallQtTranslations());
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("開く(&O)"));
+    }
+
   private:
     std::unique_ptr<TempDir> m_config;
 };
