@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/blanks.h"
 #include "restore/restore_job.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
@@ -15,15 +16,6 @@ constexpr const char* kSplitFailed = "ファイルの分割に失敗しました
 constexpr const char* kBatchFailed = "Batファイルの作成に失敗しました。";
 constexpr const char* kListFailed = "Zltファイルの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
-
-std::string Trim(const std::string& text) {
-    constexpr const char* blanks = " \t\n\v\f\r";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 void ReadNumber(const std::optional<OptionKey>& key, const char* name, std::int32_t& value) {
     if (key) {
@@ -69,7 +61,7 @@ std::string SplitDestination(const std::string& cutPath, const std::string& inpu
 }
 
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
-    const std::string input = Trim(inputPath);
+    const std::string input(TrimBlanks(inputPath));
     if (input.empty()) {
         ShowMessage(host, kNoFile);
         return 1;
@@ -93,7 +85,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
 }
 
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
-    const std::string list = Trim(listPath);
+    const std::string list(TrimBlanks(listPath));
     if (list.empty()) {
         ShowMessage(host, kNoFile);
         return 1;

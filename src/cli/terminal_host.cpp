@@ -9,6 +9,7 @@
 
 #include "cli/interrupt.h"
 #include "cli/terminal_progress_view.h"
+#include "platform/blanks.h"
 
 namespace zelto::cli {
 
@@ -24,15 +25,6 @@ constexpr const char* kNoReply = "質問への答えがないまま入力が終�
 void PrintErr(const std::string& text) {
     std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 }  // namespace
