@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
+  libssl-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
   xvfb xauth x11-utils

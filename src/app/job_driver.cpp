@@ -15,6 +15,8 @@ constexpr const char* kNoFile = "ファイルが指定されてません。";
 constexpr const char* kSplitFailed = "ファイルの分割に失敗しました。";
 constexpr const char* kBatchFailed = "Batファイルの作成に失敗しました。";
 constexpr const char* kListFailed = "Zltファイルの作成に失敗しました。";
+constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
+constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 
 void ReadNumber(const std::optional<OptionKey>& key, const char* name, std::int32_t& value) {
@@ -41,6 +43,8 @@ SplitOptions ReadSplitOptions(const OptionStore& store) {
     ReadNumber(key, "Message", options.message);
     ReadNumber(key, "BatFile", options.batFile);
     ReadNumber(key, "ZltFile", options.zltFile);
+    ReadNumber(key, "SumFile", options.sumFile);
+    ReadNumber(key, "ShFile", options.shFile);
     return options;
 }
 
@@ -68,6 +72,8 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
                   options.firstExt, options.extZero, options.message);
+    // The hashes are taken from the copy's own buffers, so the input is read once.
+    job.HashWhileCopying(options.sumFile == 1);
     if (job.Split() != 0) {
         ShowMessage(host, kSplitFailed);
         return 1;
@@ -79,6 +85,14 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
         ShowMessage(host, kListFailed);
+        result = 1;
+    }
+    if (options.sumFile == 1 && job.WriteSumFile() != 0) {
+        ShowMessage(host, kSumFailed);
+        result = 1;
+    }
+    if (options.shFile == 1 && job.WriteShFile() != 0) {
+        ShowMessage(host, kShFailed);
         result = 1;
     }
     return result;

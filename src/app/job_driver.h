@@ -19,6 +19,8 @@ struct SplitOptions {
     std::int32_t message = 0;  // no confirmation boxes
     std::int32_t batFile = 1;
     std::int32_t zltFile = 1;
+    std::int32_t sumFile = 1;  // the checksum file (.sha256)
+    std::int32_t shFile = 1;   // the sh joiner (.sh)
 };
 
 struct RestoreOptions {
@@ -35,8 +37,9 @@ RestoreOptions ReadRestoreOptions(const OptionStore& store);
 // own folder.
 std::string SplitDestination(const std::string& cutPath, const std::string& inputPath);
 
-// A split, its batch file and its restore list, with the summary boxes. The input is trimmed
-// and refused when empty. 0 when the split and every writer asked for succeeded, else 1.
+// A split, its batch file, restore list, checksum file and sh joiner, with the summary boxes. The
+// input is trimmed and refused when empty. 0 when the split and every writer asked for succeeded,
+// else 1.
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options);
 // A restore, with its summary box. 0 when the file was rebuilt, else 1.
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options);

@@ -76,7 +76,7 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     }
     int fd;
     do {
-        fd = ::open(path.c_str(), oflags, 0666);
+        fd = ::open(path.c_str(), oflags, (flags & executable) ? 0777 : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return false;

@@ -42,6 +42,7 @@ class CFile {
         modeRead = 1u << 0,    // open an existing file for reading
         modeCreate = 1u << 1,  // create for writing, emptying a file of that name
         noFollow = 1u << 2,    // with modeCreate: refuse to go through a symbolic link
+        executable = 1u << 3,  // with modeCreate: a new file may be run (mode 0777 less umask)
     };
 
     CFile() = default;

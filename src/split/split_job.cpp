@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/copy_hasher.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "progress/job_progress_dlg.h"
@@ -22,6 +23,7 @@ struct SplitRun {
         : buffer(std::make_unique_for_overwrite<char[]>(kCopyBufferSize)), progress(host) {}
 
     std::unique_ptr<char[]> buffer;
+    std::unique_ptr<CopyHasher> hasher;  // when the pieces are hashed; it owns the buffers then
     CFile source;
     CFile piece;
     CJobProgressDlg progress;
@@ -50,6 +52,11 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
     if (n >= 1000) {
         ShowMessage(m_host, split_text::kTooManyNumbers);
     }
+    return PieceNameWithoutBox(record, n, mode);
+}
+
+std::string CSplitJob::PieceNameWithoutBox(const CFileRecord& record, std::int32_t n,
+                                           std::int32_t mode) const {
     std::string suffix = ".";
     if (m_noZeroPad == 0) {
         if (n < 10) {
@@ -78,19 +85,37 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
     if (!source || !TravelName(m_host, m_target.GetName(), kind)) {
         return std::nullopt;
     }
+    std::optional<std::string> path = BesidePath(batch ? ".bat" : ".zlt");
+    if (!path) {
+        return std::nullopt;
+    }
+    if (!file.Open(*path, CFile::modeCreate)) {
+        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, *path);
+        return std::nullopt;
+    }
+    return source;
+}
+
+std::optional<std::string> CSplitJob::BesidePath(const char* extension) {
     const std::string path =
-        m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + (batch ? ".bat" : ".zlt");
+        m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + extension;
     if (SameFile(path, m_source.GetPath())) {
         ShowMessage(m_host, split_text::kOverwritesSource);
         ShowMessage(m_host, path);
         return std::nullopt;
     }
-    if (!file.Open(path, CFile::modeCreate)) {
+    return path;
+}
+
+bool CSplitJob::CreateBeside(const std::string& path, CFile& file, bool executable) {
+    unsigned flags = CFile::modeCreate | CFile::noFollow | (executable ? CFile::executable : 0u);
+    if (!file.Open(path, flags)) {
         ShowMessage(m_host, split_text::kCannotCreateFile);
         ShowMessage(m_host, path);
-        return std::nullopt;
+        return false;
     }
-    return source;
+    return true;
 }
 
 bool CSplitJob::CheckPieceCount() {
@@ -112,6 +137,8 @@ bool CSplitJob::CheckPieceCount() {
 
 std::int32_t CSplitJob::Split() {
     SplitRun run(m_host);
+    m_pieceDigests.clear();
+    m_wholeDigest.reset();
     // 64 bits: the count goes one past the last number, which may be 2147483647.
     std::int64_t number = m_firstNumber;
 
@@ -135,6 +162,10 @@ std::int32_t CSplitJob::Split() {
     run.progress.SetRange(0, static_cast<std::int32_t>(m_pieceCount));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    if (m_hashing) {
+        run.buffer.reset();
+        run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
+    }
 
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
     const std::int64_t size = m_source.GetSize();
@@ -162,18 +193,31 @@ std::int32_t CSplitJob::Split() {
                                    PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
+    // One read of up to `count` bytes into the piece (and the hashes).
+    auto copyChunk = [&](std::size_t count) {
+        char* buffer = run.hasher ? run.hasher->Buffer() : run.buffer.get();
+        std::size_t got = run.source.Read(buffer, count);
+        run.piece.Write(buffer, got);
+        if (run.hasher) {
+            run.hasher->Add(got);
+        }
+    };
     // Copies `count` bytes of the source into the open piece: full buffers, then the rest.
     auto copyBytes = [&](std::int64_t count) {
         for (std::int64_t chunks = count / kCopyBufferSize; chunks > 0; --chunks) {
-            std::size_t got = run.source.Read(run.buffer.get(), kCopyBufferSize);
-            run.piece.Write(run.buffer.get(), got);
+            copyChunk(kCopyBufferSize);
         }
-        std::size_t got = run.source.Read(run.buffer.get(), count % kCopyBufferSize);
-        run.piece.Write(run.buffer.get(), got);
+        copyChunk(count % kCopyBufferSize);
     };
     // Between pieces: the cancel request, the bar, the next number.
     auto finishPiece = [&](bool poll) -> bool {
         run.piece.Close();
+        if (run.hasher) {
+            run.hasher->EndPart();
+            while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
+                m_pieceDigests.push_back(*digest);
+            }
+        }
         if (poll && run.progress.PollCancel() && AskYesNo(m_host, split_text::kStopQuestion)) {
             return false;
         }
@@ -188,9 +232,7 @@ std::int32_t CSplitJob::Split() {
             if (!openPiece()) {
                 return 1;
             }
-            std::size_t got =
-                run.source.Read(run.buffer.get(), static_cast<std::size_t>(m_pieceSize));
-            run.piece.Write(run.buffer.get(), got);
+            copyChunk(static_cast<std::size_t>(m_pieceSize));
             if (!finishPiece(true)) {
                 return 1;
             }
@@ -213,6 +255,13 @@ std::int32_t CSplitJob::Split() {
         }
         copyBytes(lastSize);
         finishPiece(false);
+    }
+    if (run.hasher) {
+        Sha256Digest whole = run.hasher->Finish();
+        while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
+            m_pieceDigests.push_back(*digest);
+        }
+        m_wholeDigest = whole;
     }
     run.waitCursor.reset();
     run.source.Close();

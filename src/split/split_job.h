@@ -1,17 +1,20 @@
 // One split run: cuts the input into numbered pieces, then (on request of the job driver) writes
-// the restore batch file and the restore list beside them.
+// beside them the restore batch file, the restore list, the checksum file and the sh joiner.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/sha256.h"
 #include "platform/ui_host.h"
 #include "split/file_record.h"
 #include "split/travel_name.h"
 
 namespace zelto {
 
+class CFile;
 class CStdioFile;
 
 // Bytes copied per read and write; the one buffer of a run.
@@ -32,10 +35,23 @@ class CSplitJob {
     std::int32_t WriteBatchFile();
     // The restore list (.zlt) beside the pieces; 0 when written.
     std::int32_t WriteRestoreList();
+    // The checksum file (.sha256, in sha256sum's format) beside the pieces; 0 when written. Needs
+    // a Split run with HashWhileCopying on.
+    std::int32_t WriteSumFile();
+    // The POSIX sh joiner (.sh) beside the pieces; 0 when written. It checks the joined file's
+    // hash when the split hashed its pieces.
+    std::int32_t WriteShFile();
+
+    // Before Split: hash every piece and the whole input from the copy's own buffers, for the
+    // checksum file. The input is still read once.
+    void HashWhileCopying(bool on) { m_hashing = on; }
 
     // The name of piece number `n`: the full path for mode 1, the bare file name otherwise.
     // Numbers of 1000 and more show the 999 box first (the name is still built and returned).
     std::string PieceName(CFileRecord record, std::int32_t n, std::int32_t mode);
+    // The same name without the box; for the writers that came after the box's own.
+    std::string PieceNameWithoutBox(const CFileRecord& record, std::int32_t n,
+                                    std::int32_t mode) const;
 
     const CFileRecord& Source() const { return m_source; }
     const CFileRecord& Target() const { return m_target; }
@@ -46,6 +62,11 @@ class CSplitJob {
     // The common start of both writers: the confirmation, the name checks and the file created
     // beside the pieces. The input's name in CP932, or nullopt after the boxes of the refusal.
     std::optional<std::string> BeginTravelFile(TravelFile kind, CStdioFile& file);
+    // The path of the file with `extension` beside the pieces, or nullopt after the boxes when it
+    // would be the input itself.
+    std::optional<std::string> BesidePath(const char* extension);
+    // Creates `path` for writing, never through a link; false after the boxes.
+    bool CreateBeside(const std::string& path, CFile& file, bool executable);
     std::int32_t CopyPieces();
 
     UiHost& m_host;
@@ -56,6 +77,10 @@ class CSplitJob {
     std::int32_t m_pieceSize;
     std::int32_t m_noZeroPad;
     std::int32_t m_confirmEach;
+    bool m_hashing = false;
+    // Filled by a Split run with hashing on: one digest per piece, and the whole input's.
+    std::vector<Sha256Digest> m_pieceDigests;
+    std::optional<Sha256Digest> m_wholeDigest;
 };
 
 }  // namespace zelto
