@@ -100,6 +100,14 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     return true;
 }
 
+void CFile::Adopt(int fd, std::string path) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = fd;
+    m_path = std::move(path);
+}
+
 std::size_t CFile::Read(void* buffer, std::size_t count) {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;

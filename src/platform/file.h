@@ -52,6 +52,8 @@ class CFile {
 
     // False when the file cannot be opened or created, a folder included; errno tells why.
     bool Open(const std::string& path, unsigned flags);
+    // Takes over a descriptor opened elsewhere, to be read, written and closed as this file.
+    void Adopt(int fd, std::string path);
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
     const std::string& Path() const { return m_path; }
