@@ -25,16 +25,19 @@ using enum Answer;
 const std::string kSplitFailed = "ファイルの分割に失敗しました。";
 const std::string kBatchFailed = "Batファイルの作成に失敗しました。";
 const std::string kListFailed = "Zltファイルの作成に失敗しました。";
+const std::string kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
+const std::string kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 
-TEST(SplitDriverTest, DefaultOptionsSplitIntoTheInputsFolderWithBothWriters) {
+TEST(SplitDriverTest, DefaultOptionsSplitIntoTheInputsFolderWithEveryWriter) {
     TempDir dir;
     ScriptedHost host;
     const std::string input = testing::PatternBytes(3000000);
     WriteFileBytes(dir / "REPORT.DOC", input);
     EXPECT_EQ(ExecuteSplit(host, dir / "REPORT.DOC", SplitOptions{}), 0);
     EXPECT_EQ(host.BoxTexts(), Names{});
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC",
-                                          "REPORT.bat", "REPORT.zlt"}));
+    EXPECT_EQ(ListDir(dir.Path()),
+              (Names{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat", "REPORT.sh",
+                     "REPORT.sha256", "REPORT.zlt"}));
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.0"), input.substr(0, 1457664));
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.1"), input.substr(1457664, 1457664));
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.2"), input.substr(2 * 1457664));
@@ -67,8 +70,9 @@ TEST(SplitDriverTest, WithNoFolderStoredThePiecesGoBesideTheInput) {
     WriteFileBytes(dir / "A.B.C", std::string(500, 'a'));
     EXPECT_EQ(ExecuteSplit(host, dir / "README", options), 0);
     EXPECT_EQ(ExecuteSplit(host, dir / "A.B.C", options), 0);
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"A.0", "A.B.C", "A.bat", "A.zlt", "README", "README.0",
-                                          "README.1", "README.bat", "README.zlt"}));
+    EXPECT_EQ(ListDir(dir.Path()),
+              (Names{"A.0", "A.B.C", "A.bat", "A.sh", "A.sha256", "A.zlt", "README", "README.0",
+                     "README.1", "README.bat", "README.sh", "README.sha256", "README.zlt"}));
     EXPECT_EQ(host.BoxTexts(), Names{});
 }
 
@@ -82,7 +86,8 @@ TEST(SplitDriverTest, TheInputIsTrimmedAndABlankOneIsRefused) {
     }
     ScriptedHost host;
     EXPECT_EQ(ExecuteSplit(host, "  " + dir / "IN.BIN" + " \t", SplitOptions{}), 0);
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.bat", "IN.zlt"}));
+    EXPECT_EQ(ListDir(dir.Path()),
+              (Names{"IN.0", "IN.BIN", "IN.bat", "IN.sh", "IN.sha256", "IN.zlt"}));
 }
 
 TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
@@ -109,7 +114,7 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {"分割を始めます。", "分割を中止してもよろしいですか?", kSplitFailed},
          1,
          {}},
-        {"the batch file fails, the list is still written",
+        {"the batch file fails, the others are still written",
          "A\"B.BIN",
          {"", 1000},
          {},
@@ -117,7 +122,19 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
           "が含まれているため、バッチファイルを作成できません。",
           "A\"B.BIN", kBatchFailed},
          1,
-         {"A\"B.0", "A\"B.zlt"}},
+         {"A\"B.0", "A\"B.sh", "A\"B.sha256", "A\"B.zlt"}},
+        {"a name CP932 lacks: only the sh joiner",
+         "A\u00E9\u20AC\U0001F600.BIN",
+         {"", 1000},
+         {},
+         {"ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。",
+          "A\u00E9\u20AC\U0001F600.BIN", kBatchFailed,
+          "ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。",
+          "A\u00E9\u20AC\U0001F600.BIN", kListFailed,
+          "ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。",
+          "A\u00E9\u20AC\U0001F600.BIN", kSumFailed},
+         1,
+         {"A\u00E9\u20AC\U0001F600.0", "A\u00E9\u20AC\U0001F600.sh"}},
         {"both writers stopped by the user",
          "IN.BIN",
          {"", 1000, 0, 1, 1},
@@ -127,15 +144,35 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
           "復元用Zltファイルを作成します", "復元用Zltファイルの作成を中止してもよろしいですか?",
           kListFailed},
          1,
-         {"IN.0"}},
+         {"IN.0", "IN.sh", "IN.sha256"}},
         {"writers switched off by any value but 1",
          "IN.BIN",
-         {"", 1000, 0, 1, 0, 2, 0},
+         {"", 1000, 0, 1, 0, 2, 0, -1, 2},
          {},
          {},
          0,
          {"IN.0"}},
-        {"only the list", "IN.BIN", {"", 1000, 0, 1, 0, 0, 1}, {}, {}, 0, {"IN.0", "IN.zlt"}},
+        {"only the list",
+         "IN.BIN",
+         {"", 1000, 0, 1, 0, 0, 1, 0, 0},
+         {},
+         {},
+         0,
+         {"IN.0", "IN.zlt"}},
+        {"only the checksum file",
+         "IN.BIN",
+         {"", 1000, 0, 1, 0, 0, 0, 1, 0},
+         {},
+         {},
+         0,
+         {"IN.0", "IN.sha256"}},
+        {"only the sh joiner",
+         "IN.BIN",
+         {"", 1000, 0, 1, 0, 0, 0, 0, 1},
+         {},
+         {},
+         0,
+         {"IN.0", "IN.sh"}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -157,6 +194,18 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
         std::sort(written.begin(), written.end());
         EXPECT_EQ(ListDir(dir.Path()), written) << c.what;
     }
+}
+
+TEST(SplitDriverTest, TheNewWritersHaveSummaryBoxesOfTheirOwn) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "IN.BIN", "data");
+    // Folders in the way: neither file can be created.
+    std::filesystem::create_directory(dir / "IN.sha256");
+    std::filesystem::create_directory(dir / "IN.sh");
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", SplitOptions{}), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "IN.sha256", kSumFailed,
+                                      "Can't Create File", dir / "IN.sh", kShFailed}));
 }
 
 TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
