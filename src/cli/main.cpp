@@ -9,7 +9,9 @@
 #include "cli/interrupt.h"
 #include "cli/terminal_host.h"
 #include "cli/usage_text.h"
+#include "cli/verify_report.h"
 #include "platform/file.h"
+#include "restore/set_check.h"
 #include "settings/option_store.h"
 #include "settings/settings_commands.h"
 
@@ -60,6 +62,30 @@ int RunRestore(int argc, char** argv) {
     return ExecuteRestore(host, command.list, options);
 }
 
+int RunVerify(int argc, char** argv) {
+    VerifyCommand command = ParseVerifyCommand(argc, argv);
+    if (command.help) {
+        return PrintOut(kVerifyHelp);
+    }
+    if (command.version) {
+        return PrintOut((std::string(kVersionLine) + "\n").c_str());
+    }
+    RestoreOptions options = ReadRestoreOptions(OptionStore::ForCurrentUser());
+    options.pastePath = command.pastePath.value_or(options.pastePath);
+    // As for a restore: with no folder stored the list's own path stands in.
+    const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
+    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
+    std::optional<SetCheckSummary> summary =
+        CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
+            std::printf("%s\n", PieceLine(name, state).c_str());
+        });
+    if (!summary) {
+        return kExitFailed;
+    }
+    std::printf("%s\n", SummaryLine(*summary).c_str());
+    return summary->Whole() ? 0 : kExitFailed;
+}
+
 int RunSettings(int argc, char** argv) {
     SettingsCommand command = ParseSettingsCommand(argc, argv);
     if (command.help) {
@@ -102,6 +128,9 @@ int Run(int argc, char** argv) {
     }
     if (command == "restore") {
         return RunRestore(argc - 1, argv + 1);
+    }
+    if (command == "verify") {
+        return RunVerify(argc - 1, argv + 1);
     }
     if (command == "settings") {
         return RunSettings(argc - 1, argv + 1);
