@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "platform/replacing_file.h"
+
 namespace zelto::cli {
 
 namespace {
@@ -19,7 +21,9 @@ constexpr char kStopped[] = "\nzelto-cli: 中断しました。\n";
 
 void OnInterrupt(int) {
     if (g_asking.load() || g_pending.load()) {
-        // Nothing is deleted: what was written stays as far as it got.
+        // What was written stays as far as it got, but a restore's unfinished file goes: the
+        // file of its name stays as it was.
+        zelto::RemoveReplacingFilesNow();
         ssize_t ignored = ::write(STDERR_FILENO, kStopped, sizeof kStopped - 1);
         (void)ignored;
         ::_exit(1);

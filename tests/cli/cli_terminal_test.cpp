@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli_fixture.h"
 
@@ -95,8 +96,8 @@ TEST_P(TerminalAnswers, AnswersTypedOnTheTerminalSteerTheRun) {
     EXPECT_EQ(ListDir(Data()), GetParam().files);
 }
 
-const std::vector<std::string> kAllFiles{"REPORT.0", "REPORT.1", "REPORT.DOC", "REPORT.bat",
-                                         "REPORT.zlt"};
+const std::vector<std::string> kAllFiles{"REPORT.0",  "REPORT.1",      "REPORT.DOC", "REPORT.bat",
+                                         "REPORT.sh", "REPORT.sha256", "REPORT.zlt"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalAnswers,
@@ -122,6 +123,25 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"REPORT.0を作成します。 [y/n] ", "質問への答えがないまま入力が終わりました。"},
                    {"REPORT.DOC"}}));
+
+TEST_F(CliTest, ARestoreEndedWhileAskingLeavesTheFolderAsItWas) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
+    std::filesystem::create_directory(Data("out"));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")}).status, 0);
+    WriteFileBytes(Data("out/REPORT.DOC"), "the old one");
+    const std::vector<std::string> before = ListDir(Data("out"));
+
+    // Yes to the start and to the first piece, then the input ends: the run stops there, with
+    // the first piece already copied into the file being built.
+    TerminalRun run = RunOnTerminal(m_root.Path(), {"restore", "--confirm", Data("out/REPORT.zlt")},
+                                    "y\ny\ny\ny\n");
+
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find("質問への答えがないまま入力が終わりました。"), std::string::npos)
+        << run.screen;
+    EXPECT_EQ(ListDir(Data("out")), before);
+    EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), "the old one");
+}
 
 }  // namespace
 

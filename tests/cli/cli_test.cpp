@@ -44,7 +44,7 @@ TEST_F(CliTest, SplitWithNoStoredOptionsWritesPiecesBatchFileAndListBesideTheInp
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(ListDir(Data()),
               (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC",
-                                        "REPORT.bat", "REPORT.zlt"}));
+                                        "REPORT.bat", "REPORT.sh", "REPORT.sha256", "REPORT.zlt"}));
     EXPECT_EQ(Sizes({"REPORT.0", "REPORT.1", "REPORT.2"}),
               (std::vector<long long>{1457664, 1457664, 84672}));
     EXPECT_EQ(ReadFileBytes(Data("REPORT.0")) + ReadFileBytes(Data("REPORT.1")) +
@@ -122,17 +122,20 @@ TEST_P(SplitNaming, OptionsOverrideTheDefaultsForTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitNaming,
-    ::testing::Values(
-        NamingCase{
-            {"--first", "1", "--zero-pad"},
-            {"REPORT.001", "REPORT.002", "REPORT.003", "REPORT.DOC", "REPORT.bat", "REPORT.zlt"}},
-        NamingCase{{"--zero-pad", "--no-bat"},
-                   {"REPORT.000", "REPORT.001", "REPORT.002", "REPORT.DOC", "REPORT.zlt"}},
-        // The last of a pair of opposite options wins.
-        NamingCase{{"--first", "7", "--zero-pad", "--no-zero-pad", "--no-zlt"},
-                   {"REPORT.7", "REPORT.8", "REPORT.9", "REPORT.DOC", "REPORT.bat"}},
-        NamingCase{{"--no-bat", "--no-zlt", "--bat"},
-                   {"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat"}}));
+    ::testing::Values(NamingCase{{"--first", "1", "--zero-pad"},
+                                 {"REPORT.001", "REPORT.002", "REPORT.003", "REPORT.DOC",
+                                  "REPORT.bat", "REPORT.sh", "REPORT.sha256", "REPORT.zlt"}},
+                      NamingCase{{"--zero-pad", "--no-bat", "--no-sh"},
+                                 {"REPORT.000", "REPORT.001", "REPORT.002", "REPORT.DOC",
+                                  "REPORT.sha256", "REPORT.zlt"}},
+                      // The last of a pair of opposite options wins.
+                      NamingCase{{"--first", "7", "--zero-pad", "--no-zero-pad", "--no-zlt",
+                                  "--no-sha256", "--sha256"},
+                                 {"REPORT.7", "REPORT.8", "REPORT.9", "REPORT.DOC", "REPORT.bat",
+                                  "REPORT.sh", "REPORT.sha256"}},
+                      NamingCase{
+                          {"--no-bat", "--no-zlt", "--bat", "--sh", "--no-sh", "--no-sha256"},
+                          {"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat"}}));
 
 TEST_F(CliTest, CommandLineOptionsOverrideTheStoredOnesForOneRunOnly) {
     WriteFileBytes(Data("DATA.BIN"), PatternBytes(3000));
@@ -143,16 +146,17 @@ TEST_F(CliTest, CommandLineOptionsOverrideTheStoredOnesForOneRunOnly) {
                   .status,
               0);
 
-    EXPECT_EQ(Run({"split", "-b", "2K", "--no-zero-pad", "--no-bat", "-d", Data("once"),
-                   Data("DATA.BIN")})
+    EXPECT_EQ(Run({"split", "-b", "2K", "--no-zero-pad", "--no-bat", "--no-sha256", "--no-sh", "-d",
+                   Data("once"), Data("DATA.BIN")})
                   .status,
               0);
     EXPECT_EQ(Run({"split", Data("DATA.BIN")}).status, 0);
 
     EXPECT_EQ(ListDir(Data("once")), (std::vector<std::string>{"DATA.0", "DATA.1", "DATA.zlt"}));
     EXPECT_EQ(Sizes({"once/DATA.0", "once/DATA.1"}), (std::vector<long long>{2048, 952}));
-    EXPECT_EQ(ListDir(Data("stored")), (std::vector<std::string>{"DATA.000", "DATA.001", "DATA.002",
-                                                                 "DATA.bat", "DATA.zlt"}));
+    EXPECT_EQ(ListDir(Data("stored")),
+              (std::vector<std::string>{"DATA.000", "DATA.001", "DATA.002", "DATA.bat", "DATA.sh",
+                                        "DATA.sha256", "DATA.zlt"}));
     EXPECT_NE(Run({"settings", "show"}).out.find("Cut.CutSize=1024 (stored)"), std::string::npos);
 }
 
@@ -228,11 +232,13 @@ TEST_F(CliTest, DestinationFolderIsTidiedAndEmptyMeansTheInputsFolder) {
     EXPECT_EQ(
         Run({"split", "-b", "1K", "--dest", "  " + Data("out2/") + " ", Data("REPORT.DOC")}).status,
         0);
-    EXPECT_EQ(
-        Run({"split", "-b", "1K", "-d", " ", "--no-bat", "--no-zlt", Data("REPORT.DOC")}).status,
-        0);
+    EXPECT_EQ(Run({"split", "-b", "1K", "-d", " ", "--no-bat", "--no-zlt", "--no-sha256", "--no-sh",
+                   Data("REPORT.DOC")})
+                  .status,
+              0);
 
-    const std::vector<std::string> written{"REPORT.0", "REPORT.1", "REPORT.bat", "REPORT.zlt"};
+    const std::vector<std::string> written{"REPORT.0",  "REPORT.1",      "REPORT.bat",
+                                           "REPORT.sh", "REPORT.sha256", "REPORT.zlt"};
     EXPECT_EQ(ListDir(Data("out")), written);
     EXPECT_EQ(ListDir(Data("out2")), written);
     EXPECT_EQ(ListDir(Data()),
