@@ -1,4 +1,5 @@
 // zelto-cli: the split and the restore from a terminal, and the stored options.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include "cli/terminal_host.h"
 #include "cli/usage_text.h"
 #include "platform/file.h"
+#include "platform/standard_descriptors.h"
 #include "settings/option_store.h"
 #include "settings/settings_commands.h"
 
@@ -115,6 +117,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace zelto::cli;
+    if (!zelto::GuardStandardDescriptors()) {
+        return kExitFailed;
+    }
+    // A closed or broken terminal never ends a job midway: a message that cannot be written is
+    // lost (EPIPE), the files are still written.
+    std::signal(SIGPIPE, SIG_IGN);
     int status;
     try {
         status = Run(argc, argv);

@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "progress/job_progress_dlg.h"
 #include "settings/option_store.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 using namespace zelto;
@@ -410,17 +411,19 @@ class MainDialogTest : public QObject {
         QCOMPARE(view.Window(), nullptr);
     }
 
-    // A file error inside the job (here a full disk) is caught at the handler: one clear box,
-    // no summary box, and the dialog is usable again.
+    // A file error inside the job (here a piece that may not grow so large) is caught at the
+    // handler: one clear box, no summary box, and the dialog is usable again.
     void FileErrorGivesOneBox() {
         TempDir dir;
         WriteFileBytes(dir / "IN.DOC", PatternBytes(3000));
-        std::filesystem::create_symlink("/dev/full", dir / "IN.0");
         DialogUnderTest t(Q(dir / "IN.DOC"));
-        t.Execute();
+        {
+            zelto::testing::FileSizeLimit limit(1000);
+            t.Execute();
+        }
         QCOMPARE(t.boxes.size(), 1);
         QCOMPARE(t.boxes[0], Q(FileErrorMessage(CFileException(
-                                 dir / "IN.0", CFileException::Operation::Write, ENOSPC))));
+                                 dir / "IN.0", CFileException::Operation::Write, EFBIG))));
         QVERIFY(t.dialog.isEnabled());
         QCOMPARE(OpenProgressWindow(), nullptr);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);

@@ -8,6 +8,7 @@
 
 #include "app/job_driver.h"
 #include "platform/file.h"
+#include "file_size_limit.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -163,16 +164,16 @@ TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     TempDir dir;
     ScriptedHost host;
     WriteFileBytes(dir / "IN.BIN", std::string(1500, 'x'));
-    std::filesystem::create_symlink("/dev/full", dir / "IN.1");
     SplitOptions options;
     options.cutSize = 1000;
+    testing::FileSizeLimit limit(600);
     EXPECT_THROW(ExecuteSplit(host, dir / "IN.BIN", options), CFileException);
     EXPECT_EQ(host.BoxTexts(), Names{});
     EXPECT_EQ(host.viewsAlive, 0);
     EXPECT_TRUE(host.owner.enabled);
     EXPECT_FALSE(host.waitCursorOn);
     // Neither writer ran; what was written stays.
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/file.h"
 #include "split/split_messages.h"
+#include "file_size_limit.h"
 #include "split_test_support.h"
 
 namespace zelto {
@@ -235,17 +236,17 @@ void ExpectFileErrorOutOfSplit(CSplitJob& job, const std::string& path,
 
 TEST_F(SplitFlowTest, AWriteErrorPassesOutAndEverythingIsLetGo) {
     const std::string path = MakeInput("IN.BIN", 2500);
-    std::filesystem::create_symlink("/dev/full", dir / "IN.1");
     CSplitJob job = MakeJob(path);
-    ExpectFileErrorOutOfSplit(job, dir / "IN.1", CFileException::Operation::Write, ENOSPC);
+    testing::FileSizeLimit limit(600);
+    ExpectFileErrorOutOfSplit(job, dir / "IN.0", CFileException::Operation::Write, EFBIG);
     EXPECT_EQ(host.BoxTexts(), Names{});
     EXPECT_EQ(host.progressLog.back(), "destroy");
     ExpectCleanedUp();
     EXPECT_EQ(host.waitBegins, 1);
-    // Nothing is deleted: the piece before stays whole, the input untouched.
-    EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
+    // Nothing is deleted: what was written stays, the input untouched.
+    EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 600));
     EXPECT_EQ(ReadFileBytes(path), input);
-    EXPECT_FALSE(testing::FileExists(dir / "IN.2"));
+    EXPECT_FALSE(testing::FileExists(dir / "IN.1"));
 }
 
 TEST_F(SplitFlowTest, AReadErrorPassesOutAndEverythingIsLetGo) {
