@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "split/split_messages.h"
-#include "file_size_limit.h"
 #include "split_test_support.h"
 
 namespace zelto {

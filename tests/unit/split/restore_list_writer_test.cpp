@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "restore/restore_list.h"
 #include "split/split_messages.h"
-#include "file_size_limit.h"
 #include "split_test_support.h"
 
 namespace zelto {
