@@ -72,8 +72,8 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
                   options.firstExt, options.extZero, options.message);
-    // The hashes are taken from the copy's own buffers, so the input is read once.
-    job.HashWhileCopying(options.sumFile == 1);
+    job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
+                  options.shFile == 1);
     if (job.Split() != 0) {
         ShowMessage(host, kSplitFailed);
         return 1;

@@ -1,4 +1,5 @@
 // zelto-cli: the split and the restore from a terminal, and the stored options.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cli/usage_text.h"
 #include "cli/verify_report.h"
 #include "platform/file.h"
+#include "platform/standard_descriptors.h"
 #include "restore/set_check.h"
 #include "settings/option_store.h"
 #include "settings/settings_commands.h"
@@ -144,6 +146,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace zelto::cli;
+    if (!zelto::GuardStandardDescriptors()) {
+        return kExitFailed;
+    }
+    // A closed or broken terminal never ends a job midway: a message that cannot be written is
+    // lost (EPIPE), the files are still written.
+    std::signal(SIGPIPE, SIG_IGN);
     int status;
     try {
         status = Run(argc, argv);

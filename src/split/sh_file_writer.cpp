@@ -21,17 +21,24 @@ bool HasControlChar(const std::string& name) {
 
 }  // namespace
 
-std::int32_t CSplitJob::WriteShFile() {
+bool CSplitJob::ScriptNamesUsable() {
     // The script quotes every name, so only what would garble its messages on a terminal is
     // refused; names the batch file cannot carry are fine here.
-    const std::string sourceName = m_source.GetName() + m_source.GetExt();
-    for (const std::string& name : {sourceName, m_target.GetName()}) {
+    for (const std::string& name : {m_source.GetName() + m_source.GetExt(), m_target.GetName()}) {
         if (HasControlChar(name)) {
             ShowMessage(m_host, split_text::kNameHasControlChar);
             ShowMessage(m_host, name);
-            return 1;
+            return false;
         }
     }
+    return true;
+}
+
+std::int32_t CSplitJob::WriteShFile() {
+    if (!ScriptNamesUsable()) {
+        return 1;
+    }
+    const std::string sourceName = m_source.GetName() + m_source.GetExt();
     std::optional<std::string> path = BesidePath(".sh");
     if (!path) {
         return 1;
@@ -44,8 +51,7 @@ std::int32_t CSplitJob::WriteShFile() {
     for (std::int64_t k = 0; k < m_pieceCount; ++k) {
         const std::int64_t start = k * m_pieceSize;
         set.pieces.push_back(
-            {PieceNameWithoutBox(m_target, static_cast<std::int32_t>(m_firstNumber + k), 0),
-             std::min<std::int64_t>(m_pieceSize, size - start)});
+            {PieceFileName(m_firstNumber + k), std::min<std::int64_t>(m_pieceSize, size - start)});
     }
     if (m_wholeDigest) {
         set.sha256Hex = ToHex(*m_wholeDigest);

@@ -35,9 +35,7 @@ std::int32_t CSplitJob::WriteSumFile() {
         text.clear();
     };
     for (std::int64_t k = 0; k < m_pieceCount; ++k) {
-        text += SumFileLine(
-            m_pieceDigests[k],
-            PieceNameWithoutBox(m_target, static_cast<std::int32_t>(m_firstNumber + k), 0));
+        text += SumFileLine(m_pieceDigests[k], PieceFileName(m_firstNumber + k));
         if (text.size() >= 65536) {
             flush();
         }

@@ -27,7 +27,7 @@ class RestoreChecksTest : public ::testing::Test {
         fs::create_directory(Dir() / "in");
         WriteFileBytes(Dir() / "in/DATA.BIN", input);
         CSplitJob split(host, Dir() / "in/DATA.BIN", Dir().Path(), 1000, 0, 1, 0);
-        split.HashWhileCopying(sums);
+        split.WillWrite(false, true, sums);
         ASSERT_EQ(split.Split(), 0);
         ASSERT_EQ(split.WriteRestoreList(), 0);
         if (sums) {

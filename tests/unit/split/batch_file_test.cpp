@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
@@ -242,14 +243,14 @@ TEST_F(BatchFileTest, ABatchFileThatWouldBeTheInputIsRefused) {
 }
 
 TEST_F(BatchFileTest, AWriteErrorPassesOut) {
-    std::filesystem::create_symlink("/dev/full", out + "DATA.bat");
     CSplitJob job = Job("DATA.LZH", 3000);
+    testing::FileSizeLimit limit(20);
     try {
         job.WriteBatchFile();
-        ADD_FAILURE() << "a full disk was reported as success";
+        ADD_FAILURE() << "a write error was reported as success";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.Path(), out + "DATA.bat");
-        EXPECT_EQ(e.Error(), ENOSPC);
+        EXPECT_EQ(e.Error(), EFBIG);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "restore/restore_list.h"
 #include "split/split_messages.h"
@@ -203,14 +204,14 @@ TEST_F(RestoreListWriterTest, AListThatWouldBeTheInputIsRefused) {
 }
 
 TEST_F(RestoreListWriterTest, AWriteErrorPassesOut) {
-    std::filesystem::create_symlink("/dev/full", out + "DATA.zlt");
     CSplitJob job = Job("DATA.LZH", 3000);
+    testing::FileSizeLimit limit(20);
     try {
         job.WriteRestoreList();
-        ADD_FAILURE() << "a full disk was reported as success";
+        ADD_FAILURE() << "a write error was reported as success";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.Path(), out + "DATA.zlt");
-        EXPECT_EQ(e.Error(), ENOSPC);
+        EXPECT_EQ(e.Error(), EFBIG);
     }
 }
 
