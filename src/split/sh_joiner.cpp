@@ -174,6 +174,9 @@ if [ -n "$output_sha256" ]; then
 	digest=${digest%% *}
 	if [ "$digest" = none ]; then
 		printf '%s\n' 'sha256sum も shasum もないため、チェックサムは確かめていません。'
+	elif [ -z "$digest" ]; then
+		error "$output のチェックサムを計算できませんでした。"
+		fail
 	elif [ "$digest" != "$output_sha256" ]; then
 		error "$output のチェックサムが一致しません。分割ファイルが壊れています。"
 		fail

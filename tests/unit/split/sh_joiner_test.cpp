@@ -352,6 +352,21 @@ TEST_F(ShJoinerTest, ASetThatIsNotWholeChangesNothing) {
     }
 }
 
+TEST_F(ShJoinerTest, APieceNamedDashIsAFileAndNotStandardInput) {
+    const std::string folder = dir / "dash/";
+    fs::create_directory(folder);
+    WriteFileBytes(folder + "-", "one");
+    WriteFileBytes(folder + "-n", "two");
+    WriteFileBytes(folder + "JOIN.sh", ShJoinerScript({"--", {{"-", 3}, {"-n", 3}}, std::nullopt}));
+    for (const Shell& shell : Shells()) {
+        SCOPED_TRACE(shell.name);
+        ShellRun run = RunShell(shell, {"JOIN.sh"}, folder, dir.Path());
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(ReadFileBytes(folder + "--"), "onetwo");
+        fs::remove(folder + "--");
+    }
+}
+
 TEST_F(ShJoinerTest, ReadsAPieceThroughALinkToARegularFile) {
     for (const Shell& shell : Shells()) {
         SCOPED_TRACE(shell.name);
@@ -387,20 +402,29 @@ TEST_F(ShJoinerTest, ChecksTheHashWithWhicheverToolThereIs) {
                             "[ \"$1\" = -a ] && [ \"$2\" = 256 ] && [ $# = 2 ] || exit 2\n"
                             "exec " +
                                 FindTool("sha256sum") + "\n"};
+    // sha256sum is first choice: a broken one is not passed over for shasum.
+    const Strings brokenSha256sum = {"sha256sum", "exit 1\n"};
     struct Case {
         const char* what;
-        bool withSha256sum;
-        bool withShasum;
+        std::vector<Strings> tools;  // stand-ins on the PATH beside the joining tools
         bool damaged;
         int status;
         const char* says;
     };
     const std::vector<Case> cases = {
-        {"shasum alone", false, true, false, 0, "チェックサムが一致しました。"},
-        {"shasum alone, damaged", false, true, true, 1, "のチェックサムが一致しません。"},
-        {"neither", false, false, false, 0, "チェックサムは確かめていません。"},
-        {"neither, damaged: the join goes on unchecked", false, false, true, 0,
+        {"shasum alone", {shasum}, false, 0, "チェックサムが一致しました。"},
+        {"shasum alone, damaged", {shasum}, true, 1, "のチェックサムが一致しません。"},
+        {"neither", {}, false, 0, "チェックサムは確かめていません。"},
+        {"neither, damaged: the join goes on unchecked",
+         {},
+         true,
+         0,
          "チェックサムは確かめていません。"},
+        {"a sha256sum that fails",
+         {brokenSha256sum, shasum},
+         false,
+         1,
+         "のチェックサムを計算できませんでした。"},
     };
     for (const Shell& shell : Shells()) {
         for (const Case& c : cases) {
@@ -411,12 +435,7 @@ TEST_F(ShJoinerTest, ChecksTheHashWithWhicheverToolThereIs) {
                 bytes[0] ^= 0x80;
                 WriteFileBytes(Piece(0), bytes);
             }
-            Strings tools = kJoinTools;
-            if (c.withSha256sum) {
-                tools.push_back("sha256sum");
-            }
-            std::string path = FakePath(
-                tools, c.withShasum ? std::vector<Strings>{shasum} : std::vector<Strings>{});
+            std::string path = FakePath(kJoinTools, c.tools);
             ShellRun run = Join(shell, {path, ""});
             EXPECT_EQ(run.status, c.status) << run.out << run.err;
             EXPECT_NE((run.out + run.err).find(c.says), std::string::npos) << run.out << run.err;
