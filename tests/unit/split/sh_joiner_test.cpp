@@ -367,6 +367,29 @@ TEST_F(ShJoinerTest, APieceNamedDashIsAFileAndNotStandardInput) {
     }
 }
 
+TEST_F(ShJoinerTest, AnOutputNamedAsAPieceOrAsTheScriptItselfComesOutWhole) {
+    // /in/DATA.000 split into another folder gives pieces DATA.000, DATA.001 and the output
+    // DATA.000; /in/X.sh gives the joiner X.sh and the output X.sh.
+    const std::string folder = dir / "same/";
+    for (const Shell& shell : Shells()) {
+        for (const char* output : {"DATA.000", "JOIN.sh"}) {
+            SCOPED_TRACE(std::string(shell.name) + " / " + output);
+            fs::create_directory(folder);
+            const std::string one = PatternBytes(300, 1), two = PatternBytes(200, 2);
+            WriteFileBytes(folder + "DATA.000", one);
+            WriteFileBytes(folder + "DATA.001", two);
+            WriteFileBytes(folder + "JOIN.sh",
+                           ShJoinerScript({output,
+                                           {{"DATA.000", 300}, {"DATA.001", 200}},
+                                           Sha256Hex(one + two, dir.Path())}));
+            ShellRun run = RunShell(shell, {"JOIN.sh"}, folder, dir.Path());
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_EQ(ReadFileBytes(folder + output), one + two);
+            fs::remove_all(folder);
+        }
+    }
+}
+
 TEST_F(ShJoinerTest, ReadsAPieceThroughALinkToARegularFile) {
     for (const Shell& shell : Shells()) {
         SCOPED_TRACE(shell.name);
@@ -382,17 +405,22 @@ TEST_F(ShJoinerTest, ReadsAPieceThroughALinkToARegularFile) {
 
 TEST_F(ShJoinerTest, ReplacesTheOutputsNameAndNotAFileItLinksTo) {
     for (const Shell& shell : Shells()) {
-        SCOPED_TRACE(shell.name);
-        MakeSet("DATA.LZH", {100, 50});
-        WriteFileBytes(dir / "target", "someone else's");
-        fs::create_symlink(dir / "target", Output());
-        WriteFileBytes(dir / "hard", "kept");
-        ShellRun run = Join(shell);
-        EXPECT_EQ(run.status, 0) << run.out << run.err;
-        EXPECT_FALSE(fs::is_symlink(Output()));
-        EXPECT_EQ(ReadFileBytes(Output()), whole);
-        EXPECT_EQ(ReadFileBytes(dir / "target"), "someone else's");
-        fs::remove_all(setDir);
+        for (bool symbolic : {true, false}) {
+            SCOPED_TRACE(std::string(shell.name) + (symbolic ? " / symbolic" : " / hard"));
+            MakeSet("DATA.LZH", {100, 50});
+            WriteFileBytes(dir / "target", "someone else's");
+            if (symbolic) {
+                fs::create_symlink(dir / "target", Output());
+            } else {
+                fs::create_hard_link(dir / "target", Output());
+            }
+            ShellRun run = Join(shell);
+            EXPECT_EQ(run.status, 0) << run.out << run.err;
+            EXPECT_FALSE(fs::is_symlink(Output()));
+            EXPECT_EQ(ReadFileBytes(Output()), whole);
+            EXPECT_EQ(ReadFileBytes(dir / "target"), "someone else's");
+            fs::remove_all(setDir);
+        }
     }
 }
 
