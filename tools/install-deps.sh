@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils
   clang-14 libclang-rt-14-dev
   time
+  dash busybox
 )
 
 missing=()
