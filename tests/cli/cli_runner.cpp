@@ -17,6 +17,7 @@ namespace zelto::testing {
 namespace {
 
 std::string g_cliPath;
+int g_runs = 0;  // each run's output files have names of their own, so runs may overlap
 
 void Redirect(const std::string& path, int flags, int target) {
     int fd = ::open(path.c_str(), flags, 0600);
@@ -38,7 +39,9 @@ const std::string& CliPath() {
 }
 
 CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args)
-    : m_outPath(workDir + ".cli-out"), m_errPath(workDir + ".cli-err") {
+    : m_outPath(workDir + ".cli-out." + std::to_string(g_runs)),
+      m_errPath(workDir + ".cli-err." + std::to_string(g_runs)) {
+    ++g_runs;
     if (g_cliPath.empty()) {
         throw std::runtime_error("the path of zelto-cli was not given");
     }
