@@ -368,12 +368,12 @@ std::string SetRegValues(std::string_view file, std::string_view keyPath,
         std::optional<std::size_t> line;  // the line it replaces
     };
     std::vector<Wanted> wanted;
-    for (const auto& [name, value] : values) {
-        auto same = [&](const Wanted& w) { return SameRegName(w.name, name); };
+    for (const auto& entry : values) {
+        auto same = [&](const Wanted& w) { return SameRegName(w.name, entry.first); };
         if (auto it = std::find_if(wanted.begin(), wanted.end(), same); it != wanted.end()) {
-            *it = Wanted{name, &value, std::nullopt};
+            *it = Wanted{entry.first, &entry.second, std::nullopt};
         } else {
-            wanted.push_back({name, &value, std::nullopt});
+            wanted.push_back({entry.first, &entry.second, std::nullopt});
         }
     }
 

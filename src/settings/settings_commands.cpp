@@ -169,15 +169,16 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
     // so saves of other values running at the same time keep theirs.
     std::vector<OptionStore::KeyValues> keys;
     for (const auto& [field, text] : parsed) {
+        const char* keyPath = field->keyPath;
         Checked checked = Check(*field, text);
         if (!checked.value) {
             ShowMessage(host, checked.message);
             return SetResult::Refused;
         }
-        auto sameKey = [&](const OptionStore::KeyValues& k) { return k.keyPath == field->keyPath; };
+        auto sameKey = [&](const OptionStore::KeyValues& k) { return k.keyPath == keyPath; };
         auto key = std::find_if(keys.begin(), keys.end(), sameKey);
         if (key == keys.end()) {
-            key = keys.insert(keys.end(), {field->keyPath, {}});
+            key = keys.insert(keys.end(), {keyPath, {}});
         }
         key->values.emplace_back(field->valueName, std::move(*checked.value));
     }
