@@ -42,10 +42,10 @@ int RunSplit(int argc, char** argv) {
     if (command.flags.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
     }
-    SplitOptions options = ReadSplitOptions(OptionStore::ForCurrentUser());
-    command.ApplyTo(options);
     InstallInterruptHandler();
     TerminalHost host(command.flags.assumeYes, command.flags.quiet);
+    SplitOptions options = LoadSplitOptions(host, OptionStore::ForCurrentUser());
+    command.ApplyTo(options);
     return ExecuteSplit(host, command.input, options);
 }
 
@@ -57,10 +57,10 @@ int RunRestore(int argc, char** argv) {
     if (command.flags.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
     }
-    RestoreOptions options = ReadRestoreOptions(OptionStore::ForCurrentUser());
-    command.ApplyTo(options);
     InstallInterruptHandler();
     TerminalHost host(command.flags.assumeYes, command.flags.quiet);
+    RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
+    command.ApplyTo(options);
     return ExecuteRestore(host, command.list, options);
 }
 
@@ -72,11 +72,11 @@ int RunVerify(int argc, char** argv) {
     if (command.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
     }
-    RestoreOptions options = ReadRestoreOptions(OptionStore::ForCurrentUser());
+    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
+    RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     options.pastePath = command.pastePath.value_or(options.pastePath);
     // As for a restore: with no folder stored the list's own path stands in.
     const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
-    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     std::optional<SetCheckSummary> summary =
         CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
             std::printf("%s\n", PieceLine(name, state).c_str());
@@ -94,13 +94,13 @@ int RunSettings(int argc, char** argv) {
         return PrintOut(kSettingsHelp);
     }
     OptionStore store = OptionStore::ForCurrentUser();
+    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     if (!command.set) {
-        for (const SettingLine& line : ShowSettings(store)) {
+        for (const SettingLine& line : ShowSettings(host, store)) {
             std::printf("%s\n", FormatSettingLine(line).c_str());
         }
         return 0;
     }
-    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     std::string usageMessage;
     switch (SetSettings(host, store, command.assignments, usageMessage)) {
         case SetResult::Stored:

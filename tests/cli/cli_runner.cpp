@@ -18,6 +18,7 @@ namespace zelto::testing {
 namespace {
 
 std::string g_cliPath;
+int g_runs = 0;  // each run's output files have names of their own, so runs may overlap
 
 void Redirect(const std::string& path, int flags, int target) {
     int fd = ::open(path.c_str(), flags, 0600);
@@ -40,7 +41,9 @@ const std::string& CliPath() {
 
 CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args,
                        const CliStart& start)
-    : m_outPath(workDir + ".cli-out"), m_errPath(workDir + ".cli-err") {
+    : m_outPath(workDir + ".cli-out." + std::to_string(g_runs)),
+      m_errPath(workDir + ".cli-err." + std::to_string(g_runs)) {
+    ++g_runs;
     if (g_cliPath.empty()) {
         throw std::runtime_error("the path of zelto-cli was not given");
     }

@@ -163,20 +163,24 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(next.SplitEdit(kCutPathEditId)->text(), stored);
     }
 
-    // Typing can never make a folder longer than 1024 bytes: a Japanese character counts as
-    // its three UTF-8 bytes.
+    // Typing can never make a folder wider than 1024 bytes as CP932 counts them: a Japanese
+    // character counts two, a half-width katakana one.
     void FolderBoxTakesAtMost1024Bytes() {
         SheetUnderTest t;
         QLineEdit* box = t.SplitEdit(kCutPathEditId);
-        box->setText(QString(1022, QLatin1Char('a')));
+        box->setText(QString(1021, QLatin1Char('a')));
         box->end(false);
-        QKeyEvent japanese(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("分"));
-        QApplication::sendEvent(box, &japanese);  // would make 1025 bytes
-        QTest::keyClicks(box, QStringLiteral("bcd"));
-        QCOMPARE(box->text().toUtf8().size(), 1024);
+        for (const QString& typed : {QStringLiteral("分"), QStringLiteral("ｱ"),
+                                     QStringLiteral("分"), QStringLiteral("b")}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(box, &key);  // the last two would pass 1024
+        }
+        const QString taken = QString(1021, QLatin1Char('a')) + QStringLiteral("分ｱ");
+        QCOMPARE(box->text(), taken);
         t.Ok();
         QVERIFY(!t.sheet.isVisible());
-        QCOMPARE(ReadSplitOptions(Store()).cutPath.size(), std::size_t{1025});  // with its '/'
+        QCOMPARE(QString::fromStdString(ReadSplitOptions(Store()).cutPath),
+                 taken + QLatin1Char('/'));
     }
 
     // The browse buttons ask under their own titles; a chosen folder fills the box (the '/'

@@ -2,6 +2,7 @@
 // change or OK while the page fails a check, Cancel in its three forms, Apply and help. Boxes
 // are answered by a scripted host, never shown.
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -267,6 +268,24 @@ class SettingsSheetTest : public QObject {
         QVERIFY(sheet.Help()->Browser()->toPlainText().contains(phrase));
         QVERIFY(!HelpWindow::TopicHtml(context).isEmpty());
         QVERIFY(HelpWindow::TopicHtml(99).isEmpty());
+    }
+
+    // A store that is there but cannot be read: one box says so before the sheet shows the
+    // defaults, and OK leaves the store as it was.
+    void StoreThatCannotBeReadIsSaidOnce() {
+        const std::string path = OptionStore::DefaultPath();
+        QVERIFY(QDir().mkpath(Q(path)));  // a folder where the file should be
+        {
+            zelto::testing::ScriptedHost host;
+            CMyPropertySheet sheet(host);
+            QCOMPARE(host.BoxTexts(), std::vector<std::string>{StoreUnreadableMessage(path)});
+            sheet.show();
+            sheet.Tabs()->setCurrentIndex(1);
+            sheet.OkButton()->click();
+            QCOMPARE(host.BoxTexts().size(), std::size_t{1});
+        }
+        QVERIFY(QDir(Q(path)).isEmpty());
+        QVERIFY(QDir().rmdir(Q(path)));
     }
 
   private:
