@@ -61,8 +61,9 @@ TEST_F(CliTest, StoreThatCannotBeReadIsSaidOnce) {
     CliResult split = Run({"split", Data("DATA.BIN")});
     EXPECT_EQ(split.status, 0) << split.err;
     EXPECT_EQ(split.err, said);
-    EXPECT_EQ(ListDir(Data()), (std::vector<std::string>{"DATA.0", "DATA.1", "DATA.2", "DATA.BIN",
-                                                         "DATA.bat", "DATA.zlt"}));
+    EXPECT_EQ(ListDir(Data()),
+              (std::vector<std::string>{"DATA.0", "DATA.1", "DATA.2", "DATA.BIN", "DATA.bat",
+                                        "DATA.sh", "DATA.sha256", "DATA.zlt"}));
 
     CliResult restore = Run({"restore", "--yes", Data("DATA.zlt")});
     EXPECT_EQ(restore.err.rfind(said, 0), 0u) << restore.err;
