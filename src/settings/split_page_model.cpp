@@ -36,6 +36,8 @@ void SplitPageModel::ReadFrom(const OptionKey& key) {
     m_batFile = key.ReadNumber("BatFile").value_or(m_batFile);
     m_zltFile = key.ReadNumber("ZltFile").value_or(m_zltFile);
     m_message = key.ReadNumber("Message").value_or(m_message);
+    m_sumFile = key.ReadNumber("SumFile").value_or(m_sumFile);
+    m_shFile = key.ReadNumber("ShFile").value_or(m_shFile);
 }
 
 void SplitPageModel::ChoosePreset(int index) {
@@ -64,6 +66,8 @@ RegValues SplitPageModel::Values() const {
         {"ExtZero", RegValue::Number(m_extZero)},
         {"Message", RegValue::Number(m_message)},
         {"CutPath", RegValue::Text(TidyFolder(m_cutPath))},
+        {"SumFile", RegValue::Number(m_sumFile)},
+        {"ShFile", RegValue::Number(m_shFile)},
     };
 }
 

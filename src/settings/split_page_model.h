@@ -68,6 +68,10 @@ class SplitPageModel {
     std::int32_t m_message = 0;
     std::int32_t m_zltFile = 0;
     std::int32_t m_extZero = 0;
+    // The checksum file and the sh joiner came later than the other values: a store without
+    // them starts them checked, as the jobs take them, so that a first OK keeps them on.
+    std::int32_t m_sumFile = 1;
+    std::int32_t m_shFile = 1;
 
   private:
     void ReadFrom(const OptionKey& key);

@@ -340,9 +340,10 @@ TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
         EXPECT_TRUE(line.ends_with("(default)")) << line;
         names.push_back(line.substr(0, line.find('=')));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Cut.CutPath", "Cut.CutSize", "Cut.FirstExt",
-                                               "Cut.ExtZero", "Cut.Message", "Cut.BatFile",
-                                               "Cut.ZltFile", "Paste.PastePath", "Paste.Message"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero",
+                                        "Cut.Message", "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile",
+                                        "Cut.ShFile", "Paste.PastePath", "Paste.Message"}));
     EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
 }
 

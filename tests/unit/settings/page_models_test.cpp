@@ -199,7 +199,8 @@ TEST_F(PageModelTest, SplitPageWritesTheWholeKeyInOrder) {
         {"CutSize", RegValue::Number(637952)},    {"FirstExt", RegValue::Number(0)},
         {"BatFile", RegValue::Number(0)},         {"ZltFile", RegValue::Number(0)},
         {"ExtZero", RegValue::Number(0)},         {"Message", RegValue::Number(0)},
-        {"CutPath", RegValue::Text("/tmp/out/")},
+        {"CutPath", RegValue::Text("/tmp/out/")}, {"SumFile", RegValue::Number(1)},
+        {"ShFile", RegValue::Number(1)},
     };
     EXPECT_EQ(store.ReadKey(kCutKey)->Values(), expected);
     EXPECT_FALSE(store.ReadKey(kPasteKey));
@@ -255,7 +256,7 @@ TEST_F(PageModelTest, PagesKeepWhatOthersStoredInTheValuesLeftAlone) {
 
     const std::optional<OptionKey> cut = store.ReadKey(kCutKey);
     EXPECT_EQ(cut->ReadNumber("CutSize"), 500);
-    EXPECT_EQ(cut->ReadNumber("BatFile"), 0);  // the other program's
+    EXPECT_EQ(cut->ReadNumber("BatFile"), 0);   // the other program's
     EXPECT_EQ(cut->ReadNumber("FirstExt"), 1);  // likewise
     EXPECT_EQ(cut->ReadText("CutPath"), "/p/");
     EXPECT_EQ(cut->ReadNumber("Message"), 1);

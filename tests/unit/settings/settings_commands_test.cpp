@@ -34,6 +34,8 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.Message=0 (default)",
                                     "Cut.BatFile=1 (default)",
                                     "Cut.ZltFile=1 (default)",
+                                    "Cut.SumFile=1 (default)",
+                                    "Cut.ShFile=1 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=0 (default)",
                                 }));
@@ -50,6 +52,8 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.Message=0 (default)",
                                     "Cut.BatFile=1 (default)",
                                     "Cut.ZltFile=1 (default)",
+                                    "Cut.SumFile=1 (default)",
+                                    "Cut.ShFile=1 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=1 (stored)",
                                 }));
@@ -72,6 +76,17 @@ TEST(SetSettingsTest, Assignments) {
          {"Cut.CutSize=1457664 (stored)", "Cut.ExtZero=1 (default)", "Cut.BatFile=1 (default)",
           "Cut.ZltFile=1 (default)", "Cut.CutPath= (default)", "Paste.Message=0 (default)"}},
         {{}, {"cut.cutsize=1.44mbyte"}, SetResult::Stored, {}, {"Cut.CutSize=1457664 (stored)"}},
+        // The checksum file and the sh joiner are switched on their own.
+        {{},
+         {"Cut.SumFile=0"},
+         SetResult::Stored,
+         {},
+         {"Cut.SumFile=0 (stored)", "Cut.ShFile=1 (default)", "Cut.ZltFile=1 (default)"}},
+        {{"Cut.SumFile=0"},
+         {"cut.shfile=0", "Cut.SumFile=1"},
+         SetResult::Stored,
+         {},
+         {"Cut.SumFile=1 (stored)", "Cut.ShFile=0 (stored)"}},
         {{}, {"Cut.CutSize=230MByte"}, SetResult::Stored, {}, {"Cut.CutSize=228278272 (stored)"}},
         // A number is the size box: the preset the page opened with does not win.
         {{"Cut.CutSize=1.25MByte"},
