@@ -53,6 +53,9 @@ class SettingsSheetTest : public QObject {
         for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId}) {
             QVERIFY(!t.SplitButton(id)->isChecked());
         }
+        // The two later switches start as the jobs take a store without them: on.
+        QVERIFY(t.SplitButton(kSumFileCheckId)->isChecked());
+        QVERIFY(t.SplitButton(kShFileCheckId)->isChecked());
         QCOMPARE(t.SplitEdit(kCutPathEditId)->text(), QString());
 
         t.Ok();
@@ -66,6 +69,8 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(options.batFile, 0);
         QCOMPARE(options.zltFile, 0);
         QCOMPARE(options.message, 0);
+        QCOMPARE(options.sumFile, 1);
+        QCOMPARE(options.shFile, 1);
         QCOMPARE(options.cutPath, std::string());
         QVERIFY(!ReadKey(kPasteKey));
     }
@@ -107,7 +112,8 @@ class SettingsSheetTest : public QObject {
         t.RestoreEdit(kPastePathEditId)->setText(QStringLiteral("/tmp/in "));
         t.ClickTab(0);
         t.SplitButton(kFirstExt001Id)->click();
-        for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId}) {
+        for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId,
+                       kSumFileCheckId, kShFileCheckId}) {
             t.SplitButton(id)->click();
         }
         t.Ok();
@@ -119,10 +125,16 @@ class SettingsSheetTest : public QObject {
             names.push_back(Q(name));
         }
         QCOMPARE(names, (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero",
-                                     "Message", "CutPath"}));
+                                     "Message", "CutPath", "SumFile", "ShFile"}));
         for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
         }
+        for (const char* name : {"SumFile", "ShFile"}) {
+            QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(0));
+        }
+        SplitOptions split = ReadSplitOptions(Store());
+        QCOMPARE(split.sumFile, 0);
+        QCOMPARE(split.shFile, 0);
         RestoreOptions restore = ReadRestoreOptions(Store());
         QCOMPARE(restore.pastePath, std::string("/tmp/in/"));
         QCOMPARE(restore.message, 0);
