@@ -82,7 +82,12 @@ TEST_F(OptionStoreTest, ValueForms) {
                "\"HalfByte\"=hex:41,4\n"
                "\"Junk\"=dword:00000001 trailing\n"
                "this line means nothing\n"
-               "\"UPPER\"=dword:00000007\n");
+               "\"UPPER\"=dword:00000007\n"
+               // Other tools write the type or the hex digits in upper case.
+               "\"TypeUpper\"=DWORD:000003e8\n"
+               "\"DigitsUpper\"=dword:000003E8\n"
+               "\"BytesUpper\"=HEX(4):E8,03,00,00\n"
+               "\"TextUpper\"=hex(1):2F,41,00\n");
     const std::optional<OptionKey> key = Cut();
     ASSERT_TRUE(key);
     EXPECT_EQ(key->ReadNumber("Five"), std::nullopt);
@@ -93,6 +98,10 @@ TEST_F(OptionStoreTest, ValueForms) {
     EXPECT_EQ(key->ReadText("Quoted"), "a \"b\" \\c");
     EXPECT_EQ(key->ReadText("Wrapped"), "/ab");
     EXPECT_EQ(key->ReadNumber("upper"), 7);
+    EXPECT_EQ(key->ReadNumber("TypeUpper"), 1000);
+    EXPECT_EQ(key->ReadNumber("DigitsUpper"), 1000);
+    EXPECT_EQ(key->ReadNumber("BytesUpper"), 1000);
+    EXPECT_EQ(key->ReadText("TextUpper"), "/A");
     for (const char* missing : {"BadEscape", "ShortDword", "Deleted", "HalfByte", "Junk"}) {
         EXPECT_FALSE(key->Find(missing)) << missing;
     }
