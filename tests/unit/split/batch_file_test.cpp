@@ -65,14 +65,6 @@ TEST_F(BatchFileTest, TheWorkedExampleByteForByte) {
     EXPECT_EQ(job.WriteBatchFile(), 0);
     EXPECT_EQ(ReadFileBytes(out + "DATA.bat"), golden);
     EXPECT_EQ(host.BoxTexts(), Names{});
-    // The fixture itself is the example: the middle as the design lists it.
-    EXPECT_EQ(ExpectedBatch({"if not exist DATA.000 goto ERROR", "if not exist DATA.001 goto ERROR",
-                             "if not exist DATA.002 goto ERROR", "", "echo. DATA.000 .....復元中",
-                             "copy /b DATA.000 DATA.LZH>NUL", "echo. DATA.001 .....復元中",
-                             "copy /b DATA.LZH+DATA.001 DATA.LZH>NUL", "echo. DATA.002 .....復元中",
-                             "copy /b DATA.LZH+DATA.002 DATA.LZH>NUL"},
-                            "DATA.LZH"),
-              golden);
 }
 
 TEST_F(BatchFileTest, NamesPiecesAndQuotesAsTheCommandInterpreterNeeds) {

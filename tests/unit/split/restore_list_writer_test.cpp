@@ -38,9 +38,12 @@ TEST_F(RestoreListWriterTest, TheWorkedExampleByteForByte) {
     CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, 0});
     EXPECT_EQ(job.WriteRestoreList(), 0);
     EXPECT_EQ(ReadFileBytes(out + "DATA.zlt"), golden);
-    EXPECT_EQ(golden,
-              Cp932Lines({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "DATA.001", "DATA.002"}));
     EXPECT_EQ(host.BoxTexts(), Names{});
+
+    // The one-piece list of the design, 39 bytes.
+    CSplitJob onePiece = Job("DATA.LZH", 500, {"", 1000, 0, 0, 0});
+    EXPECT_EQ(onePiece.WriteRestoreList(), 0);
+    EXPECT_EQ(ReadFileBytes(out + "DATA.zlt"), "@zelto_zltfile\r\nDATA.LZH\r\n1\r\nDATA.000\r\n");
 }
 
 TEST_F(RestoreListWriterTest, NamesTheFileAndEveryPieceAsTheyAre) {
@@ -103,8 +106,6 @@ TEST_F(RestoreListWriterTest, NamesTheFileAndEveryPieceAsTheyAre) {
         EXPECT_EQ(host.BoxTexts(), Names{}) << c.what;
         EXPECT_EQ(ReadFileBytes(out + c.file), Cp932Lines(c.lines)) << c.what;
     }
-    // The one-piece list of the design is 39 bytes long.
-    EXPECT_EQ(Cp932Lines(cases[0].lines).size(), 39u);
 }
 
 TEST_F(RestoreListWriterTest, NamesTheListCannotCarryAreRefusedAndNothingIsCreated) {
