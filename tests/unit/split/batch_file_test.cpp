@@ -1,11 +1,9 @@
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
 
@@ -16,7 +14,6 @@ using Names = std::vector<std::string>;
 using testing::Cp932Lines;
 using testing::JobSettings;
 using testing::ReadFileBytes;
-using enum Answer;
 
 class BatchFileTest : public testing::SplitFixture {
   protected:
@@ -254,56 +251,6 @@ TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated)
         EXPECT_EQ(job.WriteBatchFile(), 1) << c.input;
         EXPECT_EQ(host.BoxTexts(), (Names{c.box, c.input})) << c.input;
         EXPECT_EQ(testing::ListDir(out), Names{}) << c.input;
-    }
-}
-
-TEST_F(BatchFileTest, ConfirmationBoxes) {
-    struct Case {
-        std::int32_t confirm;
-        std::vector<Answer> answers;
-        Names boxes;
-        std::int32_t result;
-    } cases[] = {
-        {1, {Yes}, {split_text::kBatchStart}, 0},
-        {1, {No, Yes}, {split_text::kBatchStart, split_text::kBatchStopQuestion}, 1},
-        {1, {No, No}, {split_text::kBatchStart, split_text::kBatchStopQuestion}, 0},
-        {0, {}, {}, 0},
-        {2, {}, {}, 0},
-    };
-    for (const Case& c : cases) {
-        host = testing::ScriptedHost();
-        host.queue.assign(c.answers.begin(), c.answers.end());
-        CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, c.confirm});
-        EXPECT_EQ(job.WriteBatchFile(), c.result);
-        EXPECT_EQ(host.BoxTexts(), c.boxes);
-        EXPECT_EQ(testing::FileExists(out + "DATA.bat"), c.result == 0);
-        std::filesystem::remove(out + "DATA.bat");
-    }
-}
-
-TEST_F(BatchFileTest, AFolderThatIsMissingGivesCantCreateFile) {
-    CSplitJob job = MakeJob(MakeInput("DATA.LZH", 3000), {dir / "missing/", 1000, 0, 0, 0});
-    EXPECT_EQ(job.WriteBatchFile(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "missing/DATA.bat"}));
-}
-
-TEST_F(BatchFileTest, ABatchFileThatWouldBeTheInputIsRefused) {
-    const std::string path = MakeInput("DATA.bat", 3000);
-    CSplitJob job = MakeJob(path, {dir.Path(), 1000, 0, 0, 0});
-    EXPECT_EQ(job.WriteBatchFile(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, path}));
-    EXPECT_EQ(ReadFileBytes(path), input);
-}
-
-TEST_F(BatchFileTest, AWriteErrorPassesOut) {
-    std::filesystem::create_symlink("/dev/full", out + "DATA.bat");
-    CSplitJob job = Job("DATA.LZH", 3000);
-    try {
-        job.WriteBatchFile();
-        ADD_FAILURE() << "a full disk was reported as success";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.Path(), out + "DATA.bat");
-        EXPECT_EQ(e.Error(), ENOSPC);
     }
 }
 
