@@ -28,7 +28,7 @@ HOME=$work/home XDG_CONFIG_HOME=$work/config xvfb-run -a -s "-screen 0 800x600x2
   fi
   # The window may be mapped before it takes keys: press Esc until the program is gone.
   for _ in $(seq 20); do
-    xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+    timeout 5 xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || break
   done
