@@ -37,6 +37,7 @@ class RestoreChecksTest : public ::testing::Test {
         WriteFileBytes(Dir() / "DATA.BIN", "the old one");
         fs::create_hard_link(Dir() / "DATA.BIN", Dir() / "OLD");
         host.boxes.clear();
+        host.progressLog.clear();
     }
     // A new empty folder for the next case of a table.
     void Fresh() { m_dir = std::make_unique<TempDir>(); }
@@ -105,6 +106,8 @@ TEST_F(RestoreChecksTest, AMissingPieceIsFoundBeforeAnythingIsWritten) {
         MakeSet(sums);
         fs::remove(Dir() / "DATA.2");
         ExpectRefusedWithNothingChanged({text::kPieceOpenFailed, Dir() / "DATA.2"});
+        // Found before the run began: no progress window, no piece copied.
+        EXPECT_EQ(host.progressLog, std::vector<std::string>{});
         // Not a regular file is the same as missing.
         fs::create_directory(Dir() / "DATA.2");
         ExpectRefusedWithNothingChanged({text::kPieceOpenFailed, Dir() / "DATA.2"});
