@@ -1,5 +1,6 @@
 #include "platform/sha256.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <new>
@@ -29,13 +30,27 @@ int HexValue(char c) {
     return -1;
 }
 
+// The one SHA-256 implementation, fetched once. The library's configuration file is not read:
+// nothing in it is needed for a digest, and reading it costs memory on every run.
+const EVP_MD* Algorithm() {
+    static const EVP_MD* const algorithm = [] {
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
+        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        if (!fetched) {
+            throw std::runtime_error("SHA-256 (OpenSSL) is not available");
+        }
+        return fetched;
+    }();
+    return algorithm;
+}
+
 }  // namespace
 
 Sha256::Sha256() : m_context(EVP_MD_CTX_new()) {
     if (!m_context) {
         throw std::bad_alloc();
     }
-    Check(EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr));
+    Check(EVP_DigestInit_ex(m_context, Algorithm(), nullptr));
 }
 
 Sha256::~Sha256() {
@@ -50,7 +65,7 @@ Sha256Digest Sha256::Final() {
     Sha256Digest digest;
     unsigned int length = 0;
     Check(EVP_DigestFinal_ex(m_context, digest.data(), &length));
-    Check(EVP_DigestInit_ex(m_context, EVP_sha256(), nullptr));
+    Check(EVP_DigestInit_ex(m_context, Algorithm(), nullptr));
     return digest;
 }
 
