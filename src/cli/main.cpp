@@ -168,6 +168,11 @@ int main(int argc, char** argv) {
     } catch (const std::bad_alloc&) {
         PrintErr(std::string(kProgramName) + ": メモリが足りません。\n");
         return kExitFailed;
+    } catch (const std::exception& error) {
+        // Anything else the system refuses (a thread that cannot be started, the hash library
+        // failing): one clear line, and the jobs' files are released on the way out.
+        PrintErr(std::string(kProgramName) + ": 処理を続けられません (" + error.what() + ")。\n");
+        return kExitFailed;
     }
     // What went to stdout (help, settings) must have arrived, or the run failed.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
