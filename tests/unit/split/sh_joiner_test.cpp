@@ -105,6 +105,9 @@ ShellRun RunShell(const Shell& shell, const Strings& args, const std::string& cw
         } else {
             ::setenv("CDPATH", options.cdpath.c_str(), 1);
         }
+        // GNU ls would show sizes in these units: the script must not let them in.
+        ::setenv("BLOCK_SIZE", "human-readable", 1);
+        ::setenv("LS_BLOCK_SIZE", "1K", 1);
         for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) {
             ::signal(sig, SIG_DFL);
         }
@@ -221,7 +224,7 @@ class ShJoinerTest : public ::testing::Test {
     std::string scriptText;
 };
 
-const Strings kJoinTools = {"dirname", "wc", "cat", "mv", "rm", "rmdir", "mkdir"};
+const Strings kJoinTools = {"dirname", "ls", "cat", "mv", "rm", "rmdir", "mkdir"};
 
 TEST_F(ShJoinerTest, RebuildsTheFileUnderEachShellForHostileNames) {
     for (const Shell& shell : Shells()) {
