@@ -133,13 +133,14 @@ printf '\n%s\n\n' '----- Zelto 復元shファイル -----'
 )";
 
 constexpr std::string_view kCheckAndJoin = R"(
-if [ -d "./$output" ]; then
-	error "$output という名前のフォルダがあるため、復元できません。"
-	bad=1
-fi
 if [ "$bad" != 0 ]; then
 	error "ファイルが足りないか、大きさが違います。" \
 		"すべてのファイルがあるか確認して,もう一度実行して下さい"
+	fail
+fi
+# mv はフォルダの中へ移してしまうので、その名前のフォルダ（へのリンク）があれば止めます。
+if [ -d "./$output" ]; then
+	error "$output という名前のフォルダがあるため、復元できません。"
 	fail
 fi
 

@@ -329,6 +329,13 @@ TEST_F(ShJoinerTest, ASetThatIsNotWholeChangesNothing) {
              fs::create_directory(t.Output());
          },
          "という名前のフォルダがあるため、復元できません。"},
+        {"a link to a folder at the output's name",
+         [](ShJoinerTest& t) {
+             fs::remove(t.Output());
+             fs::create_directory(t.dir / "elsewhere");
+             fs::create_directory_symlink(t.dir / "elsewhere", t.Output());
+         },
+         "という名前のフォルダがあるため、復元できません。"},
     };
     for (const Shell& shell : Shells()) {
         for (const Fault& fault : faults) {
@@ -350,6 +357,7 @@ TEST_F(ShJoinerTest, ASetThatIsNotWholeChangesNothing) {
                     EXPECT_EQ(ReadFileBytes(Output()), "the old file");
                 }
                 fs::remove_all(setDir);
+                fs::remove_all(dir / "elsewhere");
             }
         }
     }
