@@ -1,4 +1,4 @@
-// The joiner script is plain POSIX sh and uses only POSIX utilities (cat, wc, mkdir, mv, rm,
+// The joiner script is plain POSIX sh and uses only POSIX utilities (cat, ls, mkdir, mv, rm,
 // rmdir, dirname), so it runs under dash, busybox sh, bash and macOS's /bin/sh alike. Its text
 // is fixed but for a few single-quoted literals: the names, the sizes and the hash.
 #include "split/sh_joiner.h"
@@ -52,6 +52,9 @@ constexpr std::string_view kRefusal =
 
 // From here on the script reads only the literals above it.
 constexpr std::string_view kFunctions = R"(
+# 名前を分けたり展開したりせず、ls の大きさはバイト数のまま。
+set -f
+unset IFS BLOCK_SIZE LS_BLOCK_SIZE
 work=
 bad=0
 
@@ -78,12 +81,12 @@ fail() {
 
 trap 'cleanup; error "中断しました。"; exit 1' HUP INT TERM
 
-# ファイルのバイト数。wc によっては数の前後に空白が付くので取り除きます。
+# ファイルのバイト数。ls -lnL の5番目の欄で、リンクはたどります（wc -c には
+# ファイルを全部読むものがあります）。
 size_of() {
-	count=$(wc -c < "$1") || return 1
-	count=${count#"${count%%[0-9]*}"}
-	count=${count%"${count##*[0-9]}"}
-	printf '%s\n' "$count"
+	listing=$(ls -lnL -- "$1") || return 1
+	set -- $listing
+	printf '%s\n' "$5"
 }
 
 # 分割ファイルがない、通常のファイルでない、分割したときの大きさでない、のどれかなら
@@ -130,13 +133,14 @@ printf '\n%s\n\n' '----- Zelto 復元shファイル -----'
 )";
 
 constexpr std::string_view kCheckAndJoin = R"(
-if [ -d "./$output" ]; then
-	error "$output という名前のフォルダがあるため、復元できません。"
-	bad=1
-fi
 if [ "$bad" != 0 ]; then
 	error "ファイルが足りないか、大きさが違います。" \
 		"すべてのファイルがあるか確認して,もう一度実行して下さい"
+	fail
+fi
+# mv はフォルダの中へ移してしまうので、その名前のフォルダ（へのリンク）があれば止めます。
+if [ -d "./$output" ]; then
+	error "$output という名前のフォルダがあるため、復元できません。"
 	fail
 fi
 

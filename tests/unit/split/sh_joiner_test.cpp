@@ -105,6 +105,9 @@ ShellRun RunShell(const Shell& shell, const Strings& args, const std::string& cw
         } else {
             ::setenv("CDPATH", options.cdpath.c_str(), 1);
         }
+        // GNU ls would show sizes in these units: the script must not let them in.
+        ::setenv("BLOCK_SIZE", "human-readable", 1);
+        ::setenv("LS_BLOCK_SIZE", "1K", 1);
         for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGALRM}) {
             ::signal(sig, SIG_DFL);
         }
@@ -221,7 +224,7 @@ class ShJoinerTest : public ::testing::Test {
     std::string scriptText;
 };
 
-const Strings kJoinTools = {"dirname", "wc", "cat", "mv", "rm", "rmdir", "mkdir"};
+const Strings kJoinTools = {"dirname", "ls", "cat", "mv", "rm", "rmdir", "mkdir"};
 
 TEST_F(ShJoinerTest, RebuildsTheFileUnderEachShellForHostileNames) {
     for (const Shell& shell : Shells()) {
@@ -326,6 +329,13 @@ TEST_F(ShJoinerTest, ASetThatIsNotWholeChangesNothing) {
              fs::create_directory(t.Output());
          },
          "という名前のフォルダがあるため、復元できません。"},
+        {"a link to a folder at the output's name",
+         [](ShJoinerTest& t) {
+             fs::remove(t.Output());
+             fs::create_directory(t.dir / "elsewhere");
+             fs::create_directory_symlink(t.dir / "elsewhere", t.Output());
+         },
+         "という名前のフォルダがあるため、復元できません。"},
     };
     for (const Shell& shell : Shells()) {
         for (const Fault& fault : faults) {
@@ -347,6 +357,7 @@ TEST_F(ShJoinerTest, ASetThatIsNotWholeChangesNothing) {
                     EXPECT_EQ(ReadFileBytes(Output()), "the old file");
                 }
                 fs::remove_all(setDir);
+                fs::remove_all(dir / "elsewhere");
             }
         }
     }
