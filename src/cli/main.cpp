@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_host.h"
+#include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "platform/file.h"
 #include "platform/standard_descriptors.h"
@@ -21,11 +22,6 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-void PrintErr(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-}
 
 int PrintOut(const char* text) {
     std::fputs(text, stdout);
