@@ -66,7 +66,8 @@ int RunSettings(int argc, char** argv) {
     OptionStore store = OptionStore::ForCurrentUser();
     if (!command.set) {
         for (const SettingLine& line : ShowSettings(store)) {
-            std::printf("%s\n", FormatSettingLine(line).c_str());
+            // A stored folder is text from a file: shown with its control bytes escaped.
+            std::printf("%s\n", TerminalSafe(FormatSettingLine(line), false).c_str());
         }
         return 0;
     }

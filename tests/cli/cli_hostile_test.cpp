@@ -218,6 +218,16 @@ TEST_F(CliHostileTest, APathFromTheCommandLineIsShownEscaped) {
     EXPECT_FALSE(Has(result.err, "\x1B"));
 }
 
+// A stored folder is text from a file, shown escaped as well.
+TEST_F(CliHostileTest, StoredFoldersAreShownEscaped) {
+    std::filesystem::create_directory(Data("a\x1B[31mb"));
+    ASSERT_EQ(Run({"settings", "set", "Cut.CutPath=" + Data("a\x1B[31mb")}).status, 0);
+    CliResult result = Run({"settings", "show"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(Has(result.out, "Cut.CutPath=" + Data("a\\x1B[31mb/ (stored)"))) << result.out;
+    EXPECT_FALSE(Has(result.out, "\x1B"));
+}
+
 TEST_F(CliHostileTest, AFirstNumberWithNoRoomForThePiecesIsNamedAsTheCause) {
     WriteFileBytes(Data("D.bin"), m_input);
     CliResult result = Run({"split", "-q", "-b", "1000", "--first", "2147483647", Data("D.bin")});
