@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_host.h"
+#include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "cli/verify_report.h"
 #include "platform/file.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-void PrintErr(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-}
 
 int PrintOut(const char* text) {
     std::fputs(text, stdout);
@@ -79,12 +75,13 @@ int RunVerify(int argc, char** argv) {
     const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
     std::optional<SetCheckSummary> summary =
         CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
-            std::printf("%s\n", PieceLine(name, state).c_str());
+            std::printf("%s\n", TerminalSafe(PieceLine(name, state), false).c_str());
         });
     if (!summary) {
         return kExitFailed;
     }
-    std::printf("%s\n", SummaryLine(*summary).c_str());
+    // The folder comes from the command line or the store: shown with its control bytes escaped.
+    std::printf("%s\n", TerminalSafe(SummaryLine(*summary), false).c_str());
     return summary->Whole() ? 0 : kExitFailed;
 }
 
@@ -97,7 +94,8 @@ int RunSettings(int argc, char** argv) {
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     if (!command.set) {
         for (const SettingLine& line : ShowSettings(host, store)) {
-            std::printf("%s\n", FormatSettingLine(line).c_str());
+            // A stored folder is text from a file: shown with its control bytes escaped.
+            std::printf("%s\n", TerminalSafe(FormatSettingLine(line), false).c_str());
         }
         return 0;
     }
