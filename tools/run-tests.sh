@@ -38,6 +38,11 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 run_ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 
 echo "== Fuzz targets"
-tools/fuzz.sh 20
+# A minute per target: long enough to find a store that reads back wrong after a save. The
+# option store target saves a file per input; on a RAM file system that runs several times
+# faster than on a disk, where every save waits for fsync.
+fuzz_tmp=/dev/shm
+[[ -d $fuzz_tmp && -w $fuzz_tmp ]] || fuzz_tmp=${TMPDIR:-/tmp}
+TMPDIR=$fuzz_tmp tools/fuzz.sh 60
 
 echo "tests: $passed passed, $failed failed"
