@@ -11,6 +11,7 @@ packages=(
   desktop-file-utils
   clang-14 libclang-rt-14-dev
   time
+  dash busybox
 )
 
 missing=()
