@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build into an empty prefix and checks that every file a desktop needs is there.
+# Installs the build into an empty prefix and checks that every file a desktop needs is there,
+# and that the desktop entry and the AppStream metadata pass their validators.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -16,6 +17,9 @@ expected=(
   share/icons/hicolor/16x16/apps/zelto.png
   share/icons/hicolor/32x32/apps/zelto.png
   share/icons/hicolor/scalable/apps/zelto.svg
+  share/metainfo/org.example.zelto.metainfo.xml
+  share/bash-completion/completions/zelto-cli
+  share/man/man1/zelto.1
   share/man/man1/zelto-cli.1
 )
 status=0
@@ -29,4 +33,16 @@ done
 desktop-file-validate "$prefix/share/applications/zelto.desktop"
 grep -q 'MimeType=.*application/x-zelto-restore-list' "$prefix/share/applications/zelto.desktop"
 grep -q 'glob pattern="\*.zlt"' "$prefix/share/mime/packages/zelto.xml"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.example.zelto.metainfo.xml"
+# The metadata names the restore list's type as the one the MIME file defines.
+grep -q '<mediatype>application/x-zelto-restore-list</mediatype>' \
+  "$prefix/share/metainfo/org.example.zelto.metainfo.xml"
+# Every manual page reads without a warning from the formatter.
+for page in "$prefix"/share/man/man1/*.1; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  if [[ -n $warnings ]]; then
+    echo "$page: $warnings"
+    status=1
+  fi
+done
 exit $status
