@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "temp_dir.h"
 
@@ -17,6 +18,16 @@ namespace zelto::testing {
 namespace {
 
 std::string g_cliPath;
+
+// The exit statuses the test environment gives AddressSanitizer (and its LeakSanitizer) and
+// UndefinedBehaviorSanitizer (tests/CMakeLists.txt), and the lines of their reports.
+constexpr int kSanitizerStatuses[] = {86, 87};
+constexpr std::string_view kSanitizerReports[] = {
+    "ERROR: AddressSanitizer",
+    "ERROR: LeakSanitizer",
+    "runtime error:",
+    "UndefinedBehaviorSanitizer",
+};
 
 void Redirect(const std::string& path, int flags, int target) {
     int fd = ::open(path.c_str(), flags, 0600);
@@ -87,12 +98,25 @@ CliResult CliProcess::Wait() {
     result.err = ReadFileBytes(m_errPath);
     ::unlink(m_outPath.c_str());
     ::unlink(m_errPath.c_str());
+    ExpectNoSanitizerReport(WIFEXITED(status) ? WEXITSTATUS(status) : -1, result.err);
     return result;
 }
 
 CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args) {
     CliProcess process(workDir, args);
     return process.Wait();
+}
+
+void ExpectNoSanitizerReport(int status, const std::string& output) {
+    for (int sanitizerStatus : kSanitizerStatuses) {
+        EXPECT_NE(status, sanitizerStatus) << "zelto-cli ended with a sanitizer report:\n"
+                                           << output;
+    }
+    for (std::string_view report : kSanitizerReports) {
+        EXPECT_EQ(output.find(report), std::string::npos)
+            << "zelto-cli printed a sanitizer report:\n"
+            << output;
+    }
 }
 
 }  // namespace zelto::testing

@@ -40,4 +40,9 @@ class CliProcess {
 
 CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args);
 
+// Fails the running test when a child's exit status or output shows a sanitizer report. A
+// report must fail the test even where the test expects a failure status: the sanitizers exit
+// with 1 unless the test environment gives them statuses of their own.
+void ExpectNoSanitizerReport(int status, const std::string& output);
+
 }  // namespace zelto::testing
