@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,7 +49,8 @@ const std::string& CliPath() {
     return g_cliPath;
 }
 
-CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args)
+CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args,
+                       const CliStart& start)
     : m_outPath(workDir + ".cli-out"), m_errPath(workDir + ".cli-err") {
     if (g_cliPath.empty()) {
         throw std::runtime_error("the path of zelto-cli was not given");
@@ -72,8 +74,33 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
         Redirect("/dev/null", O_RDONLY, STDIN_FILENO);
         Redirect(m_outPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
         Redirect(m_errPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        if (start.brokenErr) {
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+                ::_exit(127);
+            }
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
         if (::chdir(workDir.c_str()) != 0) {
             ::_exit(127);
+        }
+        if (start.closeIn) {
+            ::close(STDIN_FILENO);
+        }
+        if (start.closeOut) {
+            ::close(STDOUT_FILENO);
+        }
+        if (start.closeErr) {
+            ::close(STDERR_FILENO);
+        }
+        if (start.traced) {
+            // LeakSanitizer cannot look at a process under ptrace; the test detaches before
+            // the end, but the check at exit is skipped for safety.
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || ::raise(SIGSTOP) != 0) {
+                ::_exit(127);
+            }
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -102,8 +129,9 @@ CliResult CliProcess::Wait() {
     return result;
 }
 
-CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args) {
-    CliProcess process(workDir, args);
+CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args,
+                 const CliStart& start) {
+    CliProcess process(workDir, args, start);
     return process.Wait();
 }
 

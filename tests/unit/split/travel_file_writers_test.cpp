@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
@@ -99,14 +100,15 @@ TEST_P(TravelFileWriterTest, AFileThatWouldBeTheInputIsRefused) {
 }
 
 TEST_P(TravelFileWriterTest, AWriteErrorPassesOut) {
-    std::filesystem::create_symlink("/dev/full", Written(out));
+    // Files are never written through a link (/dev/full would be one): a size limit stands in.
     CSplitJob job = Job("DATA.LZH", 3000);
+    testing::FileSizeLimit limit(20);
     try {
         Write(job);
-        ADD_FAILURE() << "a full disk was reported as success";
+        ADD_FAILURE() << "a write error was reported as success";
     } catch (const CFileException& e) {
         EXPECT_EQ(e.Path(), Written(out));
-        EXPECT_EQ(e.Error(), ENOSPC);
+        EXPECT_EQ(e.Error(), EFBIG);
     }
 }
 
