@@ -54,6 +54,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
                   options.firstExt, options.extZero, options.message);
+    job.WillWrite(options.batFile == 1, options.zltFile == 1);
     if (job.Split() != 0) {
         ShowMessage(host, kSplitFailed);
         return 1;

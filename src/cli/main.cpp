@@ -1,4 +1,5 @@
 // zelto-cli: the split and the restore from a terminal, and the stored options.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -8,8 +9,10 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_host.h"
+#include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "platform/file.h"
+#include "platform/standard_descriptors.h"
 #include "settings/option_store.h"
 #include "settings/settings_commands.h"
 
@@ -19,11 +22,6 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-void PrintErr(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-}
 
 int PrintOut(const char* text) {
     std::fputs(text, stdout);
@@ -69,7 +67,8 @@ int RunSettings(int argc, char** argv) {
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     if (!command.set) {
         for (const SettingLine& line : ShowSettings(host, store)) {
-            std::printf("%s\n", FormatSettingLine(line).c_str());
+            // A stored folder is text from a file: shown with its control bytes escaped.
+            std::printf("%s\n", TerminalSafe(FormatSettingLine(line), false).c_str());
         }
         return 0;
     }
@@ -115,6 +114,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace zelto::cli;
+    if (!zelto::GuardStandardDescriptors()) {
+        return kExitFailed;
+    }
+    // A closed or broken terminal never ends a job midway: a message that cannot be written is
+    // lost (EPIPE), the files are still written.
+    std::signal(SIGPIPE, SIG_IGN);
     int status;
     try {
         status = Run(argc, argv);

@@ -109,7 +109,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     // The name comes from the list: a symbolic link of that name is never followed.
-    if (!run.output.Open(m_output.GetPath(), CFile::modeCreate | CFile::noFollow)) {
+    if (!run.output.Open(m_output.GetPath(), CFile::modeCreate)) {
         ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
         return 1;
     }

@@ -25,8 +25,17 @@ class CSplitJob {
               std::int32_t pieceSize, std::int32_t firstNumber, std::int32_t noZeroPad,
               std::int32_t confirmEach);
 
+    // Which of the two files the caller will ask for after the pieces. Split refuses, before the
+    // first piece, a name that none of them can carry and a batch file or list that would be
+    // the input, so that such a run leaves nothing behind. Neither, unless told.
+    void WillWrite(bool batchFile, bool restoreList) {
+        m_willWriteBatch = batchFile;
+        m_willWriteList = restoreList;
+    }
+
     // Writes the pieces. 0 when every piece was written, 1 for any early end (a refusal, a
-    // failure or the user's stop); the cause has been shown in its own boxes.
+    // failure, an input that shrank or the user's stop); the cause has been shown in its own
+    // boxes.
     std::int32_t Split();
     // The restore batch file beside the pieces; 0 when written.
     std::int32_t WriteBatchFile();
@@ -42,7 +51,14 @@ class CSplitJob {
     std::int64_t PieceCount() const { return m_pieceCount; }
 
   private:
+    // The bare name of piece number `n`, without the 999 box.
+    std::string PieceFileName(std::int64_t n) const;
     bool CheckPieceCount();
+    // The checks that would end the run, all made before the first piece is created.
+    bool CheckBeforeFirstPiece();
+    // The name of a piece of this run that is the input itself under another name, found
+    // among the names in the pieces' folder; empty when there is none.
+    std::string PieceThatIsTheSource() const;
     // The common start of both writers: the confirmation, the name checks and the file created
     // beside the pieces. The input's name in CP932, or nullopt after the boxes of the refusal.
     std::optional<std::string> BeginTravelFile(TravelFile kind, CStdioFile& file);
@@ -56,6 +72,8 @@ class CSplitJob {
     std::int32_t m_pieceSize;
     std::int32_t m_noZeroPad;
     std::int32_t m_confirmEach;
+    bool m_willWriteBatch = false;
+    bool m_willWriteList = false;
 };
 
 }  // namespace zelto

@@ -60,6 +60,7 @@ TerminalRun RunOnTerminal(const std::string& workDir, const std::vector<std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ExpectNoSanitizerReport(run.status, run.screen);
     return run;
 }
 

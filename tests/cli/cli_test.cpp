@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "file_size_limit.h"
 #include "platform/cp932.h"
 
 namespace zelto::testing {
@@ -286,7 +287,7 @@ TEST_F(CliTest, YesAnswersEveryQuestionAndEchoesIt) {
 TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
     WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
     std::filesystem::create_directory(Data("out"));
-    std::filesystem::create_symlink("/dev/full", Data("out/REPORT.0"));
+    testing::FileSizeLimit limit(500);  // passed on to the program
 
     CliResult result = Run({"split", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")});
 

@@ -1,4 +1,5 @@
 // The job driver's split side: defaults, destination folder, writers and summary boxes.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/job_driver.h"
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "scripted_host.h"
+#include "split/split_messages.h"
 #include "temp_dir.h"
 
 namespace zelto {
@@ -136,6 +139,63 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          0,
          {"IN.0"}},
         {"only the list", "IN.BIN", {"", 1000, 0, 1, 0, 0, 1}, {}, {}, 0, {"IN.0", "IN.zlt"}},
+        // Refusals that would end every writer come before the first piece.
+        {"a colon: neither file can carry the name",
+         "A:B.BIN",
+         {"", 1000},
+         {},
+         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
+         1,
+         {}},
+        {"a yen sign is a backslash in CP932",
+         "¥100.BIN",
+         {"", 1000},
+         {},
+         {split_text::kNameNotBare, "¥100.BIN", kSplitFailed},
+         1,
+         {}},
+        {"not UTF-8",
+         "A\xFF.BIN",
+         {"", 1000},
+         {},
+         {split_text::kNameNotCp932, "A\xFF.BIN", kSplitFailed},
+         1,
+         {}},
+        {"only the batch file asked for: still refused first",
+         "A:B.BIN",
+         {"", 1000, 0, 1, 0, 1, 0},
+         {},
+         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
+         1,
+         {}},
+        {"no writers: the name does not matter",
+         "A:B.BIN",
+         {"", 1000, 0, 1, 0, 0, 0},
+         {},
+         {},
+         0,
+         {"A:B.0"}},
+        {"the list would be the input",
+         "IN.zlt",
+         {"", 1000},
+         {},
+         {split_text::kOverwritesSource, "PATH.zlt", kSplitFailed},
+         1,
+         {}},
+        {"the batch file would be the input",
+         "IN.bat",
+         {"", 1000},
+         {},
+         {split_text::kOverwritesSource, "PATH.bat", kSplitFailed},
+         1,
+         {}},
+        {"the list would be the input, but no list is asked for",
+         "IN.zlt",
+         {"", 1000, 0, 1, 0, 1, 0},
+         {},
+         {},
+         0,
+         {"IN.0", "IN.bat"}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -159,20 +219,70 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
     }
 }
 
+// Names whose CP932 form reads back as other characters: the pieces take the form the list
+// and the batch file give back, so that the set restores (as that form of the name).
+TEST(SplitDriverTest, NamesThatCp932ReadsBackOtherwiseRestore) {
+    struct Case {
+        const char* name;
+        const char* readBack;
+    } cases[] = {
+        {"a〜b", "a～b"}, {"a—b", "a―b"},  {"a−b", "a－b"}, {"a‖b", "a∥b"},
+        {"a¢b", "a￠b"},  {"a£b", "a￡b"}, {"a¬b", "a￢b"}, {"a‾b", "a~b"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        const std::string input = testing::PatternBytes(2500);
+        WriteFileBytes(dir / (std::string(c.name) + ".txt"), input);
+        SplitOptions options;
+        options.cutSize = 1000;
+        ASSERT_EQ(ExecuteSplit(host, dir / (std::string(c.name) + ".txt"), options), 0) << c.name;
+        const std::string back = c.readBack;
+        Names written{back + ".0",   back + ".1",   back + ".2",
+                      back + ".bat", back + ".zlt", std::string(c.name) + ".txt"};
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(ListDir(dir.Path()), written) << c.name;
+        RestoreOptions restore;
+        restore.pastePath = dir / "out/";
+        std::filesystem::create_directory(dir / "out");
+        for (const char* piece : {".0", ".1", ".2"}) {
+            std::filesystem::copy_file(dir / (back + piece), dir / ("out/" + back + piece));
+        }
+        EXPECT_EQ(ExecuteRestore(host, dir / (back + ".zlt"), restore), 0) << c.name;
+        EXPECT_EQ(ReadFileBytes(dir / ("out/" + back + ".txt")), input) << c.name;
+        EXPECT_EQ(host.BoxTexts(), Names{}) << c.name;
+    }
+}
+
+// The input shrinks while it is split: a failure, with neither batch file nor list.
+TEST(SplitDriverTest, AnInputThatShrinksGetsNoBatchFileOrList) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "IN.BIN", std::string(2500, 'x'));
+    host.onDrain = [&] { std::filesystem::resize_file(dir / "IN.BIN", 1200); };
+    SplitOptions options;
+    options.cutSize = 1000;
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1);
+    EXPECT_EQ(
+        host.BoxTexts(),
+        (Names{std::string(split_text::kSourceChanged) + "\n" + dir / "IN.BIN", kSplitFailed}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+}
+
 TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     TempDir dir;
     ScriptedHost host;
     WriteFileBytes(dir / "IN.BIN", std::string(1500, 'x'));
-    std::filesystem::create_symlink("/dev/full", dir / "IN.1");
     SplitOptions options;
     options.cutSize = 1000;
+    testing::FileSizeLimit limit(600);
     EXPECT_THROW(ExecuteSplit(host, dir / "IN.BIN", options), CFileException);
     EXPECT_EQ(host.BoxTexts(), Names{});
     EXPECT_EQ(host.viewsAlive, 0);
     EXPECT_TRUE(host.owner.enabled);
     EXPECT_FALSE(host.waitCursorOn);
     // Neither writer ran; what was written stays.
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN"}));
 }
 
 }  // namespace
