@@ -40,11 +40,11 @@ RestoreOptions RestoreOptionsFrom(const std::optional<OptionKey>& paste) {
 }
 
 SplitOptions ReadSplitOptions(const OptionStore& store, StoreState* state) {
-    return SplitOptionsFrom(store.ReadKey(kCutKey, state));
+    return SplitOptionsFrom(store.ReadKey(kCutKey, state, kCutValueNames));
 }
 
 RestoreOptions ReadRestoreOptions(const OptionStore& store, StoreState* state) {
-    return RestoreOptionsFrom(store.ReadKey(kPasteKey, state));
+    return RestoreOptionsFrom(store.ReadKey(kPasteKey, state, kPasteValueNames));
 }
 
 }  // namespace zelto

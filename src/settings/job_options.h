@@ -6,10 +6,18 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "settings/option_store.h"
 
 namespace zelto {
+
+// The values of each key that the jobs and the settings pages use.
+inline constexpr std::string_view kCutValueNames[] = {
+    "CutPath", "CutSize", "FirstExt", "ExtZero", "BatFile",
+    "ZltFile", "Message", "SumFile",  "ShFile",
+};
+inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message"};
 
 // The split options, starting from the jobs' own defaults.
 struct SplitOptions {

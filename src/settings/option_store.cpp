@@ -248,7 +248,8 @@ std::string OptionStore::DefaultPath() {
     return base + "/Pelu/Zelto.reg";
 }
 
-std::optional<OptionKey> OptionStore::ReadKey(const std::string& keyPath, StoreState* state) const {
+std::optional<OptionKey> OptionStore::ReadKey(const std::string& keyPath, StoreState* state,
+                                              ValueNames only) const {
     // No lock: the file is only ever replaced whole by rename.
     const FileContents contents = m_path.empty() ? FileContents{} : ReadWholeFile(m_path);
     if (state) {
@@ -257,7 +258,7 @@ std::optional<OptionKey> OptionStore::ReadKey(const std::string& keyPath, StoreS
     if (contents.bytes.empty()) {
         return std::nullopt;
     }
-    return ReadRegKey(contents.bytes, keyPath);
+    return ReadRegKey(contents.bytes, keyPath, only);
 }
 
 bool OptionStore::Save(const std::function<bool(std::string& file)>& edit) const {
@@ -301,9 +302,10 @@ bool OptionStore::WriteKeys(const std::vector<KeyValues>& keys) const {
     });
 }
 
-bool OptionStore::UpdateKey(const std::string& keyPath, const KeyChange& change) const {
+bool OptionStore::UpdateKey(const std::string& keyPath, ValueNames only,
+                            const KeyChange& change) const {
     return Save([&](std::string& file) {
-        const RegValues values = change(ReadRegKey(file, keyPath));
+        const RegValues values = change(ReadRegKey(file, keyPath, only));
         if (!Writable(keyPath, values)) {
             return false;
         }

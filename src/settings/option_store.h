@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -33,6 +35,10 @@ struct RegValue {
 
 // Named values in the order they are written.
 using RegValues = std::vector<std::pair<std::string, RegValue>>;
+
+// The names of the values a reader looks for; empty for every value of the key. A reader that
+// needs a few values need not hold a large key whole.
+using ValueNames = std::span<const std::string_view>;
 
 // The values of one key as read from the store.
 class OptionKey {
@@ -74,7 +80,8 @@ class OptionStore {
 
     // The key's values, or nullopt when the key (or the whole file) is missing or unreadable;
     // `state` says which. Lines that cannot be read are skipped; their values count as missing.
-    std::optional<OptionKey> ReadKey(const std::string& keyPath, StoreState* state = nullptr) const;
+    std::optional<OptionKey> ReadKey(const std::string& keyPath, StoreState* state = nullptr,
+                                     ValueNames only = {}) const;
 
     // Sets the given values of one key, in the order given, keeping every other key and value,
     // and replaces the file atomically under a lock. False when it could not be written.
@@ -88,9 +95,9 @@ class OptionStore {
     bool WriteKeys(const std::vector<KeyValues>& keys) const;
 
     // One save whose values depend on what the store holds: `change` is given the key as it
-    // stands while the lock is held, and returns the values to set.
+    // stands while the lock is held (the values named in `only`), and returns the values to set.
     using KeyChange = std::function<RegValues(const std::optional<OptionKey>& current)>;
-    bool UpdateKey(const std::string& keyPath, const KeyChange& change) const;
+    bool UpdateKey(const std::string& keyPath, ValueNames only, const KeyChange& change) const;
 
   private:
     // Reads the file, lets `edit` change its text, and writes it back unless `edit` refused:

@@ -341,9 +341,16 @@ std::string FormatRegValueLine(const std::string& name, const RegValue& value) {
     return line;
 }
 
-std::optional<OptionKey> ReadRegKey(std::string_view file, std::string_view keyPath) {
+std::optional<OptionKey> ReadRegKey(std::string_view file, std::string_view keyPath,
+                                    ValueNames only) {
     std::optional<OptionKey> key;
     bool inKey = false;
+    std::string name;
+    auto wanted = [&] {
+        return only.empty() || std::any_of(only.begin(), only.end(), [&](std::string_view w) {
+                   return SameRegName(w, name);
+               });
+    };
     LineScanner scanner(file);
     for (RegLine line; scanner.Next(line);) {
         if (line.kind == RegLine::Kind::Section) {
@@ -352,8 +359,13 @@ std::optional<OptionKey> ReadRegKey(std::string_view file, std::string_view keyP
                 key.emplace();
             }
         } else if (inKey && line.kind == RegLine::Kind::Value) {
+            name.clear();
+            ScanQuoted(line.text, &name);
+            if (!wanted()) {
+                continue;
+            }
             if (std::optional<RegValue> value = ValueOf(line)) {
-                key->Set(ValueName(line), std::move(*value));
+                key->Set(name, std::move(*value));
             }
         }
     }

@@ -39,9 +39,10 @@ std::optional<RegValue> ParseRegData(std::string_view data);
 // the same (no control bytes, one zero byte at the very end); otherwise as hex(1):.
 std::string FormatRegValueLine(const std::string& name, const RegValue& value);
 
-// The key under HKEY_CURRENT_USER, or nullopt when the file has no section for it. Later
-// lines win over earlier ones, as an import would apply them.
-std::optional<OptionKey> ReadRegKey(std::string_view file, std::string_view keyPath);
+// The key under HKEY_CURRENT_USER, or nullopt when the file has no section for it: every value,
+// or those named in `only`. Later lines win over earlier ones, as an import would apply them.
+std::optional<OptionKey> ReadRegKey(std::string_view file, std::string_view keyPath,
+                                    ValueNames only = {});
 
 // The file with the values of one key set: an existing value line is replaced where it stands
 // (repeats of it are dropped), new ones follow the key's last line in the order given, a

@@ -1,12 +1,13 @@
 #include "settings/restore_page_model.h"
 
 #include "settings/folder_path.h"
+#include "settings/job_options.h"
 
 namespace zelto {
 
 RestorePageModel::RestorePageModel(const OptionStore& store) : m_store(store) {
     StoreState state = StoreState::Missing;
-    std::optional<OptionKey> key = store.ReadKey(kPasteKey, &state);
+    std::optional<OptionKey> key = store.ReadKey(kPasteKey, &state, kPasteValueNames);
     m_storeUnreadable = state == StoreState::Unreadable;
     if (key) {
         m_pastePath = key->ReadText("PastePath").value_or(m_pastePath);
@@ -29,9 +30,9 @@ RegValues RestorePageModel::Values() const {
 bool RestorePageModel::Store() {
     m_pastePath = TidyFolder(m_pastePath);
     const RegValues now = Values();
-    return m_store.UpdateKey(kPasteKey, [&](const std::optional<OptionKey>& current) {
-        return m_opening.ToStore(now, current);
-    });
+    return m_store.UpdateKey(
+        kPasteKey, kPasteValueNames,
+        [&](const std::optional<OptionKey>& current) { return m_opening.ToStore(now, current); });
 }
 
 }  // namespace zelto

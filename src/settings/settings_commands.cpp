@@ -124,8 +124,8 @@ SetResult NotStored(UiHost& host, const OptionStore& store) {
 std::vector<SettingLine> ShowSettings(UiHost& host, const OptionStore& store) {
     StoreState cutState = StoreState::Missing;
     StoreState pasteState = StoreState::Missing;
-    const std::optional<OptionKey> cut = store.ReadKey(kCutKey, &cutState);
-    const std::optional<OptionKey> paste = store.ReadKey(kPasteKey, &pasteState);
+    const std::optional<OptionKey> cut = store.ReadKey(kCutKey, &cutState, kCutValueNames);
+    const std::optional<OptionKey> paste = store.ReadKey(kPasteKey, &pasteState, kPasteValueNames);
     if (cutState == StoreState::Unreadable || pasteState == StoreState::Unreadable) {
         ShowMessage(host, StoreUnreadableMessage(store.Path()));
     }

@@ -1,6 +1,7 @@
 #include "settings/split_page_model.h"
 
 #include "settings/folder_path.h"
+#include "settings/job_options.h"
 
 namespace zelto {
 
@@ -15,7 +16,7 @@ std::int32_t SizeChoiceFor(std::int32_t size) {
 
 SplitPageModel::SplitPageModel(const OptionStore& store) : m_store(store) {
     StoreState state = StoreState::Missing;
-    std::optional<OptionKey> key = store.ReadKey(kCutKey, &state);
+    std::optional<OptionKey> key = store.ReadKey(kCutKey, &state, kCutValueNames);
     m_storeUnreadable = state == StoreState::Unreadable;
     if (key) {
         ReadFrom(*key);
@@ -82,7 +83,7 @@ bool SplitPageModel::Store(UiHost& host) {
     }
     m_cutPath = TidyFolder(m_cutPath);
     const RegValues now = Values();
-    return m_store.UpdateKey(kCutKey, [&](const std::optional<OptionKey>& current) {
+    return m_store.UpdateKey(kCutKey, kCutValueNames, [&](const std::optional<OptionKey>& current) {
         return m_opening.ToStore(now, current);
     });
 }

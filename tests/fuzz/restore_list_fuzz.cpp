@@ -77,8 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // The name our own writer would put in a list for it reads back as the same name.
             const std::optional<std::string> written = zelto::cp932::FromUtf8(*name);
             Check(written.has_value() && zelto::BareNameToUtf8(*written) == name);
-            // A message shows an accepted name as it is, unless it must escape a control byte.
-            Check(HasControlByte(*name) || shown == *name);
+            // An accepted name holds no control byte, so a message shows it as it is.
+            Check(!HasControlByte(*name));
+            Check(shown == *name);
         }
         // The message form is always text CP932 can carry, without control bytes.
         Check(zelto::cp932::FromUtf8(shown).has_value());

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "file_size_limit.h"
 #include "platform/file.h"
 #include "restore/restore_list.h"
 #include "split/split_messages.h"
