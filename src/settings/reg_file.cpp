@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER\\";
+// Ends a hex list that the file left open (its last line ends in a backslash): any data followed
+// by it is no value, since no byte of a list is "-".
+constexpr std::string_view kListEnd = "-";
 
 char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -438,7 +441,10 @@ std::string SetRegValues(std::string_view file, std::string_view keyPath,
             out += lineEnd;
         }
         if (needsClose) {
-            out += lineEnd;  // a blank line ends the list
+            // A line that ends the list and keeps it unreadable, as it was: a blank line would
+            // end it too, but could turn "hex:01\" into a value that reads as 01.
+            out += kListEnd;
+            out += lineEnd;
         }
         needsEnd = needsClose = false;
     };
@@ -481,10 +487,6 @@ std::string SetRegValues(std::string_view file, std::string_view keyPath,
         }
     }
     if (!keyEnd) {
-        if (needsClose) {
-            beforeMore();  // its closing blank line parts the new section too
-            lastBlank = true;
-        }
         if (!lastBlank) {
             writeNew("");
         }

@@ -15,6 +15,10 @@
 // CR LF, LF or stray CR line ends reads the same, and a line end added after the last line
 // never changes what that line means.
 //
+// A hex list that the file leaves open (its last line ends in a backslash) would take in the
+// next line written after it; a line "-" is written first, which ends the list and keeps it
+// unreadable, as it was.
+//
 // Both operations take time in proportion to the file and keep no copy of it line by line.
 #pragma once
 

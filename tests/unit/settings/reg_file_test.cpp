@@ -34,6 +34,10 @@ TEST(RegFileTest, EverySaveReadsBackAsSaved) {
         cut + "\n\"Raw\"=hex:01,02,\\\n",
         cut + "\r\n\"Raw\"=hex:01,02,\\\r",
         cut + "\n\"Other\"=hex:01,\\\n  02,\\\n",
+        // ... in the other key: closing it must not make it a value ("hex:" is an empty one).
+        paste + "\n\"W\"=hex:\\",
+        paste + "\r\n\"W\"=hex:01\\\r\n",
+        paste + "\n\"W\"=hex(2):41,00\\",
         // A wrapped list that swallows the next section's line.
         paste + "\n\"Message\"=dword:00000001\n" + cut + "\n\"CutSize\"=hex(4):01,\\\n" + paste +
             "\n\"PastePath\"=\"/p/\"\n",
