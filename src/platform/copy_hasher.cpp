@@ -4,7 +4,7 @@ namespace zelto {
 
 CopyHasher::CopyHasher(std::size_t bufferSize, bool hashWhole) : m_bufferSize(bufferSize) {
     for (auto& buffer : m_buffers) {
-        buffer = std::make_unique_for_overwrite<char[]>(bufferSize);
+        buffer = MakeCopyBuffer(bufferSize);
     }
     const int count = hashWhole ? 2 : 1;
     for (int k = 0; k < count; ++k) {

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/copy_buffer.h"
 #include "platform/sha256.h"
 
 namespace zelto {
@@ -59,7 +60,7 @@ class CopyHasher {
     bool Idle(const Worker& worker) const { return worker.tasks.empty() && !worker.busy; }
 
     std::size_t m_bufferSize;
-    std::unique_ptr<char[]> m_buffers[kBuffers];
+    CopyBuffer m_buffers[kBuffers];
     std::size_t m_sizes[kBuffers] = {};
     int m_pending[kBuffers] = {};  // hash threads still to read the buffer
     int m_next = 0;

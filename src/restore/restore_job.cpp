@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
@@ -27,7 +28,7 @@ namespace {
 struct RestoreRun {
     explicit RestoreRun(UiHost& host) : progress(host) {}
 
-    std::unique_ptr<char[]> buffer;
+    CopyBuffer buffer;
     std::unique_ptr<CopyHasher> hasher;
     CStdioFile list;
     CReplacingFile output;
@@ -167,7 +168,7 @@ std::int32_t CRestoreJob::Restore() {
     if (checking) {
         run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
     } else {
-        run.buffer = std::make_unique_for_overwrite<char[]>(kCopyBufferSize);
+        run.buffer = MakeCopyBuffer(kCopyBufferSize);
     }
     std::deque<PendingCheck> pending;
     // False after the boxes when a piece whose hash is done does not match.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/copy_buffer.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
@@ -80,7 +81,7 @@ std::optional<SetCheckSummary> CheckSet(
             break;
     }
 
-    auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBufferSize);
+    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
     for (; remaining != 0; --remaining) {
         const bool more = file.ReadString(line);
         std::optional<std::string> name = BareNameToUtf8(line);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
@@ -26,10 +27,9 @@ constexpr std::int64_t kMaxNumber = std::numeric_limits<std::int32_t>::max();
 // releases itself, so each way out of Split, an exception included, closes the files, takes the
 // window down (enabling the main window) and ends the wait cursor.
 struct SplitRun {
-    explicit SplitRun(UiHost& host)
-        : buffer(std::make_unique_for_overwrite<char[]>(kCopyBufferSize)), progress(host) {}
+    explicit SplitRun(UiHost& host) : buffer(MakeCopyBuffer(kCopyBufferSize)), progress(host) {}
 
-    std::unique_ptr<char[]> buffer;
+    CopyBuffer buffer;
     std::unique_ptr<CopyHasher> hasher;  // when the pieces are hashed; it owns the buffers then
     CFile source;
     CFile piece;
