@@ -45,7 +45,7 @@ class CopyHasher {
     Sha256Digest Finish();
 
   private:
-    static constexpr int kBuffers = 2;
+    static constexpr int kBuffers = 3;
     struct Task {
         int slot;  // -1: the part ends here
     };
