@@ -301,6 +301,13 @@ TEST(SplitDriverTest, NamesThatCp932ReadsBackOtherwiseRestore) {
                       back + ".sh", back + ".sha256", back + ".zlt", std::string(c.name) + ".txt"};
         std::sort(written.begin(), written.end());
         EXPECT_EQ(ListDir(dir.Path()), written) << c.name;
+        // The checksum file and the sh joiner name the whole file as the list does, so that
+        // `sha256sum -c` passes on what any of the joins rebuilds.
+        const std::string sums = ReadFileBytes(dir / (back + ".sha256"));
+        EXPECT_TRUE(sums.ends_with("  " + back + ".txt\n")) << c.name;
+        EXPECT_NE(ReadFileBytes(dir / (back + ".sh")).find("\noutput='" + back + ".txt'\n"),
+                  std::string::npos)
+            << c.name;
         RestoreOptions restore;
         restore.pastePath = dir / "out/";
         std::filesystem::create_directory(dir / "out");
