@@ -47,7 +47,10 @@ CSplitJob::CSplitJob(UiHost& host, const std::string& inputPath, const std::stri
 }
 
 std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_t mode) {
-    if (n >= 1000) {
+    // The split, the batch file and the list each name every piece: one box per name would be
+    // thousands of boxes to click away. The first name past 999 in this job shows it.
+    if (n >= 1000 && !m_tooManyNumbersShown) {
+        m_tooManyNumbersShown = true;
         ShowMessage(m_host, split_text::kTooManyNumbers);
     }
     std::string suffix = ".";

@@ -34,7 +34,8 @@ class CSplitJob {
     std::int32_t WriteRestoreList();
 
     // The name of piece number `n`: the full path for mode 1, the bare file name otherwise.
-    // Numbers of 1000 and more show the 999 box first (the name is still built and returned).
+    // The first number of 1000 or more in this job shows the 999 box first, once per job (the
+    // name is still built and returned).
     std::string PieceName(CFileRecord record, std::int32_t n, std::int32_t mode);
 
     const CFileRecord& Source() const { return m_source; }
@@ -56,6 +57,7 @@ class CSplitJob {
     std::int32_t m_pieceSize;
     std::int32_t m_noZeroPad;
     std::int32_t m_confirmEach;
+    bool m_tooManyNumbersShown = false;
 };
 
 }  // namespace zelto

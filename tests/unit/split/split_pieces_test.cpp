@@ -87,15 +87,14 @@ TEST_F(SplitPiecesTest, TheFirstNumberShiftsTheNamesOnly) {
     }
 }
 
-TEST_F(SplitPiecesTest, NumbersFrom1000OnShowTheirBoxAndTheRunGoesOn) {
+// Each piece past 999 is named for its file and for the status line: the box comes once, for
+// the first of them, and the run goes on.
+TEST_F(SplitPiecesTest, NumbersFrom1000OnShowTheirBoxOnceAndTheRunGoesOn) {
     const std::string path = MakeInput("IN.BIN", 2500);
     JobSettings settings{dir.Path(), 1000, 999, 1, 0};
     EXPECT_EQ(MakeJob(path, settings).Split(), 0);
     EXPECT_EQ(Written("IN.BIN"), (Names{"IN.1000", "IN.1001", "IN.999"}));
-    ASSERT_FALSE(host.boxes.empty());
-    for (const std::string& text : host.BoxTexts()) {
-        EXPECT_EQ(text, split_text::kTooManyNumbers);
-    }
+    EXPECT_EQ(host.BoxTexts(), Names{split_text::kTooManyNumbers});
     ExpectCleanedUp();
 }
 
