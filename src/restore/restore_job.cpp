@@ -151,6 +151,7 @@ std::int32_t CRestoreJob::Restore() {
                 break;
             }
             run.output.Write(run.buffer.get(), got);
+            run.progress.KeepAlive();
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, restore_text::kStopQuestion)) {
             return 1;

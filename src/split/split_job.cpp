@@ -170,6 +170,7 @@ std::int32_t CSplitJob::Split() {
         for (std::int64_t chunks = count / kCopyBufferSize; chunks > 0; --chunks) {
             std::size_t got = run.source.Read(run.buffer.get(), kCopyBufferSize);
             run.piece.Write(run.buffer.get(), got);
+            run.progress.KeepAlive();
         }
         std::size_t got = run.source.Read(run.buffer.get(), count % kCopyBufferSize);
         run.piece.Write(run.buffer.get(), got);

@@ -51,6 +51,29 @@ CJobProgressWindow* OpenProgressWindow() {
     return nullptr;
 }
 
+// Counts the paint events of one window that come while `when` holds.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(std::function<bool()> when) : m_when(std::move(when)) {}
+    void Watch(QWidget* window) {
+        if (window != m_watched) {
+            m_watched = window;
+            window->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object == m_watched && m_when()) {
+            ++midPiece;
+        }
+        return false;
+    }
+    int midPiece = 0;
+
+  private:
+    std::function<bool()> m_when;
+    QPointer<QWidget> m_watched;
+};
+
 // A main dialog whose boxes are answered from a script and recorded.
 struct DialogUnderTest {
     explicit DialogUnderTest(const QString& commandLine = QString()) : dialog(commandLine) {
@@ -384,6 +407,40 @@ class MainDialogTest : public QObject {
         QVERIFY(mainDialogActivated);
         QVERIFY(progressActiveAgain);
         QVERIFY(cancelRequested);
+    }
+
+    // A piece of several buffers: the progress window is repainted while the piece is still
+    // being written, not only between pieces. A zero timer looks at the piece as the event
+    // loop runs, asks for a repaint, and the paint is seen before the piece is whole.
+    void ProgressWindowIsRepaintedDuringALargePiece() {
+        constexpr qint64 kPiece = 4 * 655360 + 5;
+        TempDir dir;
+        WriteFileBytes(dir / "BIG.DAT", PatternBytes(2 * kPiece));
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(kPiece)}});
+        DialogUnderTest t(Q(dir / "BIG.DAT"));
+        t.dialog.Host().SetKeepAliveInterval(std::chrono::milliseconds(0));
+        const QString firstPiece = Q(dir / "BIG.0");
+        auto midPiece = [&] {
+            QFileInfo info(firstPiece);
+            return info.exists() && info.size() > 0 && info.size() < kPiece;
+        };
+        PaintCounter paints(midPiece);
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, [&] {
+            if (CJobProgressWindow* window = OpenProgressWindow()) {
+                paints.Watch(window);
+                if (midPiece()) {
+                    window->update();
+                }
+            }
+        });
+        look.start();
+        t.Execute();
+        look.stop();
+        QCOMPARE(t.boxes, QStringList());
+        QVERIFY(paints.midPiece > 0);
+        QCOMPARE(ReadFileBytes(dir / "BIG.1"), PatternBytes(2 * kPiece).substr(kPiece));
     }
 
     // The view on its own: template text, caption, and no way to close it from the window.

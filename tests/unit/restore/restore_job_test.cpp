@@ -306,6 +306,30 @@ TEST_F(RestoreJobTest, CancelFinishesThePieceThenAsks) {
     EXPECT_FALSE(stopping.waitCursorOn);
 }
 
+// The window is served after every buffer appended, so a large piece keeps it alive; the
+// cancel request is still seen only when the piece is whole.
+TEST_F(RestoreJobTest, TheWindowIsServedWhileAPieceIsAppended) {
+    const std::string large = testing::PatternBytes(2 * kCopyBufferSize + 5);
+    Write("DATA.000", large);
+    Write("DATA.001", b);
+    WriteList({"@zelto_zltfile", "DATA.LZH", "2", "DATA.000", "DATA.001"});
+    std::vector<std::pair<std::size_t, std::uintmax_t>> served;  // (piece, output so far)
+    host.onKeepAlive = [&] {
+        served.emplace_back(host.statusTexts.size(), fs::file_size(dir / "DATA.LZH"));
+    };
+    host.PressCancelDuringPiece(1);
+    host.Answers({Answer::No});
+    EXPECT_EQ(Run(), 0);
+    const std::vector<std::pair<std::size_t, std::uintmax_t>> expected{
+        {1, kCopyBufferSize},
+        {1, 2 * kCopyBufferSize},
+        {1, large.size()},
+        {2, large.size() + b.size()}};
+    EXPECT_EQ(served, expected);
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{text::kStopQuestion});
+    EXPECT_EQ(Output(), large + b);
+}
+
 TEST_F(RestoreJobTest, UsesTheDestinationFolderForPiecesAndOutput) {
     fs::create_directory(dir / "list");
     fs::create_directory(dir / "dest");

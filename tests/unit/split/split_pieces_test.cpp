@@ -138,6 +138,27 @@ TEST_F(SplitPiecesTest, ALargePieceRunShowsEveryPieceToo) {
     ExpectCleanedUp();
 }
 
+// A piece of several buffers: the window is served after each full buffer, while the piece is
+// still being written, and never for a piece of one buffer or less.
+TEST_F(SplitPiecesTest, TheWindowIsServedBetweenTheChunksOfALargePiece) {
+    constexpr std::int32_t kPiece = 2 * kCopyBufferSize + 5;
+    const std::string path = MakeInput("IN.BIN", 2 * kPiece + 100);
+    std::vector<std::pair<std::size_t, std::uintmax_t>> served;  // (piece, its size so far)
+    host.onKeepAlive = [&] {
+        const std::size_t piece = host.statusTexts.size();
+        served.emplace_back(piece,
+                            std::filesystem::file_size(dir / ("IN." + std::to_string(piece - 1))));
+    };
+    EXPECT_EQ(MakeJob(path, {dir.Path(), kPiece, 0, 1, 0}).Split(), 0);
+    const std::vector<std::pair<std::size_t, std::uintmax_t>> expected{{1, kCopyBufferSize},
+                                                                       {1, 2 * kCopyBufferSize},
+                                                                       {2, kCopyBufferSize},
+                                                                       {2, 2 * kCopyBufferSize}};
+    EXPECT_EQ(served, expected);
+    EXPECT_EQ(ReadFileBytes(dir / "IN.2"), input.substr(2 * kPiece));
+    ExpectCleanedUp();
+}
+
 // Inputs of 2 GiB and more: a sparse input, so only the file system's zero pages are read.
 // The first two pieces (1 GiB each) are links to /dev/null, so the test reads 2 GiB but writes
 // only the last piece: every offset past 2 GiB is still read and placed by the real code, and
