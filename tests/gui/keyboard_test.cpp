@@ -1,0 +1,143 @@
+// The keyboard in the desktop program's windows, driven by real key events: the radio groups
+// of the main dialog and the split page.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/job_driver.h"
+#include "gui/input_choice.h"
+#include "gui/main_dialog.h"
+#include "settings_fixture.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+using namespace zelto::gui::testing_support;
+
+namespace {
+
+// The control ID of the widget that has the focus in `window`, or 0.
+int FocusedId(QWidget* window) {
+    QWidget* focus = window->focusWidget();
+    return focus ? focus->property("controlId").toInt() : 0;
+}
+
+// A key press where the user's key goes: to the focused control of `window`.
+void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* focus = window->focusWidget();
+    QTest::keyClick(focus ? focus : window, key, modifiers);
+}
+
+// Presses each key in turn and lists the control that has the focus after each.
+QList<int> FocusAfter(QWidget* window, const QList<int>& keys) {
+    QList<int> ids;
+    for (int key : keys) {
+        if (key < 0) {
+            Press(window, Qt::Key(-key), Qt::ShiftModifier);
+        } else {
+            Press(window, Qt::Key(key));
+        }
+        ids.append(FocusedId(window));
+    }
+    return ids;
+}
+
+constexpr int kTab = Qt::Key_Tab;
+constexpr int kBacktab = -Qt::Key_Tab;  // Shift+Tab
+constexpr int kLeft = Qt::Key_Left;
+constexpr int kRight = Qt::Key_Right;
+constexpr int kUp = Qt::Key_Up;
+constexpr int kDown = Qt::Key_Down;
+
+}  // namespace
+
+class KeyboardTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void init() { ConfigFolder::Clear(); }
+
+    // Tab into the group lands on the checked button, whichever it is, and Tab leaves the
+    // group at once: the group is one stop.
+    void TabLandsOnTheCheckedButtonOfTheMainDialog_data() {
+        QTest::addColumn<int>("checked");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("focus");
+        QTest::newRow("split, forward")
+            << int(kSplitRadioId) << QList<int>{kTab, kTab} << QList<int>{1001, 1};
+        QTest::newRow("restore, forward")
+            << int(kRestoreRadioId) << QList<int>{kTab, kTab} << QList<int>{1002, 1};
+        QTest::newRow("restore, back from 実行")
+            << int(kRestoreRadioId) << QList<int>{kTab, kTab, kBacktab, kBacktab}
+            << QList<int>{1002, 1, 1002, 1005};
+    }
+    void TabLandsOnTheCheckedButtonOfTheMainDialog() {
+        QFETCH(int, checked);
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, focus);
+        CMainDlg dialog{QString()};
+        dialog.show();
+        dialog.Get<QRadioButton>(checked)->click();
+        dialog.Get<QPushButton>(kBrowseButtonId)->setFocus();
+        QCOMPARE(FocusAfter(&dialog, keys), focus);
+    }
+
+    // The arrows move through the group in template order, wrapping around, and check the
+    // button they reach, whether or not the button they leave was checked.
+    void ArrowsMoveAndSelectInTheMainDialog() {
+        CMainDlg dialog{QString()};
+        dialog.show();
+        dialog.Get<QRadioButton>(kSplitRadioId)->setFocus();
+        QCOMPARE(FocusAfter(&dialog, {kRight}), QList<int>{1002});
+        QVERIFY(dialog.Get<QRadioButton>(kRestoreRadioId)->isChecked());
+        dialog.UpdateData(true);
+        QCOMPARE(dialog.Mode(), kModeRestore);
+        QCOMPARE(FocusAfter(&dialog, {kDown, kUp, kLeft}), (QList<int>{1001, 1002, 1001}));
+        QVERIFY(dialog.Get<QRadioButton>(kSplitRadioId)->isChecked());
+        QVERIFY(!dialog.Get<QRadioButton>(kRestoreRadioId)->isChecked());
+
+        // From a button that has the focus but is not checked (clicked into focus elsewhere).
+        dialog.Get<QRadioButton>(kRestoreRadioId)->setFocus();
+        QCOMPARE(FocusAfter(&dialog, {kLeft}), QList<int>{1001});
+        QVERIFY(dialog.Get<QRadioButton>(kSplitRadioId)->isChecked());
+    }
+
+    // The split page's two groups: Tab reaches "ｻｲｽﾞ指定" and ".001" when they are checked, and
+    // the arrows run the preset handler of the button they check.
+    void SplitPageGroupsTakeTheKeyboard() {
+        Store().WriteKey(kCutKey,
+                         {{"CutSize", RegValue::Number(500)}, {"FirstExt", RegValue::Number(1)}});
+        SheetUnderTest t;
+        QWidget* sheet = &t.sheet;
+        t.SplitEdit(kCutSizeEditId)->setFocus();
+        QCOMPARE(FocusAfter(sheet, {kBacktab, kTab, kTab, kTab}),
+                 (QList<int>{kSizeGivenId, kCutSizeEditId, kFirstExt001Id, kExtZeroCheckId}));
+
+        t.SplitButton(kSizeGivenId)->setFocus();
+        QCOMPARE(FocusAfter(sheet, {kDown}), QList<int>{kSize640KId});  // wraps to the first
+        QCOMPARE(t.CheckedSizeButton(), kSize640KId);
+        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("637952"));
+        QCOMPARE(FocusAfter(sheet, {kRight, kRight}), (QList<int>{2002, 2003}));
+        QCOMPARE(t.CheckedSizeButton(), 2003);
+        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("1457664"));
+        QCOMPARE(FocusAfter(sheet, {kUp, kUp, kUp}), (QList<int>{2002, 2001, kSizeGivenId}));
+        QCOMPARE(t.CheckedSizeButton(), kSizeGivenId);
+        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("637952"));  // kept
+
+        t.SplitButton(kFirstExt001Id)->setFocus();
+        QCOMPARE(FocusAfter(sheet, {kDown}), QList<int>{kFirstExt000Id});
+        QVERIFY(t.SplitButton(kFirstExt000Id)->isChecked());
+        QCOMPARE(t.Boxes(), QStringList());
+        t.Ok();
+        QCOMPARE(ReadSplitOptions(Store()).cutSize, 637952);
+        QCOMPARE(ReadSplitOptions(Store()).firstExt, 0);
+    }
+
+  private:
+    std::unique_ptr<ConfigFolder> m_config;
+};
+
+QTEST_MAIN(KeyboardTest)
+#include "keyboard_test.moc"
