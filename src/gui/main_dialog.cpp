@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,10 +24,14 @@ namespace zelto::gui {
 
 namespace {
 
-std::optional<QString> ChooseWithFileDialog(const QStringList& filters) {
-    // An open dialog with no parent, starting in the default folder; a name that does not
-    // exist is accepted as well, and the job reports it.
+std::optional<QString> ChooseWithFileDialog(const QStringList& filters,
+                                            const QString& startFolder) {
+    // An open dialog with no parent; a name that does not exist is accepted as well, and the
+    // job reports it.
     QFileDialog dialog(nullptr);
+    if (!startFolder.isEmpty()) {
+        dialog.setDirectory(startFolder);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -103,9 +108,13 @@ void CMainDlg::OnCommand(int id) {
 
 void CMainDlg::OnBrowse() {
     UpdateData(true);
-    if (std::optional<QString> path = m_chooseFile(QtNameFilters(BrowseFilter(m_mode)))) {
+    const QString startFolder =
+        BrowseStartFolder(QString::fromStdString(m_inputPath), m_lastBrowsed);
+    if (std::optional<QString> path =
+            m_chooseFile(QtNameFilters(BrowseFilter(m_mode)), startFolder)) {
         m_inputPath = LocalPath(*path);
         m_mode = ModeForChosenFile(*path);
+        m_lastBrowsed = QFileInfo(*path).absolutePath();
     }
     UpdateData(false);
 }

@@ -30,9 +30,11 @@ class CMainDlg : public TemplateDialog {
     Q_OBJECT
 
   public:
-    // Picks a file for the browse button from the Qt filters given (the first one selected);
-    // nullopt when the user cancels. Tests replace the file dialog with one of these.
-    using FileChooser = std::function<std::optional<QString>(const QStringList& filters)>;
+    // Picks a file for the browse button from the Qt filters given (the first one selected),
+    // opening in `startFolder` (empty: the dialog's default); nullopt when the user cancels.
+    // Tests replace the file dialog with one of these.
+    using FileChooser = std::function<std::optional<QString>(const QStringList& filters,
+                                                             const QString& startFolder)>;
 
     // `commandLine` is the initial input, shown unchanged; the mode starts as split.
     explicit CMainDlg(const QString& commandLine, QWidget* parent = nullptr);
@@ -76,6 +78,7 @@ class CMainDlg : public TemplateDialog {
     std::string m_inputPath;
     QtHost m_host{this};
     FileChooser m_chooseFile;
+    QString m_lastBrowsed;  // the folder of the last file picked in this run
 };
 
 }  // namespace zelto::gui
