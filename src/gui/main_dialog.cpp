@@ -14,6 +14,7 @@
 
 #include "app/job_driver.h"
 #include "gui/about_dialog.h"
+#include "gui/help_window.h"
 #include "gui/input_choice.h"
 #include "gui/resources.h"
 #include "gui/settings_sheet.h"
@@ -124,11 +125,35 @@ void CMainDlg::OnBrowse() {
 void CMainDlg::OnSettings() {
     CMyPropertySheet sheet(m_host, this);
     sheet.DoModal();
+    TakeKeyboardBack();
 }
 
 void CMainDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
+    TakeKeyboardBack();
+}
+
+// Without a window manager nobody hands the activation back when a modal window closes, and
+// keys would go nowhere until the pointer moved over this dialog.
+void CMainDlg::TakeKeyboardBack() {
+    if (isVisible()) {
+        activateWindow();
+    }
+}
+
+void CMainDlg::OnHelp() {
+    const int context = CheckedRadioIndex(Controls().RadioGroup(kSplitRadioId)) == kModeRestore
+                            ? kRestoreHelpContext
+                            : kSplitHelpContext;
+    if (m_helpRequest) {
+        m_helpRequest(context);
+        return;
+    }
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpWindow(this);
+    }
+    m_helpWindow->ShowTopic(context);
 }
 
 QAction* CMainDlg::AddAboutEntry(QMenu* menu) {
@@ -179,6 +204,11 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
     if (menuKey || shiftF10) {
         QWidget* focus = focusWidget() ? focusWidget() : this;
         ShowContextMenuFor(focus, focus->mapToGlobal(focus->rect().center()));
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnHelp();
         event->accept();
         return;
     }

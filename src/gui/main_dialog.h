@@ -19,6 +19,8 @@ class QMenu;
 
 namespace zelto::gui {
 
+class HelpWindow;
+
 inline constexpr int kMainTemplateId = 3;
 inline constexpr int kInputEditId = 1000;
 inline constexpr int kSplitRadioId = 1001;
@@ -43,6 +45,12 @@ class CMainDlg : public TemplateDialog {
     const std::string& InputPath() const { return m_inputPath; }
     QtHost& Host() { return m_host; }
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Replaces the help window; tests record the context asked for.
+    void SetHelpRequest(std::function<void(int context)> request) {
+        m_helpRequest = std::move(request);
+    }
+    // The help window of the last topic shown from here, or nullptr.
+    HelpWindow* Help() const { return m_helpWindow; }
 
     // Data exchange: true reads the radio group and the box into m_mode and m_inputPath,
     // false shows the members in the controls.
@@ -54,6 +62,9 @@ class CMainDlg : public TemplateDialog {
     QAction* AddAboutEntry(QMenu* menu);
     // A drop of these URLs: the first local file becomes the input.
     void OnDropFiles(const QList<QUrl>& urls);
+    // F1: the help topic of the choice the radio buttons show, the split page's (8) or the
+    // restore page's (16).
+    void OnHelp();
 
   protected:
     void OnOK() override;  // the execute button: the job driver
@@ -69,6 +80,7 @@ class CMainDlg : public TemplateDialog {
     void OnBrowse();
     void OnSettings();
     void ShowContextMenu(const QPoint& globalPos, QMenu* menu);
+    void TakeKeyboardBack();
     // The context menu of the focused control: the box's own editing menu, or an empty one,
     // with the about entry at its end.
     void ShowContextMenuFor(QWidget* widget, const QPoint& globalPos);
@@ -78,6 +90,8 @@ class CMainDlg : public TemplateDialog {
     std::string m_inputPath;
     QtHost m_host{this};
     FileChooser m_chooseFile;
+    std::function<void(int context)> m_helpRequest;
+    HelpWindow* m_helpWindow = nullptr;
     QString m_lastBrowsed;  // the folder of the last file picked in this run
 };
 

@@ -1,12 +1,19 @@
 // The keyboard in the desktop program's windows, driven by real key events: the radio groups
-// of the main dialog and the split page.
+// of the main dialog and the split page, F1 on the main dialog, and the keyboard coming back to
+// the main dialog when the about box or the settings sheet closes (also run on a real X server
+// without a window manager, where nobody else hands it back).
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "app/job_driver.h"
+#include "gui/about_dialog.h"
+#include "gui/help_window.h"
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "settings_fixture.h"
@@ -133,6 +140,77 @@ class KeyboardTest : public QObject {
         t.Ok();
         QCOMPARE(ReadSplitOptions(Store()).cutSize, 637952);
         QCOMPARE(ReadSplitOptions(Store()).firstExt, 0);
+    }
+
+    // F1 asks for the help of the choice the radio buttons show right now, read or not.
+    void F1OpensTheHelpOfTheCurrentChoice() {
+        CMainDlg dialog{QString()};
+        dialog.show();
+        std::vector<int> asked;
+        dialog.SetHelpRequest([&](int context) { asked.push_back(context); });
+        dialog.Get<QLineEdit>(kInputEditId)->setFocus();
+        Press(&dialog, Qt::Key_F1);
+        dialog.Get<QRadioButton>(kSplitRadioId)->setFocus();
+        Press(&dialog, Qt::Key_Right);  // 復元
+        Press(&dialog, Qt::Key_F1);
+        QCOMPARE(asked, (std::vector<int>{8, 16}));
+
+        dialog.SetHelpRequest(nullptr);  // the real help window
+        Press(&dialog, Qt::Key_F1);
+        QVERIFY(dialog.Help() && dialog.Help()->isVisible());
+        QCOMPARE(dialog.Help()->Context(), 16);
+        QVERIFY(dialog.Help()->Browser()->toPlainText().contains(QStringLiteral("復元先")));
+    }
+
+    // When the about box or the settings sheet closes, the main dialog has the keyboard again:
+    // a Tab goes to its controls at once. On X the Tab is a real key press (xdotool), so it
+    // goes where the X server sends keys, not where Qt believes the focus is.
+    void TheMainDialogHasTheKeyboardAfterAModalWindow_data() {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("about box") << false;
+        QTest::newRow("settings sheet") << true;
+    }
+    void TheMainDialogHasTheKeyboardAfterAModalWindow() {
+        QFETCH(bool, sheet);
+        const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+        // Away from every window: on X the keyboard would otherwise follow the pointer.
+        QCursor::setPos(0, 0);
+        CMainDlg dialog{QString()};
+        bool closed = false;
+        bool activeAgain = false;
+        bool tabReached = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            (void)QTest::qWaitForWindowActive(&dialog, 1000);
+            dialog.Get<QLineEdit>(kInputEditId)->setFocus();
+            QTimer::singleShot(0, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal && modal != &dialog) {
+                    (void)QTest::qWaitForWindowActive(modal, 1000);
+                    QTest::qWait(100);  // the X server has given it the keyboard by now
+                    closed = true;
+                    QTest::keyClick(modal, Qt::Key_Escape);
+                }
+            });
+            if (sheet) {
+                dialog.Get<QPushButton>(kSettingsButtonId)->click();
+            } else {
+                dialog.OnAbout();
+            }
+            activeAgain = QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; });
+            if (onX) {
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("key"), QStringLiteral("Tab")});
+            } else if (QWindow* focus = QGuiApplication::focusWindow()) {
+                QTest::keyClick(focus, Qt::Key_Tab);
+            }
+            tabReached =
+                QTest::qWaitFor([&] { return FocusedId(&dialog) == kBrowseButtonId; }, 2000);
+            dialog.done(QDialog::Rejected);
+        });
+        dialog.exec();
+        QVERIFY(closed);
+        QVERIFY(activeAgain);
+        QVERIFY(tabReached);
     }
 
   private:
