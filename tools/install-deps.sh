@@ -7,8 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
-  xvfb xauth x11-utils
-  xdotool
+  xvfb xauth x11-utils xdotool
   desktop-file-utils
   clang-14 libclang-rt-14-dev
   time
