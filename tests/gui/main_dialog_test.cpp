@@ -409,11 +409,11 @@ class MainDialogTest : public QObject {
         QVERIFY(cancelRequested);
     }
 
-    // A piece of several buffers: the progress window is repainted while the piece is still
+    // A piece of many buffers: the progress window is repainted while the piece is still
     // being written, not only between pieces. A zero timer looks at the piece as the event
     // loop runs, asks for a repaint, and the paint is seen before the piece is whole.
     void ProgressWindowIsRepaintedDuringALargePiece() {
-        constexpr qint64 kPiece = 4 * 655360 + 5;
+        constexpr qint64 kPiece = 16 * 655360 + 5;  // room for the window to be exposed first
         TempDir dir;
         WriteFileBytes(dir / "BIG.DAT", PatternBytes(2 * kPiece));
         OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(kPiece)}});

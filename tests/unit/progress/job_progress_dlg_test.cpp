@@ -275,8 +275,8 @@ TEST(JobProgressDlgTest, KeepAliveServesTheViewAtMostOncePerInterval) {
     CJobProgressDlg dlg(host);
     dlg.KeepAlive();  // no window yet: nothing to serve
     EXPECT_EQ(host.served, 0);
+    const auto start = std::chrono::steady_clock::now();  // the interval counts from Create
     dlg.Create();
-    const auto start = std::chrono::steady_clock::now();
     for (int call = 0; call < 100000; ++call) {
         dlg.KeepAlive();
     }
