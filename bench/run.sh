@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Times zelto-cli against the system's own tools on one 1 GiB file, in one run:
 #   split   1.44MByte (1457664) and 230MByte (228278272) pieces  vs  split -b
+#           (pieces, batch file and list only)
+#   split   1.44MByte with everything on (pieces, batch file, list, checksum file, sh joiner)
+#                                                                vs  split -b
 #   restore of the 1.44MByte pieces                              vs  cat of the same pieces
+#   restore of the same pieces checking every hash               vs  cat of the same pieces
 # Runs alternate round by round (5 rounds), and each result is the median of the per-round
 # wall time ratios, ours / theirs, with zelto-cli's peak resident memory.
 # Goals: ratios <= 1.0, peak memory < 8 MiB.
@@ -85,20 +89,26 @@ compare() {
 
 
 size=0
-split_ours() { timed "$cli" split -q -b "$size" -d "$work/ours" "$input"; }
+split_ours() { timed "$cli" split -q --no-sha256 --no-sh -b "$size" -d "$work/ours" "$input"; }
+split_everything() { timed "$cli" split -q --sha256 --sh -b "$size" -d "$work/ours" "$input"; }
 split_theirs() { timed split -b "$size" -d -a 4 "$input" "$work/theirs/REPORT."; }
 
 pieces=()
 # The 1.44MByte pieces for both restores, made once: ours reads them through the list, cat by
 # their names in piece order.
 make_pieces() {
-    "$cli" split -q -b 1457664 -d "$work/ours" "$input"
+    "$cli" split -q --sha256 -b 1457664 -d "$work/ours" "$input"
+    cp "$work/ours/REPORT.zlt" "$work/ours/PLAIN.zlt"
     local count=$(( ($(stat -c %s "$input") + 1457663) / 1457664 ))
     pieces=()
     for ((k = 0; k < count; ++k)); do pieces+=("$work/ours/REPORT.$k"); done
 }
 clear_restored() { rm -f -- "$work/ours/REPORT.DOC" "$work/theirs/REPORT.DOC"; }
+# PLAIN.zlt is the same list under a name with no checksum file beside it.
 restore_ours() {
+    timed "$cli" restore -q "$work/ours/PLAIN.zlt"
+}
+restore_checked() {
     timed "$cli" restore -q "$work/ours/REPORT.zlt"
 }
 restore_theirs() {
@@ -108,11 +118,14 @@ restore_theirs() {
 echo "zelto-cli: $cli; $rounds rounds each"
 size=1457664
 compare "split 1.44MByte (1457664)" "split -b" clear_outputs split_ours split_theirs
+compare "split 1.44MByte, everything on" "split -b" clear_outputs split_everything split_theirs
 size=228278272
 compare "split 230MByte (228278272)" "split -b" clear_outputs split_ours split_theirs
 clear_outputs
 make_pieces
 compare "restore 1.44MByte pieces" cat clear_restored restore_ours restore_theirs
+compare "restore 1.44MByte, hashes checked" cat clear_restored restore_checked restore_theirs
 
 # A restore that does not rebuild the input is no result at all.
 cmp -s "$input" "$work/ours/REPORT.DOC" || { echo "run.sh: restored file differs from the input" >&2; exit 1; }
+(cd "$work/ours" && sha256sum --quiet -c REPORT.sha256) || { echo "run.sh: the checksum file does not pass sha256sum -c" >&2; exit 1; }

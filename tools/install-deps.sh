@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Zelto need, if any is missing.
+# Usage: tools/install-deps.sh [PACKAGE...]   (with names: those packages instead of the list)
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
+  libssl-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
   xvfb xauth x11-utils xdotool
   desktop-file-utils
   clang-14 libclang-rt-14-dev
   time
+  dash busybox
+  dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )
+if (($# > 0)); then
+  packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -31,4 +38,6 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${run_as_root[@]}" apt-get update -qq
-"${run_as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Waits for apt's lock rather than failing when another apt-get holds it.
+"${run_as_root[@]}" apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=300 \
+  "${missing[@]}"

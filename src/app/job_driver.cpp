@@ -15,41 +15,29 @@ constexpr const char* kNoFile = "ファイルが指定されてません。";
 constexpr const char* kSplitFailed = "ファイルの分割に失敗しました。";
 constexpr const char* kBatchFailed = "Batファイルの作成に失敗しました。";
 constexpr const char* kListFailed = "Zltファイルの作成に失敗しました。";
+constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
+constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 
-void ReadNumber(const std::optional<OptionKey>& key, const char* name, std::int32_t& value) {
-    if (key) {
-        value = key->ReadNumber(name).value_or(value);
+template <class Options>
+Options Loaded(UiHost& host, const OptionStore& store,
+               Options (*read)(const OptionStore&, StoreState*)) {
+    StoreState state = StoreState::Missing;
+    Options options = read(store, &state);
+    if (state == StoreState::Unreadable) {
+        ShowMessage(host, StoreUnreadableMessage(store.Path()));
     }
-}
-
-void ReadText(const std::optional<OptionKey>& key, const char* name, std::string& value) {
-    if (key) {
-        value = key->ReadText(name).value_or(value);
-    }
+    return options;
 }
 
 }  // namespace
 
-SplitOptions ReadSplitOptions(const OptionStore& store) {
-    SplitOptions options;
-    std::optional<OptionKey> key = store.ReadKey(kCutKey);
-    ReadText(key, "CutPath", options.cutPath);
-    ReadNumber(key, "CutSize", options.cutSize);
-    ReadNumber(key, "FirstExt", options.firstExt);
-    ReadNumber(key, "ExtZero", options.extZero);
-    ReadNumber(key, "Message", options.message);
-    ReadNumber(key, "BatFile", options.batFile);
-    ReadNumber(key, "ZltFile", options.zltFile);
-    return options;
+SplitOptions LoadSplitOptions(UiHost& host, const OptionStore& store) {
+    return Loaded(host, store, &ReadSplitOptions);
 }
 
-RestoreOptions ReadRestoreOptions(const OptionStore& store) {
-    RestoreOptions options;
-    std::optional<OptionKey> key = store.ReadKey(kPasteKey);
-    ReadText(key, "PastePath", options.pastePath);
-    ReadNumber(key, "Message", options.message);
-    return options;
+RestoreOptions LoadRestoreOptions(UiHost& host, const OptionStore& store) {
+    return Loaded(host, store, &ReadRestoreOptions);
 }
 
 std::string SplitDestination(const std::string& cutPath, const std::string& inputPath) {
@@ -68,6 +56,8 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
                   options.firstExt, options.extZero, options.message);
+    job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
+                  options.shFile == 1);
     if (job.Split() != 0) {
         ShowMessage(host, kSplitFailed);
         return 1;
@@ -79,6 +69,14 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
         ShowMessage(host, kListFailed);
+        result = 1;
+    }
+    if (options.sumFile == 1 && job.WriteSumFile() != 0) {
+        ShowMessage(host, kSumFailed);
+        result = 1;
+    }
+    if (options.shFile == 1 && job.WriteShFile() != 0) {
+        ShowMessage(host, kShFailed);
         result = 1;
     }
     return result;
@@ -102,9 +100,9 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
 
 int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, int mode) {
     if (mode == 0) {
-        return ExecuteSplit(host, inputPath, ReadSplitOptions(store));
+        return ExecuteSplit(host, inputPath, LoadSplitOptions(host, store));
     }
-    return ExecuteRestore(host, inputPath, ReadRestoreOptions(store));
+    return ExecuteRestore(host, inputPath, LoadRestoreOptions(host, store));
 }
 
 }  // namespace zelto

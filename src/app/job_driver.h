@@ -6,37 +6,23 @@
 #include <string>
 
 #include "platform/ui_host.h"
+#include "settings/job_options.h"
 #include "settings/option_store.h"
 
 namespace zelto {
 
-// The split options as a job uses them, starting from the driver's own defaults.
-struct SplitOptions {
-    std::string cutPath;             // empty: the pieces go into the input's own folder
-    std::int32_t cutSize = 1457664;  // the 1.44MByte preset
-    std::int32_t firstExt = 0;
-    std::int32_t extZero = 1;  // numbers without leading zeros
-    std::int32_t message = 0;  // no confirmation boxes
-    std::int32_t batFile = 1;
-    std::int32_t zltFile = 1;
-};
-
-struct RestoreOptions {
-    std::string pastePath;  // empty: the restore list's own folder
-    std::int32_t message = 0;
-};
-
-// The Cut and Paste keys as the driver reads them: each value that is missing or unreadable
-// keeps the driver's default.
-SplitOptions ReadSplitOptions(const OptionStore& store);
-RestoreOptions ReadRestoreOptions(const OptionStore& store);
+// The options of a job about to start. A store that is there but cannot be read is said once,
+// in one box, before the job runs on the defaults.
+SplitOptions LoadSplitOptions(UiHost& host, const OptionStore& store);
+RestoreOptions LoadRestoreOptions(UiHost& host, const OptionStore& store);
 
 // The folder a split writes into: the stored folder as it is, or with none stored the input's
 // own folder.
 std::string SplitDestination(const std::string& cutPath, const std::string& inputPath);
 
-// A split, its batch file and its restore list, with the summary boxes. The input is trimmed
-// and refused when empty. 0 when the split and every writer asked for succeeded, else 1.
+// A split, its batch file, restore list, checksum file and sh joiner, with the summary boxes. The
+// input is trimmed and refused when empty. 0 when the split and every writer asked for succeeded,
+// else 1.
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options);
 // A restore, with its summary box. 0 when the file was rebuilt, else 1.
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options);

@@ -24,6 +24,10 @@ enum LongOnly : int {
     kNoBat,
     kZlt,
     kNoZlt,
+    kSha256,
+    kNoSha256,
+    kSh,
+    kNoSh,
     kConfirm,
     kNoConfirm,
     kHelp,
@@ -132,6 +136,8 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
     options.message = message.value_or(options.message);
     options.batFile = batFile.value_or(options.batFile);
     options.zltFile = zltFile.value_or(options.zltFile);
+    options.sumFile = sumFile.value_or(options.sumFile);
+    options.shFile = shFile.value_or(options.shFile);
 }
 
 void RestoreCommand::ApplyTo(RestoreOptions& options) const {
@@ -150,6 +156,10 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"no-bat", no_argument, nullptr, kNoBat},
         {"zlt", no_argument, nullptr, kZlt},
         {"no-zlt", no_argument, nullptr, kNoZlt},
+        {"sha256", no_argument, nullptr, kSha256},
+        {"no-sha256", no_argument, nullptr, kNoSha256},
+        {"sh", no_argument, nullptr, kSh},
+        {"no-sh", no_argument, nullptr, kNoSh},
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
         {"yes", no_argument, nullptr, 'y'},
@@ -187,6 +197,14 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
             case kZlt:
             case kNoZlt:
                 command.zltFile = code == kZlt ? 1 : 0;
+                break;
+            case kSha256:
+            case kNoSha256:
+                command.sumFile = code == kSha256 ? 1 : 0;
+                break;
+            case kSh:
+            case kNoSh:
+                command.shFile = code == kSh ? 1 : 0;
                 break;
             case kConfirm:
             case kNoConfirm:
@@ -229,6 +247,35 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":d:yqh", longOptions, take);
     if (!command.flags.help && !command.flags.version) {
+        command.list = SingleOperand(operands, "復元リストファイル");
+    }
+    return command;
+}
+
+VerifyCommand ParseVerifyCommand(int argc, char** argv) {
+    static const option longOptions[] = {
+        {"dest", required_argument, nullptr, 'd'},
+        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
+        {nullptr, 0, nullptr, 0},
+    };
+    VerifyCommand command;
+    auto take = [&](int code, std::string_view value) {
+        switch (code) {
+            case 'd':
+                command.pastePath = TidyFolder(std::string(value));
+                break;
+            case 'h':
+            case kHelp:
+                command.help = true;
+                break;
+            case kVersion:
+                command.version = true;
+                break;
+        }
+    };
+    std::vector<std::string> operands = ReadOptions(argc, argv, ":d:h", longOptions, take);
+    if (!command.help && !command.version) {
         command.list = SingleOperand(operands, "復元リストファイル");
     }
     return command;

@@ -37,6 +37,8 @@ struct SplitCommand {
     std::optional<std::int32_t> message;
     std::optional<std::int32_t> batFile;
     std::optional<std::int32_t> zltFile;
+    std::optional<std::int32_t> sumFile;
+    std::optional<std::int32_t> shFile;
 
     void ApplyTo(SplitOptions& options) const;
 };
@@ -51,6 +53,14 @@ struct RestoreCommand {
     void ApplyTo(RestoreOptions& options) const;
 };
 
+// `verify [options] LIST`: checks a set, writes nothing.
+struct VerifyCommand {
+    bool help = false;
+    bool version = false;
+    std::string list;
+    std::optional<std::string> pastePath;
+};
+
 // `settings [show | set NAME=VALUE...]`.
 struct SettingsCommand {
     bool help = false;
@@ -61,6 +71,7 @@ struct SettingsCommand {
 // Each takes the arguments after the program's name, the command's name first.
 SplitCommand ParseSplitCommand(int argc, char** argv);
 RestoreCommand ParseRestoreCommand(int argc, char** argv);
+VerifyCommand ParseVerifyCommand(int argc, char** argv);
 SettingsCommand ParseSettingsCommand(int argc, char** argv);
 
 // A piece size: a byte count with an optional K, M or G suffix (powers of 1024), or a preset

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "platform/replacing_file.h"
+
 namespace zelto::cli {
 
 namespace {
@@ -19,13 +21,23 @@ constexpr char kStopped[] = "\nzelto-cli: 中断しました。\n";
 
 void OnInterrupt(int) {
     if (g_asking.load() || g_pending.load()) {
-        // Nothing is deleted: what was written stays as far as it got.
+        // What was written stays as far as it got, but a restore's unfinished file goes: the
+        // file of its name stays as it was.
+        zelto::RemoveReplacingFilesNow();
         ssize_t ignored = ::write(STDERR_FILENO, kStopped, sizeof kStopped - 1);
         (void)ignored;
         ::_exit(1);
     }
     g_pending.store(true);
     g_untaken.store(true);
+}
+
+// SIGTERM and SIGHUP (a closed terminal) end the program as they always did, but a restore's
+// unfinished file goes first, so the folder is as it was before the run.
+void OnTermination(int signal) {
+    zelto::RemoveReplacingFilesNow();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
 }
 
 }  // namespace
@@ -36,6 +48,16 @@ void InstallInterruptHandler() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
+    struct sigaction termination {};
+    termination.sa_handler = OnTermination;
+    sigemptyset(&termination.sa_mask);
+    for (int signal : {SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        // A signal ignored by whoever started us stays ignored.
+        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+            ::sigaction(signal, &termination, nullptr);
+        }
+    }
 }
 
 bool TakeInterrupt() {

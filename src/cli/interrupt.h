@@ -5,7 +5,8 @@
 
 namespace zelto::cli {
 
-// Installs the SIGINT handler (with SA_RESTART, so the copy's reads and writes go on).
+// Installs the SIGINT handler (with SA_RESTART, so the copy's reads and writes go on), and the
+// SIGTERM and SIGHUP handlers that remove a restore's unfinished file before the default ending.
 void InstallInterruptHandler();
 
 // True once for each Ctrl-C that no progress window has taken yet.

@@ -1,4 +1,5 @@
 // zelto-cli: the split and the restore from a terminal, and the stored options.
+#include <csignal>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -8,8 +9,12 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_host.h"
+#include "cli/terminal_text.h"
 #include "cli/usage_text.h"
+#include "cli/verify_report.h"
 #include "platform/file.h"
+#include "platform/standard_descriptors.h"
+#include "restore/set_check.h"
 #include "settings/option_store.h"
 #include "settings/settings_commands.h"
 
@@ -19,11 +24,6 @@ namespace {
 
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
-
-void PrintErr(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-}
 
 int PrintOut(const char* text) {
     std::fputs(text, stdout);
@@ -38,10 +38,10 @@ int RunSplit(int argc, char** argv) {
     if (command.flags.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
     }
-    SplitOptions options = ReadSplitOptions(OptionStore::ForCurrentUser());
-    command.ApplyTo(options);
     InstallInterruptHandler();
     TerminalHost host(command.flags.assumeYes, command.flags.quiet);
+    SplitOptions options = LoadSplitOptions(host, OptionStore::ForCurrentUser());
+    command.ApplyTo(options);
     return ExecuteSplit(host, command.input, options);
 }
 
@@ -53,11 +53,36 @@ int RunRestore(int argc, char** argv) {
     if (command.flags.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
     }
-    RestoreOptions options = ReadRestoreOptions(OptionStore::ForCurrentUser());
-    command.ApplyTo(options);
     InstallInterruptHandler();
     TerminalHost host(command.flags.assumeYes, command.flags.quiet);
+    RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
+    command.ApplyTo(options);
     return ExecuteRestore(host, command.list, options);
+}
+
+int RunVerify(int argc, char** argv) {
+    VerifyCommand command = ParseVerifyCommand(argc, argv);
+    if (command.help) {
+        return PrintOut(kVerifyHelp);
+    }
+    if (command.version) {
+        return PrintOut((std::string(kVersionLine) + "\n").c_str());
+    }
+    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
+    RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
+    options.pastePath = command.pastePath.value_or(options.pastePath);
+    // As for a restore: with no folder stored the list's own path stands in.
+    const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
+    std::optional<SetCheckSummary> summary =
+        CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
+            std::printf("%s\n", TerminalSafe(PieceLine(name, state), false).c_str());
+        });
+    if (!summary) {
+        return kExitFailed;
+    }
+    // The folder comes from the command line or the store: shown with its control bytes escaped.
+    std::printf("%s\n", TerminalSafe(SummaryLine(*summary), false).c_str());
+    return summary->Whole() ? 0 : kExitFailed;
 }
 
 int RunSettings(int argc, char** argv) {
@@ -66,13 +91,14 @@ int RunSettings(int argc, char** argv) {
         return PrintOut(kSettingsHelp);
     }
     OptionStore store = OptionStore::ForCurrentUser();
+    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     if (!command.set) {
-        for (const SettingLine& line : ShowSettings(store)) {
-            std::printf("%s\n", FormatSettingLine(line).c_str());
+        for (const SettingLine& line : ShowSettings(host, store)) {
+            // A stored folder is text from a file: shown with its control bytes escaped.
+            std::printf("%s\n", TerminalSafe(FormatSettingLine(line), false).c_str());
         }
         return 0;
     }
-    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     std::string usageMessage;
     switch (SetSettings(host, store, command.assignments, usageMessage)) {
         case SetResult::Stored:
@@ -103,6 +129,9 @@ int Run(int argc, char** argv) {
     if (command == "restore") {
         return RunRestore(argc - 1, argv + 1);
     }
+    if (command == "verify") {
+        return RunVerify(argc - 1, argv + 1);
+    }
     if (command == "settings") {
         return RunSettings(argc - 1, argv + 1);
     }
@@ -115,6 +144,12 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace zelto::cli;
+    if (!zelto::GuardStandardDescriptors()) {
+        return kExitFailed;
+    }
+    // A closed or broken terminal never ends a job midway: a message that cannot be written is
+    // lost (EPIPE), the files are still written.
+    std::signal(SIGPIPE, SIG_IGN);
     int status;
     try {
         status = Run(argc, argv);
@@ -130,6 +165,11 @@ int main(int argc, char** argv) {
         return kExitFailed;
     } catch (const std::bad_alloc&) {
         PrintErr(std::string(kProgramName) + ": メモリが足りません。\n");
+        return kExitFailed;
+    } catch (const std::exception& error) {
+        // Anything else the system refuses (a thread that cannot be started, the hash library
+        // failing): one clear line, and the jobs' files are released on the way out.
+        PrintErr(std::string(kProgramName) + ": 処理を続けられません (" + error.what() + ")。\n");
         return kExitFailed;
     }
     // What went to stdout (help, settings) must have arrived, or the run failed.

@@ -9,6 +9,7 @@
 
 #include "cli/interrupt.h"
 #include "cli/terminal_progress_view.h"
+#include "cli/terminal_text.h"
 #include "platform/blanks.h"
 
 namespace zelto::cli {
@@ -21,11 +22,6 @@ constexpr const char* kNoTerminal =
     "質問に答える端末がありません。すべての質問に「はい」と答えるには -y (--yes) を付けて"
     "ください。";
 constexpr const char* kNoReply = "質問への答えがないまま入力が終わりました。";
-
-void PrintErr(const std::string& text) {
-    std::fputs(text.c_str(), stderr);
-    std::fflush(stderr);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/interrupt.h"
+#include "cli/terminal_text.h"
 #include "progress/job_progress_dlg.h"
 
 namespace zelto::cli {
@@ -59,7 +60,7 @@ void TerminalProgressView::Destroy() {
 }
 
 void TerminalProgressView::SetStatusText(const std::string& text) {
-    m_status = text;
+    m_status = TerminalSafe(text, /*keepLineEnds=*/false);
     Redraw(false);
 }
 

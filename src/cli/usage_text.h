@@ -10,6 +10,7 @@ inline constexpr const char* kUsageHint = "詳しくは 'zelto-cli --help' を�
 extern const char* const kMainHelp;
 extern const char* const kSplitHelp;
 extern const char* const kRestoreHelp;
+extern const char* const kVerifyHelp;
 extern const char* const kSettingsHelp;
 
 }  // namespace zelto::cli

@@ -6,12 +6,14 @@
 #include <QLineEdit>
 
 #include "gui/dialog_builder.h"
+#include "platform/cp932.h"
 #include "settings/page_checks.h"
 
 namespace zelto::gui {
 
-QValidator::State Utf8ByteLimit::validate(QString& input, int& /*pos*/) const {
-    return input.toUtf8().size() <= m_maxBytes ? Acceptable : Invalid;
+QValidator::State Cp932WidthLimit::validate(QString& input, int& /*pos*/) const {
+    return cp932::Width(input.toStdString()) <= static_cast<std::size_t>(m_maxBytes) ? Acceptable
+                                                                                     : Invalid;
 }
 
 void DataExchange::Fail(QWidget* control, const std::string& message) {
@@ -29,7 +31,7 @@ void DataExchange::Folder(QLineEdit* edit, std::string& value) {
     }
     if (!Saving()) {
         if (!edit->validator()) {
-            edit->setValidator(new Utf8ByteLimit(static_cast<int>(kMaxFolderBytes), edit));
+            edit->setValidator(new Cp932WidthLimit(static_cast<int>(kMaxFolderBytes), edit));
         }
         // setText bypasses the validator, so a longer stored text still shows and is refused
         // when it is taken back.

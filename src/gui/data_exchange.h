@@ -54,11 +54,12 @@ class DataExchange {
     bool m_failed = false;
 };
 
-// Refuses an edit that would make the text longer than `maxBytes` bytes of UTF-8: the box's own
-// length limit counts characters, while the stored value is limited in bytes.
-class Utf8ByteLimit : public QValidator {
+// Refuses an edit that would make the text wider than `maxBytes` bytes as CP932 counts them
+// (a double-byte character two): the box's own length limit counts characters, while the
+// folder value is limited in bytes.
+class Cp932WidthLimit : public QValidator {
   public:
-    Utf8ByteLimit(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes) {}
+    Cp932WidthLimit(int maxBytes, QObject* parent) : QValidator(parent), m_maxBytes(maxBytes) {}
     State validate(QString& input, int& pos) const override;
 
   private:

@@ -18,6 +18,7 @@
 #include "gui/input_choice.h"
 #include "gui/resources.h"
 #include "gui/settings_sheet.h"
+#include "platform/blanks.h"
 #include "platform/file.h"
 #include "settings/option_store.h"
 
@@ -52,6 +53,8 @@ std::string LocalPath(const QString& path) {
 
 CMainDlg::CMainDlg(const QString& commandLine, QWidget* parent)
     : TemplateDialog(kMainTemplateId, parent),
+      m_mode(ModeForChosenFile(
+          QString::fromStdString(std::string(TrimBlanks(commandLine.toStdString()))))),
       m_inputPath(commandLine.toStdString()),
       m_chooseFile(ChooseWithFileDialog) {
     UpdateData(false);

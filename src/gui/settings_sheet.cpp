@@ -74,6 +74,12 @@ CMyPropertySheet::CMyPropertySheet(UiHost& host, QWidget* parent, const OptionSt
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_helpButton, &QPushButton::clicked, this, &CMyPropertySheet::OnHelp);
     connect(m_tabs, &QTabWidget::currentChanged, this, &CMyPropertySheet::OnTabChanged);
+
+    // The pages have read the store; before they show anything, say once that they show the
+    // defaults because it could not be read (OK will not be able to store either).
+    if (m_splitPage.Model().StoreUnreadable() || m_restorePage.Model().StoreUnreadable()) {
+        ShowMessage(host, StoreUnreadableMessage(store.Path()));
+    }
 }
 
 // The pages are members: take them out of the tab widget before they go, restore page first.

@@ -31,6 +31,8 @@ void CMyPropertyPage1::DoDataExchange(DataExchange& exchange) {
     exchange.Check(Get<QCheckBox>(kZltFileCheckId), m_model.m_zltFile);
     // Any non-zero value drops the zeros in the jobs.
     exchange.Check(Get<QCheckBox>(kExtZeroCheckId), m_model.m_extZero, CheckedWhen::NonZero);
+    exchange.Check(Get<QCheckBox>(kSumFileCheckId), m_model.m_sumFile);
+    exchange.Check(Get<QCheckBox>(kShFileCheckId), m_model.m_shFile);
 }
 
 void CMyPropertyPage1::OnSizePreset(int index) {

@@ -1,6 +1,6 @@
 // The split settings page, template 8 ("分割"): piece size, first number, zero padding, the
-// batch file and restore list switches, confirmation and the destination folder, over the Cut
-// key's page model.
+// switches of the files written beside the pieces (batch file, restore list, checksum file, sh
+// joiner), confirmation and the destination folder, over the Cut key's page model.
 #pragma once
 
 #include "gui/settings_page.h"
@@ -20,6 +20,8 @@ inline constexpr int kExtZeroCheckId = 1017;
 inline constexpr int kBatFileCheckId = 1012;
 inline constexpr int kZltFileCheckId = 1013;
 inline constexpr int kCutMessageCheckId = 1021;
+inline constexpr int kSumFileCheckId = 1022;
+inline constexpr int kShFileCheckId = 1023;
 inline constexpr int kCutPathEditId = 1019;
 
 inline constexpr const char* kSplitBrowseTitle = "分割先を指定してください。";

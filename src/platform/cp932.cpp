@@ -64,6 +64,35 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
 
 }  // namespace
 
+std::size_t Width(std::string_view utf8) {
+    std::size_t width = 0;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80                    ? 1
+                                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        bool wellFormed = length > 0 && i + length <= utf8.size();
+        for (std::size_t k = 1; wellFormed && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            wellFormed = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (!wellFormed) {
+            width += 1;
+            i += 1;
+            continue;
+        }
+        const bool narrow = code < 0x80 || (code >= 0xFF61 && code <= 0xFF9F);
+        width += narrow ? 1 : 2;
+        i += length;
+    }
+    return width;
+}
+
 std::optional<std::string> FromUtf8(std::string_view utf8) {
     return Convert("CP932", "UTF-8", utf8);
 }

@@ -23,6 +23,11 @@ std::size_t CharLength(std::string_view text, std::size_t pos);
 // character so that trail bytes never match.
 bool ContainsAnyChar(std::string_view text, std::string_view set);
 
+// The width of a UTF-8 text as CP932 counts it, in bytes: 1 for an ASCII character and for a
+// half-width katakana (U+FF61-U+FF9F), 2 for every other character. A byte that does not belong
+// to a well-formed UTF-8 character counts 1.
+std::size_t Width(std::string_view utf8);
+
 // UTF-8 to CP932; nullopt when the text is not valid UTF-8 or holds a character CP932 lacks.
 std::optional<std::string> FromUtf8(std::string_view utf8);
 

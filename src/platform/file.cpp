@@ -37,6 +37,8 @@ std::string ErrnoReason(int error) {
             return "ファイルまたはフォルダがありません";
         case ELOOP:
             return "シンボリックリンクです";
+        case kNotRegularFile:
+            return "通常のファイルではありません";
         default:
             return std::strerror(error);
     }
@@ -64,29 +66,100 @@ CFile::~CFile() {
     }
 }
 
-bool CFile::Open(const std::string& path, unsigned flags) {
-    int oflags = O_CLOEXEC;
-    if (flags & modeCreate) {
-        oflags |= O_WRONLY | O_CREAT | O_TRUNC;
-        if (flags & noFollow) {
-            oflags |= O_NOFOLLOW;
-        }
-    } else {
-        oflags |= O_RDONLY;
-    }
+namespace {
+
+int OpenRetrying(const std::string& path, int flags, mode_t mode = 0666) {
     int fd;
     do {
-        fd = ::open(path.c_str(), oflags, 0666);
+        fd = ::open(path.c_str(), flags, mode);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        return false;
+    return fd;
+}
+
+// Sets errno and returns false unless the status is that of a regular file.
+bool IsRegularFile(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) {
+        return true;
     }
-    // A folder opens for reading on Linux but is no file: refused like any file that cannot be
-    // opened, before a job creates anything for it.
+    errno = S_ISDIR(st.st_mode) ? EISDIR : kNotRegularFile;
+    return false;
+}
+
+// Opened with O_NONBLOCK so that a FIFO or a device never holds the open; the file turned out
+// regular, so reads and writes may block again as usual.
+bool ClearNonBlocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Closes a descriptor that is given up, keeping the errno that says why.
+int GiveUp(int fd) {
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+}
+
+int OpenForReading(const std::string& path) {
+    int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
     struct stat st;
-    if (!(flags & modeCreate) && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !IsRegularFile(st) || !ClearNonBlocking(fd)) {
+        return GiveUp(fd);
+    }
+    return fd;
+}
+
+int OpenForWriting(const std::string& path, mode_t mode) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    // Looked at first without opening it, so that a device of that name is never even opened
+    // for writing; the fstat below closes the gap if the name changes in between.
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            errno = ELOOP;
+            return -1;
+        }
+        if (!IsRegularFile(st)) {
+            return -1;
+        }
+    }
+    int fd = OpenRetrying(path, kFlags, mode);
+    if (fd < 0) {
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || !IsRegularFile(st)) {
+        return GiveUp(fd);
+    }
+    if (st.st_nlink > 1) {
+        // Emptying it would empty every other name of the file too: this name gets a file of
+        // its own. O_EXCL makes sure that what is opened is the new, regular file.
         ::close(fd);
-        errno = EISDIR;
+        if (::unlink(path.c_str()) != 0) {
+            return -1;
+        }
+        fd = OpenRetrying(path, kFlags | O_EXCL, mode);
+        if (fd < 0) {
+            return -1;
+        }
+    } else if (::ftruncate(fd, 0) != 0) {
+        return GiveUp(fd);
+    }
+    if (!ClearNonBlocking(fd)) {
+        return GiveUp(fd);
+    }
+    return fd;
+}
+
+}  // namespace
+
+bool CFile::Open(const std::string& path, unsigned flags) {
+    const bool create = (flags & modeCreate) != 0;
+    int fd =
+        create ? OpenForWriting(path, (flags & executable) ? 0777 : 0666) : OpenForReading(path);
+    if (fd < 0) {
         return false;
     }
     if (m_fd >= 0) {
@@ -94,10 +167,18 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     }
     m_fd = fd;
     m_path = path;
-    if (!(flags & modeCreate)) {
+    if (!create) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return true;
+}
+
+void CFile::Adopt(int fd, std::string path) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = fd;
+    m_path = std::move(path);
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {

@@ -5,6 +5,7 @@
 // Destructors close quietly, so an exception leaves no descriptor behind.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -29,6 +30,10 @@ class CFileException : public std::runtime_error {
     int m_error;
 };
 
+// The errno an Open leaves for a name that is neither a regular file nor a folder (a FIFO, a
+// device, a socket).
+inline constexpr int kNotRegularFile = ENODEV;
+
 // The one clear report of a file error, in Japanese: what failed, the file, and the reason.
 std::string FileErrorMessage(const CFileException& error);
 
@@ -36,12 +41,27 @@ std::string FileErrorMessage(const CFileException& error);
 std::string ErrnoReason(int error);
 
 // A raw file. Sizes and offsets are 64-bit.
+//
+// Only regular files are ever read or written, and opening never waits:
+//
+// modeRead opens without blocking (a FIFO with no writer, a terminal), checks with fstat that
+//   the file is a regular file, and only then reads. A symbolic link to a regular file is read.
+// modeCreate writes into a regular file of that name, emptied, or into a new one. It never
+//   goes through a symbolic link (the name itself must not be one), never waits, and refuses a
+//   name that is a FIFO, a device, a folder or a socket before anything is written. A name
+//   that is a hard link of another file is unlinked first and created afresh, so the other
+//   names keep their content; the new file has the usual mode (0666 less the umask). An
+//   ordinary file of that name is emptied in place and keeps its mode and owner.
+//
+// A refusal is a failed Open like any other: false, errno set. errno is ELOOP for a symbolic
+// link (modeCreate), EISDIR for a folder, and kNotRegularFile for any other file that is not a
+// regular file.
 class CFile {
   public:
     enum OpenFlags : unsigned {
-        modeRead = 1u << 0,    // open an existing file for reading
-        modeCreate = 1u << 1,  // create for writing, emptying a file of that name
-        noFollow = 1u << 2,    // with modeCreate: refuse to go through a symbolic link
+        modeRead = 1u << 0,    // open an existing regular file for reading
+        modeCreate = 1u << 1,  // create for writing, emptying a regular file of that name
+        executable = 1u << 2,  // with modeCreate: a new file may be run (mode 0777 less umask)
     };
 
     CFile() = default;
@@ -49,8 +69,10 @@ class CFile {
     CFile& operator=(const CFile&) = delete;
     ~CFile();
 
-    // False when the file cannot be opened or created, a folder included; errno tells why.
+    // False when the file cannot be opened or created, or is no regular file; errno tells why.
     bool Open(const std::string& path, unsigned flags);
+    // Takes over a descriptor opened elsewhere, to be read, written and closed as this file.
+    void Adopt(int fd, std::string path);
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
     const std::string& Path() const { return m_path; }

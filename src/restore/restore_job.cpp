@@ -1,33 +1,57 @@
 #include "restore/restore_job.h"
 
+#include <sys/stat.h>
+
+#include <deque>
 #include <memory>
 #include <optional>
 
+#include "platform/copy_hasher.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
+#include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "split/split_job.h"
+#include "split/sum_file.h"
 
 namespace zelto {
 
 namespace {
 
-// What one run holds: the buffer, the files and the progress window. Every member releases
-// itself, so each way out of Restore, an exception included, closes the files, takes the window
-// down (enabling the main window) and ends the wait cursor. Nothing written is deleted.
+// What one run holds: the buffer (or the hashers' buffers), the files and the progress window.
+// Every member releases itself, so each way out of Restore, an exception included, closes the
+// files, removes the unfinished output, takes the window down (enabling the main window) and
+// ends the wait cursor.
 struct RestoreRun {
-    explicit RestoreRun(UiHost& host)
-        : buffer(std::make_unique_for_overwrite<char[]>(kCopyBufferSize)), progress(host) {}
+    explicit RestoreRun(UiHost& host) : progress(host) {}
 
     std::unique_ptr<char[]> buffer;
+    std::unique_ptr<CopyHasher> hasher;
     CStdioFile list;
-    CFile output;
+    CReplacingFile output;
     CFile piece;
     CJobProgressDlg progress;
     std::unique_ptr<WaitCursor> waitCursor;
 };
+
+// A piece copied whose hash is still being taken, and what the checksum file says of it.
+struct PendingCheck {
+    std::string path;
+    const std::optional<Sha256Digest>* expected;  // null: the checksum file does not name it
+};
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool SameDescriptorFile(int a, int b) {
+    struct stat sa, sb;
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
 
 }  // namespace
 
@@ -51,16 +75,18 @@ void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
     ShowMessage(m_host, path);
 }
 
-bool CRestoreJob::OutputIsAnInput(const std::string& outputName) {
+bool CRestoreJob::CheckPieces(const std::string& outputName) {
     const std::string output = m_output.GetPath();
     if (output == m_list.GetPath() || SameFile(output, m_list.GetPath())) {
-        return true;
+        ShowWithPath(restore_text::kOutputIsInput, output);
+        return false;
     }
     // A second reader over the same list, so that the pieces need not be held in memory. It
     // looks at exactly the lines that the copy loop will read and stops where that loop would.
     CStdioFile list;
     if (!list.Open(m_list.GetPath(), CFile::modeRead)) {
-        return false;  // the copy loop never gets to read a piece from it either
+        ShowWithPath(restore_text::kListOpenFailed, m_list.GetPath());
+        return false;
     }
     std::string line;
     list.ReadString(line);
@@ -69,14 +95,33 @@ bool CRestoreJob::OutputIsAnInput(const std::string& outputName) {
     for (std::int64_t remaining = Atoi(line); remaining != 0; --remaining) {
         list.ReadString(line);
         std::optional<std::string> name = BareNameToUtf8(line);
+        const std::string path = Folder() + (name ? *name : NameForMessage(line));
         if (!name) {
+            // Also the first line past the end, when the count is larger than the names.
+            ShowWithPath(restore_text::kPieceOpenFailed, path);
             return false;
         }
-        if (*name == outputName || SameFile(output, Folder() + *name)) {
-            return true;
+        if (*name == outputName || SameFile(output, path)) {
+            ShowWithPath(restore_text::kOutputIsInput, output);
+            return false;
+        }
+        if (!IsRegularFile(path)) {
+            ShowWithPath(restore_text::kPieceOpenFailed, path);
+            return false;
         }
     }
-    return false;
+    return true;
+}
+
+bool CRestoreJob::CheckOutputName() {
+    // The name comes from the list: a symbolic link of that name is never replaced or followed,
+    // and only a regular file is ever replaced.
+    struct stat status;
+    if (::lstat(m_output.GetPath().c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        return false;
+    }
+    return true;
 }
 
 std::int32_t CRestoreJob::Restore() {
@@ -104,15 +149,44 @@ std::int32_t CRestoreJob::Restore() {
         ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
         return 1;
     }
-    if (OutputIsAnInput(*outputName)) {
-        ShowWithPath(restore_text::kOutputIsInput, m_output.GetPath());
+    if (!CheckPieces(*outputName) || !CheckOutputName()) {
         return 1;
     }
-    // The name comes from the list: a symbolic link of that name is never followed.
-    if (!run.output.Open(m_output.GetPath(), CFile::modeCreate | CFile::noFollow)) {
+    SumFileEntries sums;
+    const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
+    const SumFileStatus sumStatus = ReadSumFile(sumPath, sums);
+    if (sumStatus == SumFileStatus::Unreadable) {
+        ShowWithPath(restore_text::kSumFileUnreadable, sumPath);
+        return 1;
+    }
+    if (!run.output.Create(folder, m_output.GetPath())) {
         ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
         return 1;
     }
+    const bool checking = sumStatus == SumFileStatus::Read;
+    if (checking) {
+        run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
+    } else {
+        run.buffer = std::make_unique_for_overwrite<char[]>(kCopyBufferSize);
+    }
+    std::deque<PendingCheck> pending;
+    // False after the boxes when a piece whose hash is done does not match.
+    auto piecesMatch = [&](bool wait) {
+        while (!pending.empty()) {
+            std::optional<Sha256Digest> digest =
+                wait ? run.hasher->WaitPart() : run.hasher->TakePart();
+            if (!digest) {
+                return true;
+            }
+            const PendingCheck check = pending.front();
+            pending.pop_front();
+            if (check.expected && *check.expected != digest) {
+                ShowWithPath(restore_text::kPieceDamaged, check.path);
+                return false;
+            }
+        }
+        return true;
+    };
 
     run.list.ReadString(line);
     // 64 bits, so that counting a negative count further down never overflows.
@@ -124,6 +198,7 @@ std::int32_t CRestoreJob::Restore() {
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
+    CFile& output = run.output.File();
     while (remaining != 0) {
         if (AskToStop(restore_text::kReadListQuestion)) {
             return 1;
@@ -138,20 +213,32 @@ std::int32_t CRestoreJob::Restore() {
             ShowWithPath(restore_text::kPieceOpenFailed, m_piece.GetPath());
             return 1;
         }
-        // A piece reached through a link to the output would be read while it grows, forever.
-        if (SameFile(m_piece.GetPath(), m_output.GetPath())) {
+        // A piece reached through a link to the file being built would be read while it grows.
+        if (SameDescriptorFile(run.piece.Descriptor(), output.Descriptor())) {
             ShowWithPath(restore_text::kOutputIsInput, m_piece.GetPath());
             return 1;
         }
         run.progress.SetStatusText(m_piece.GetName() + m_piece.GetExt() +
                                    restore_text::kStatusMiddle + outputShortName);
         for (;;) {
-            std::size_t got = run.piece.Read(run.buffer.get(), kCopyBufferSize);
+            char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
+            std::size_t got = run.piece.Read(buffer, kCopyBufferSize);
             if (got == 0) {
                 break;
             }
-            run.output.Write(run.buffer.get(), got);
+            output.Write(buffer, got);
+            if (checking) {
+                run.hasher->Add(got);
+            }
             run.progress.KeepAlive();
+        }
+        if (checking) {
+            run.hasher->EndPart();
+            auto entry = sums.find(*pieceName);
+            pending.push_back({m_piece.GetPath(), entry == sums.end() ? nullptr : &entry->second});
+            if (!piecesMatch(false)) {
+                return 1;
+            }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, restore_text::kStopQuestion)) {
             return 1;
@@ -161,8 +248,22 @@ std::int32_t CRestoreJob::Restore() {
         --remaining;
         run.piece.Close();
     }
+    if (checking) {
+        const Sha256Digest whole = run.hasher->Finish();
+        if (!piecesMatch(true)) {
+            return 1;
+        }
+        auto entry = sums.find(*outputName);
+        if (entry != sums.end() && entry->second != whole) {
+            ShowWithPath(restore_text::kPieceDamaged, m_output.GetPath());
+            return 1;
+        }
+    }
     run.waitCursor.reset();
-    run.output.Close();
+    if (!run.output.Commit()) {
+        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        return 1;
+    }
     return 0;
 }
 

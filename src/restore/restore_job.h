@@ -17,6 +17,11 @@ class CRestoreJob {
                 std::int32_t confirmEach);
 
     // 0 when every listed piece was appended; 1 for any early end, after its own boxes.
+    //
+    // Every listed name and piece is checked before anything is created, the file is built
+    // under a temporary name beside its final one and put in its place only when complete, and
+    // when the list's checksum file (NAME.sha256) is beside the pieces, every piece and the
+    // whole file must match it. Any early end leaves the folder as it was.
     std::int32_t Restore();
 
   private:
@@ -26,8 +31,12 @@ class CRestoreJob {
     bool AskToStop(const std::string& question);
     // A reason box, then a box holding the path alone.
     void ShowWithPath(const char* reason, const std::string& path);
-    // True when creating m_output would empty the list or one of the pieces it announces.
-    bool OutputIsAnInput(const std::string& outputName);
+    // Reads the list's piece lines ahead, before anything is created: every name must be bare
+    // and name a regular file, and none may be the output. False after the boxes.
+    bool CheckPieces(const std::string& outputName);
+    // The output's name must be free or a regular file that may be replaced. False after the
+    // boxes.
+    bool CheckOutputName();
 
     UiHost& m_host;
     CFileRecord m_list;

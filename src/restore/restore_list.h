@@ -19,7 +19,8 @@ inline constexpr std::string_view kRestoreListMagic = "@zelto_zltfile";
 bool IsRestoreListMagic(std::string_view line);
 
 // The UTF-8 form of a name read from a list (CP932 bytes), or nullopt when it is not a bare
-// file name: empty, "." or "..", holding '/', '\', ':' or a NUL byte, or not valid CP932. The
+// file name: empty, "." or "..", holding '/', '\', ':' or a control byte (below 0x20, or 0x7F),
+// or not valid CP932. The
 // separators are looked for character by character, so a trail byte 0x5C never counts.
 std::optional<std::string> BareNameToUtf8(std::string_view cp932Name);
 

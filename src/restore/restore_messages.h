@@ -17,4 +17,9 @@ inline constexpr const char* kStatusMiddle = " を復元中 ---> ";
 inline constexpr const char* kOutputIsInput =
     "復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。";
 
+// A piece, or the rebuilt file, whose hash is not the one the checksum file gives.
+inline constexpr const char* kPieceDamaged = "復元元ファイルが壊れています。";
+// The checksum file is there but cannot be read: its checks cannot be skipped quietly.
+inline constexpr const char* kSumFileUnreadable = "チェックサムファイルが読めません。";
+
 }  // namespace zelto::restore_text

@@ -42,23 +42,33 @@ std::optional<std::string> OptionKey::ReadText(const std::string& name) const {
     return text;
 }
 
-void OptionKey::Set(const std::string& name, RegValue value) {
-    for (auto& entry : m_values) {
-        if (SameRegName(entry.first, name)) {
-            entry.second = std::move(value);
-            return;
+namespace {
+
+// The name as SameRegName compares it.
+std::string Folded(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    m_values.emplace_back(name, std::move(value));
+    return folded;
+}
+
+}  // namespace
+
+void OptionKey::Set(const std::string& name, RegValue value) {
+    const auto [place, added] = m_index.try_emplace(Folded(name), m_values.size());
+    if (added) {
+        m_values.emplace_back(name, std::move(value));
+    } else {
+        m_values[place->second].second = std::move(value);
+    }
 }
 
 const RegValue* OptionKey::Find(const std::string& name) const {
-    for (const auto& entry : m_values) {
-        if (SameRegName(entry.first, name)) {
-            return &entry.second;
-        }
-    }
-    return nullptr;
+    const auto place = m_index.find(Folded(name));
+    return place == m_index.end() ? nullptr : &m_values[place->second].second;
 }
 
 }  // namespace zelto

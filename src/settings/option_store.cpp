@@ -15,6 +15,9 @@ namespace zelto {
 
 namespace {
 
+// How many symbolic links a store path may go through, as the kernel allows.
+constexpr int kMaxLinkHops = 40;
+
 // A descriptor closed on every way out.
 class Fd {
   public:
@@ -57,31 +60,70 @@ bool MakeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// The whole file; an empty text when it does not exist; nullopt when it exists but cannot be
-// read (then it must not be replaced, or its other keys would be lost).
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT) {
-            return std::string();
+// The file a save replaces: the store itself, or the file its symbolic links lead to (which
+// need not exist yet), so that a store kept elsewhere and linked stays linked. nullopt for a
+// loop of links.
+std::optional<std::string> FileBehindLinks(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return path;
         }
-        return std::nullopt;
+        std::string target(static_cast<std::size_t>(status.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size()) {
+            return std::nullopt;  // changed while we looked; the save is refused
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = target.front() == '/' ? target : ParentFolder(path) + "/" + target;
     }
+    return std::nullopt;
+}
+
+struct FileContents {
+    StoreState state = StoreState::Missing;
     std::string bytes;
-    char buffer[8192];
+};
+
+// The whole file. A store that is there but is no regular file (a folder, a FIFO, a device)
+// or cannot be read is Unreadable: it must not be replaced, or its other keys would be lost,
+// and reading a FIFO or a device could block or never end.
+FileContents ReadWholeFile(const std::string& path) {
+    FileContents contents;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.Get() < 0) {
+        contents.state = errno == ENOENT ? StoreState::Missing : StoreState::Unreadable;
+        return contents;
+    }
+    contents.state = StoreState::Unreadable;
+    struct stat status {};
+    if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return contents;
+    }
+    std::string& bytes = contents.bytes;
+    // One read of the size it has, and more while it grows.
+    std::size_t done = 0;
+    bytes.resize(static_cast<std::size_t>(status.st_size) + 1);
     while (true) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        if (done == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t got = ::read(fd.Get(), bytes.data() + done, bytes.size() - done);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return std::nullopt;
+            bytes.clear();
+            return contents;
         }
         if (got == 0) {
-            return bytes;
+            break;
         }
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        done += static_cast<std::size_t>(got);
     }
+    bytes.resize(done);
+    contents.state = StoreState::Read;
+    return contents;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -99,25 +141,46 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
+bool WriteAndSync(int fd, const std::string& bytes) {
+    return WriteAll(fd, bytes) && ::fsync(fd) == 0;
+}
+
+// The new file, written under the name `temp` beside the store (the caller holds the lock).
+// Where the file system allows, it is written nameless first and only named once complete, so
+// a save killed while writing leaves nothing at all; the name a killed save may still leave is
+// removed by the next save.
+bool WriteTemporary(const std::string& folder, const std::string& temp, const std::string& bytes) {
+    Fd nameless(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (nameless.Get() >= 0) {
+        if (!WriteAndSync(nameless.Get(), bytes)) {
+            return false;
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(nameless.Get());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return ::close(nameless.Release()) == 0;
+        }
+    }
+    Fd named(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (named.Get() < 0) {
+        return false;
+    }
+    const bool written = WriteAndSync(named.Get(), bytes);
+    return ::close(named.Release()) == 0 && written;
+}
+
 // Writes a temporary file beside `path` and renames it over, so a reader sees the old file or
 // the new one, never a part.
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
-    std::string temp = path + ".XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));  // mode 0600
-    if (fd.Get() < 0) {
-        return false;
-    }
-    bool ok = WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
-    ok = ::close(fd.Release()) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    const std::string folder = ParentFolder(path);
+    const std::string temp = path + ".tmp";
+    if (!WriteTemporary(folder, temp, bytes) || ::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     // Make the rename itself durable; the data is already safe, so a failure here is no loss.
-    Fd folder(::open(ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0) {
-        ::fsync(folder.Get());
+    Fd folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folderFd.Get() >= 0) {
+        ::fsync(folderFd.Get());
     }
     return true;
 }
@@ -140,7 +203,24 @@ bool HasControlByte(const std::string& text) {
     return false;
 }
 
+// A line break in a key path or a value name would break the file's line structure.
+bool Writable(const std::string& keyPath, const RegValues& values) {
+    if (HasControlByte(keyPath)) {
+        return false;
+    }
+    for (const auto& entry : values) {
+        if (HasControlByte(entry.first)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::string StoreUnreadableMessage(const std::string& path) {
+    return "設定ファイル " + path + " を読み込めないため、既定の設定を使います。";
+}
 
 OptionStore::OptionStore(std::string filePath) : m_path(std::move(filePath)) {}
 
@@ -168,46 +248,70 @@ std::string OptionStore::DefaultPath() {
     return base + "/Pelu/Zelto.reg";
 }
 
-std::optional<OptionKey> OptionStore::ReadKey(const std::string& keyPath) const {
-    if (m_path.empty()) {
-        return std::nullopt;
-    }
+std::optional<OptionKey> OptionStore::ReadKey(const std::string& keyPath, StoreState* state,
+                                              ValueNames only) const {
     // No lock: the file is only ever replaced whole by rename.
-    std::optional<std::string> bytes = ReadWholeFile(m_path);
-    if (!bytes || bytes->empty()) {
+    const FileContents contents = m_path.empty() ? FileContents{} : ReadWholeFile(m_path);
+    if (state) {
+        *state = contents.state;
+    }
+    if (contents.bytes.empty()) {
         return std::nullopt;
     }
-    return RegFile::Parse(*bytes).ReadKey(keyPath);
+    return ReadRegKey(contents.bytes, keyPath, only);
 }
 
-bool OptionStore::WriteKey(const std::string& keyPath,
-                           const std::vector<std::pair<std::string, RegValue>>& values) const {
-    if (m_path.empty() || m_path.back() == '/' || HasControlByte(keyPath)) {
+bool OptionStore::Save(const std::function<bool(std::string& file)>& edit) const {
+    if (m_path.empty() || m_path.back() == '/') {
         return false;
     }
-    for (const auto& entry : values) {
-        // A line break in a name would break the file's line structure.
-        if (HasControlByte(entry.first)) {
-            return false;
-        }
-    }
-    if (!MakeFolders(ParentFolder(m_path))) {
+    const std::optional<std::string> file = FileBehindLinks(m_path);
+    if (!file || !MakeFolders(ParentFolder(*file))) {
         return false;
     }
-    // The lock lives in a file of its own: the store file itself is replaced by every write,
+    // The lock lives in a file of its own: the store file itself is replaced by every save,
     // so a lock on it would be lost with the old inode.
-    const std::string lockPath = m_path + ".lock";
-    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    Fd lock(::open((*file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (lock.Get() < 0 || !LockExclusive(lock.Get())) {
         return false;
     }
-    std::optional<std::string> bytes = ReadWholeFile(m_path);
-    if (!bytes) {
+    // With the lock held no other save is under way: a temporary file is a killed one's.
+    ::unlink((*file + ".tmp").c_str());
+    FileContents contents = ReadWholeFile(*file);
+    if (contents.state == StoreState::Unreadable) {
         return false;
     }
-    RegFile file = RegFile::Parse(*bytes);
-    file.SetValues(keyPath, values);
-    return ReplaceFile(m_path, file.Serialize());
+    return edit(contents.bytes) && ReplaceFile(*file, contents.bytes);
+}
+
+bool OptionStore::WriteKey(const std::string& keyPath, const RegValues& values) const {
+    return WriteKeys({{keyPath, values}});
+}
+
+bool OptionStore::WriteKeys(const std::vector<KeyValues>& keys) const {
+    for (const KeyValues& key : keys) {
+        if (!Writable(key.keyPath, key.values)) {
+            return false;
+        }
+    }
+    return Save([&](std::string& file) {
+        for (const KeyValues& key : keys) {
+            file = SetRegValues(file, key.keyPath, key.values);
+        }
+        return true;
+    });
+}
+
+bool OptionStore::UpdateKey(const std::string& keyPath, ValueNames only,
+                            const KeyChange& change) const {
+    return Save([&](std::string& file) {
+        const RegValues values = change(ReadRegKey(file, keyPath, only));
+        if (!Writable(keyPath, values)) {
+            return false;
+        }
+        file = SetRegValues(file, keyPath, values);
+        return true;
+    });
 }
 
 }  // namespace zelto

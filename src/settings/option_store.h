@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,13 @@ struct RegValue {
     bool operator==(const RegValue&) const = default;
 };
 
+// Named values in the order they are written.
+using RegValues = std::vector<std::pair<std::string, RegValue>>;
+
+// The names of the values a reader looks for; empty for every value of the key. A reader that
+// needs a few values need not hold a large key whole.
+using ValueNames = std::span<const std::string_view>;
+
 // The values of one key as read from the store.
 class OptionKey {
   public:
@@ -41,11 +51,22 @@ class OptionKey {
     void Set(const std::string& name, RegValue value);
     const RegValue* Find(const std::string& name) const;
     // Values in the order they stand in the file.
-    const std::vector<std::pair<std::string, RegValue>>& Values() const { return m_values; }
+    const RegValues& Values() const { return m_values; }
 
   private:
-    std::vector<std::pair<std::string, RegValue>> m_values;
+    RegValues m_values;
+    std::unordered_map<std::string, std::size_t> m_index;  // folded name -> place in m_values
 };
+
+// What a reading of the store found.
+enum class StoreState {
+    Missing,     // no file: every reader's defaults
+    Read,        // the file was read
+    Unreadable,  // a file is there but cannot be read: defaults, and no save may replace it
+};
+
+// The message of a store that is there but cannot be read, one line.
+std::string StoreUnreadableMessage(const std::string& path);
 
 class OptionStore {
   public:
@@ -57,16 +78,32 @@ class OptionStore {
 
     const std::string& Path() const { return m_path; }
 
-    // The key's values, or nullopt when the key (or the whole file) is missing or unreadable.
-    // Lines that cannot be read are skipped; their values count as missing.
-    std::optional<OptionKey> ReadKey(const std::string& keyPath) const;
+    // The key's values, or nullopt when the key (or the whole file) is missing or unreadable;
+    // `state` says which. Lines that cannot be read are skipped; their values count as missing.
+    std::optional<OptionKey> ReadKey(const std::string& keyPath, StoreState* state = nullptr,
+                                     ValueNames only = {}) const;
 
     // Sets the given values of one key, in the order given, keeping every other key and value,
     // and replaces the file atomically under a lock. False when it could not be written.
-    bool WriteKey(const std::string& keyPath,
-                  const std::vector<std::pair<std::string, RegValue>>& values) const;
+    bool WriteKey(const std::string& keyPath, const RegValues& values) const;
+
+    struct KeyValues {
+        std::string keyPath;
+        RegValues values;
+    };
+    // The values of several keys in one save.
+    bool WriteKeys(const std::vector<KeyValues>& keys) const;
+
+    // One save whose values depend on what the store holds: `change` is given the key as it
+    // stands while the lock is held (the values named in `only`), and returns the values to set.
+    using KeyChange = std::function<RegValues(const std::optional<OptionKey>& current)>;
+    bool UpdateKey(const std::string& keyPath, ValueNames only, const KeyChange& change) const;
 
   private:
+    // Reads the file, lets `edit` change its text, and writes it back unless `edit` refused:
+    // all under one hold of the lock.
+    bool Save(const std::function<bool(std::string& file)>& edit) const;
+
     std::string m_path;
 };
 

@@ -1,5 +1,7 @@
 #include "settings/page_checks.h"
 
+#include "platform/cp932.h"
+
 namespace zelto {
 
 namespace {
@@ -50,7 +52,7 @@ std::optional<CheckFailure> CheckSizeRange(std::int64_t size) {
 }
 
 std::optional<CheckFailure> CheckFolderText(std::string_view text) {
-    if (text.size() > kMaxFolderBytes) {
+    if (cp932::Width(text) > kMaxFolderBytes) {
         return CheckFailure{kFolderTooLong};
     }
     return std::nullopt;

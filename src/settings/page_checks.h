@@ -33,7 +33,7 @@ SizeCheck CheckSizeText(std::string_view text);
 // A number already held by a page (for example read from the store) against the same range.
 std::optional<CheckFailure> CheckSizeRange(std::int64_t size);
 
-// A folder box: at most 1024 bytes.
+// A folder box: at most 1024 bytes as CP932 counts them (a double-byte character two).
 std::optional<CheckFailure> CheckFolderText(std::string_view text);
 
 }  // namespace zelto

@@ -1,5 +1,6 @@
 #include "settings/reg_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -9,6 +10,9 @@ namespace {
 
 constexpr std::string_view kHeader = "REGEDIT4";
 constexpr std::string_view kRoot = "HKEY_CURRENT_USER\\";
+// Ends a hex list that the file left open (its last line ends in a backslash): any data followed
+// by it is no value, since no byte of a list is "-".
+constexpr std::string_view kListEnd = "-";
 
 char FoldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -18,8 +22,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && SameRegName(text.substr(0, prefix.size()), prefix);
 }
 
+// A carriage return is a blank too: whether a line ends in LF or CR LF, or was the last line
+// without a line end, it means the same.
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 std::string_view TrimLeft(std::string_view text) {
@@ -36,6 +42,10 @@ std::string_view TrimRight(std::string_view text) {
     return text;
 }
 
+std::string_view Trim(std::string_view text) {
+    return TrimRight(TrimLeft(text));
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -47,16 +57,14 @@ int HexDigit(char c) {
     return -1;
 }
 
-// A quoted string starting at text[0] == '"'. On success `rest` is what follows the closing
-// quote. Only \\ and \" are escapes; any other backslash makes the string unreadable, so a
-// hand-written "C:\temp" is not taken for something it is not.
-std::optional<std::string> ParseQuoted(std::string_view text, std::string_view& rest) {
-    std::string out;
+// A quoted string starting at text[0] == '"': the index just past its closing quote, and the
+// unescaped string into `out` when asked for. Only \\ and \" are escapes; any other backslash
+// makes the string unreadable, so a hand-written "C:\temp" is not taken for something it is not.
+std::optional<std::size_t> ScanQuoted(std::string_view text, std::string* out) {
     for (std::size_t i = 1; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
-            rest = text.substr(i + 1);
-            return out;
+            return i + 1;
         }
         if (c == '\\') {
             if (i + 1 >= text.size() || (text[i + 1] != '\\' && text[i + 1] != '"')) {
@@ -64,7 +72,9 @@ std::optional<std::string> ParseQuoted(std::string_view text, std::string_view& 
             }
             ++i;
         }
-        out.push_back(text[i]);
+        if (out) {
+            out->push_back(text[i]);
+        }
     }
     return std::nullopt;  // no closing quote: cut off
 }
@@ -102,14 +112,13 @@ std::optional<std::uint32_t> ParseHexNumber(std::string_view text, std::size_t m
 // comma is unreadable rather than shorter.
 std::optional<std::vector<std::uint8_t>> ParseHexList(std::string_view text) {
     std::vector<std::uint8_t> bytes;
-    text = TrimLeft(TrimRight(text));
+    text = Trim(text);
     if (text.empty()) {
         return bytes;
     }
     while (true) {
         const std::size_t comma = text.find(',');
-        const std::string_view item = TrimLeft(TrimRight(text.substr(0, comma)));
-        const std::optional<std::uint32_t> byte = ParseHexNumber(item, 2, 2);
+        const std::optional<std::uint32_t> byte = ParseHexNumber(Trim(text.substr(0, comma)), 2, 2);
         if (!byte) {
             return std::nullopt;
         }
@@ -121,19 +130,121 @@ std::optional<std::vector<std::uint8_t>> ParseHexList(std::string_view text) {
     }
 }
 
-bool IsBlankLine(const std::vector<std::string>& raw) {
-    for (const std::string& line : raw) {
-        if (!TrimLeft(line).empty()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string HexByte(unsigned value) {
     char text[3];
     std::snprintf(text, sizeof text, "%02x", value & 0xffu);
     return text;
+}
+
+// One line of the file as read: a section, a value (with the physical lines its hex list
+// continues on), or anything else.
+struct RegLine {
+    enum class Kind { Other, Section, Value };
+    Kind kind = Kind::Other;
+    std::string_view raw;      // its physical lines with their line ends, as they stand
+    std::string_view text;     // the first physical line, trimmed
+    std::string_view section;  // Section: the path between the brackets
+    std::string_view data;     // Value: what follows '=' on the first physical line, trimmed
+    bool blank = false;
+    bool terminated = false;  // raw ends in a line end
+    bool openEnded = false;   // the file ended inside its continued hex list
+};
+
+// The lines of a file, one at a time, without copying any of it.
+class LineScanner {
+  public:
+    explicit LineScanner(std::string_view file) : m_rest(file) {}
+
+    bool Next(RegLine& line) {
+        if (m_rest.empty()) {
+            return false;
+        }
+        const char* start = m_rest.data();
+        line = RegLine{};
+        line.text = Trim(TakePhysical(line.terminated));
+        line.blank = line.text.empty();
+        const std::string_view text = line.text;
+        if (!text.empty() && text.front() == '[' && text.back() == ']') {
+            line.kind = RegLine::Kind::Section;
+            line.section = text.substr(1, text.size() - 2);
+        } else if (!text.empty() && text.front() == '"') {
+            const std::optional<std::size_t> end = ScanQuoted(text, nullptr);
+            const std::string_view rest = end ? TrimLeft(text.substr(*end)) : std::string_view{};
+            if (!rest.empty() && rest.front() == '=') {
+                line.kind = RegLine::Kind::Value;
+                line.data = TrimLeft(rest.substr(1));
+                // regedit wraps long hex lists: a trailing backslash joins the next line, and a
+                // blank line always ends the list (regedit never writes one inside).
+                if (StartsWithNoCase(line.data, "hex")) {
+                    std::string_view current = text;
+                    while (!current.empty() && current.back() == '\\') {
+                        if (m_rest.empty()) {
+                            line.openEnded = true;
+                            break;
+                        }
+                        current = Trim(TakePhysical(line.terminated));
+                    }
+                }
+            }
+        }
+        line.raw = std::string_view(start, static_cast<std::size_t>(m_rest.data() - start));
+        return true;
+    }
+
+  private:
+    // The next physical line without its LF.
+    std::string_view TakePhysical(bool& terminated) {
+        const std::size_t newline = m_rest.find('\n');
+        terminated = newline != std::string_view::npos;
+        const std::string_view line = m_rest.substr(0, newline);
+        m_rest.remove_prefix(terminated ? newline + 1 : m_rest.size());
+        return line;
+    }
+
+    std::string_view m_rest;
+};
+
+// The data of a value line, its continued hex list joined.
+std::optional<RegValue> ValueOf(const RegLine& line) {
+    if (line.openEnded) {
+        return std::nullopt;
+    }
+    const std::size_t firstEnd = line.raw.find('\n');
+    if (firstEnd == std::string_view::npos || firstEnd + 1 == line.raw.size()) {
+        return ParseRegData(line.data);
+    }
+    std::string data(line.data);
+    std::string_view rest = line.raw.substr(firstEnd + 1);
+    while (!rest.empty()) {
+        const std::size_t newline = rest.find('\n');
+        const std::string_view next = Trim(rest.substr(0, newline));
+        rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+        data.resize(TrimRight(data).size() - 1);  // the backslash that continued the list
+        if (next.empty()) {
+            break;
+        }
+        data += next;
+    }
+    return ParseRegData(data);
+}
+
+std::string ValueName(const RegLine& line) {
+    std::string name;
+    ScanQuoted(line.text, &name);
+    return name;
+}
+
+bool InKey(std::string_view section, std::string_view keyPath) {
+    return section.size() == kRoot.size() + keyPath.size() &&
+           SameRegName(section.substr(0, kRoot.size()), kRoot) &&
+           SameRegName(section.substr(kRoot.size()), keyPath);
+}
+
+// The file's own line end, taken from its first line: CR LF or LF.
+std::string_view LineEndOf(std::string_view file) {
+    const std::size_t newline = file.find('\n');
+    return newline != std::string_view::npos && newline > 0 && file[newline - 1] == '\r' ? "\r\n"
+                                                                                         : "\n";
 }
 
 }  // namespace
@@ -151,14 +262,14 @@ bool SameRegName(std::string_view a, std::string_view b) {
 }
 
 std::optional<RegValue> ParseRegData(std::string_view data) {
-    data = TrimRight(TrimLeft(data));
+    data = Trim(data);
     if (!data.empty() && data.front() == '"') {
-        std::string_view rest;
-        std::optional<std::string> text = ParseQuoted(data, rest);
-        if (!text || !TrimLeft(rest).empty()) {
+        std::string text;
+        const std::optional<std::size_t> end = ScanQuoted(data, &text);
+        if (!end || !TrimLeft(data.substr(*end)).empty()) {
             return std::nullopt;
         }
-        return RegValue::Text(*text);
+        return RegValue::Text(text);
     }
     if (StartsWithNoCase(data, "dword:")) {
         std::optional<std::uint32_t> bits = ParseHexNumber(data.substr(6), 8, 8);
@@ -233,180 +344,155 @@ std::string FormatRegValueLine(const std::string& name, const RegValue& value) {
     return line;
 }
 
-RegFile RegFile::Parse(std::string_view bytes) {
-    RegFile file;
-    std::vector<std::string> physical;
-    bool lineEndSeen = false;
-    while (!bytes.empty()) {
-        const std::size_t newline = bytes.find('\n');
-        std::string_view line = bytes.substr(0, newline);
-        const bool terminated = newline != std::string_view::npos;
-        if (!line.empty() && line.back() == '\r' && terminated) {
-            line.remove_suffix(1);
-            if (!lineEndSeen) {
-                file.m_lineEnd = "\r\n";
-            }
-        }
-        lineEndSeen = lineEndSeen || terminated;
-        physical.emplace_back(line);
-        bytes = terminated ? bytes.substr(newline + 1) : std::string_view{};
-    }
-
-    for (std::size_t i = 0; i < physical.size(); ++i) {
-        Line line;
-        line.raw.push_back(physical[i]);
-        const std::string_view text = TrimRight(TrimLeft(physical[i]));
-        if (!text.empty() && text.front() == '[' && text.back() == ']') {
-            line.kind = Line::Kind::Section;
-            line.name = std::string(text.substr(1, text.size() - 2));
-        } else if (!text.empty() && text.front() == '"') {
-            std::string_view rest;
-            std::optional<std::string> name = ParseQuoted(text, rest);
-            rest = TrimLeft(rest);
-            if (name && !rest.empty() && rest.front() == '=') {
-                line.kind = Line::Kind::Value;
-                line.name = std::move(*name);
-                std::string data(TrimLeft(rest.substr(1)));
-                bool cutOff = false;
-                // regedit wraps long hex lists: a trailing backslash joins the next line.
-                if (StartsWithNoCase(data, "hex")) {
-                    while (!TrimRight(data).empty() && TrimRight(data).back() == '\\') {
-                        data.resize(TrimRight(data).size() - 1);
-                        if (i + 1 >= physical.size()) {
-                            cutOff = true;
-                            break;
-                        }
-                        ++i;
-                        line.raw.push_back(physical[i]);
-                        // A blank line always ends the list: regedit never writes one inside.
-                        if (TrimLeft(physical[i]).empty()) {
-                            break;
-                        }
-                        data += TrimLeft(physical[i]);
-                    }
-                }
-                if (cutOff) {
-                    line.openEnded = true;
-                } else {
-                    line.value = ParseRegData(data);
-                }
-            }
-        }
-        file.m_lines.push_back(std::move(line));
-    }
-    return file;
-}
-
-bool RegFile::InKey(std::size_t sectionIndex, std::string_view keyPath) const {
-    const std::string& name = m_lines[sectionIndex].name;
-    return name.size() == kRoot.size() + keyPath.size() &&
-           SameRegName(std::string_view(name).substr(0, kRoot.size()), kRoot) &&
-           SameRegName(std::string_view(name).substr(kRoot.size()), keyPath);
-}
-
-std::optional<OptionKey> RegFile::ReadKey(std::string_view keyPath) const {
+std::optional<OptionKey> ReadRegKey(std::string_view file, std::string_view keyPath,
+                                    ValueNames only) {
     std::optional<OptionKey> key;
     bool inKey = false;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        const Line& line = m_lines[i];
-        if (line.kind == Line::Kind::Section) {
-            inKey = InKey(i, keyPath);
+    std::string name;
+    auto wanted = [&] {
+        return only.empty() || std::any_of(only.begin(), only.end(), [&](std::string_view w) {
+                   return SameRegName(w, name);
+               });
+    };
+    LineScanner scanner(file);
+    for (RegLine line; scanner.Next(line);) {
+        if (line.kind == RegLine::Kind::Section) {
+            inKey = InKey(line.section, keyPath);
             if (inKey && !key) {
                 key.emplace();
             }
-        } else if (inKey && line.kind == Line::Kind::Value && line.value) {
-            key->Set(line.name, *line.value);
+        } else if (inKey && line.kind == RegLine::Kind::Value) {
+            name.clear();
+            ScanQuoted(line.text, &name);
+            if (!wanted()) {
+                continue;
+            }
+            if (std::optional<RegValue> value = ValueOf(line)) {
+                key->Set(name, std::move(*value));
+            }
         }
     }
     return key;
 }
 
-RegFile::Line RegFile::MakeValueLine(const std::string& name, const RegValue& value) {
-    Line line;
-    line.kind = Line::Kind::Value;
-    line.raw.push_back(FormatRegValueLine(name, value));
-    line.name = name;
-    line.value = value;
-    return line;
-}
-
-void RegFile::SetValues(std::string_view keyPath,
-                        const std::vector<std::pair<std::string, RegValue>>& values) {
-    if (m_lines.empty() || m_lines.front().kind != Line::Kind::Other ||
-        m_lines.front().raw.size() != 1 || TrimRight(m_lines.front().raw.front()) != kHeader) {
-        Line header;
-        header.raw.emplace_back(kHeader);
-        Line blank;
-        blank.raw.emplace_back();
-        m_lines.insert(m_lines.begin(), {header, blank});
+std::string SetRegValues(std::string_view file, std::string_view keyPath,
+                         const std::vector<std::pair<std::string, RegValue>>& values) {
+    struct Wanted {
+        std::string name;
+        const RegValue* value;
+        std::optional<std::size_t> line;  // the line it replaces
+    };
+    std::vector<Wanted> wanted;
+    for (const auto& entry : values) {
+        auto same = [&](const Wanted& w) { return SameRegName(w.name, entry.first); };
+        if (auto it = std::find_if(wanted.begin(), wanted.end(), same); it != wanted.end()) {
+            *it = Wanted{entry.first, &entry.second, std::nullopt};
+        } else {
+            wanted.push_back({entry.first, &entry.second, std::nullopt});
+        }
     }
 
-    for (const auto& [name, value] : values) {
-        // The lines of this value in the key's sections, and where a new one would go.
-        std::vector<std::size_t> found;
-        std::optional<std::size_t> insertAt;
+    // First pass: where each value stands, its repeats, and the key's last line.
+    std::vector<std::size_t> repeats;
+    std::optional<std::size_t> keyEnd;
+    bool hasHeader = false;
+    {
         bool inKey = false;
-        for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            const Line& line = m_lines[i];
-            if (line.kind == Line::Kind::Section) {
-                inKey = InKey(i, keyPath);
+        std::size_t index = 0;
+        LineScanner scanner(file);
+        for (RegLine line; scanner.Next(line); ++index) {
+            if (index == 0) {
+                hasHeader = line.kind == RegLine::Kind::Other && line.text == kHeader;
+            }
+            if (line.kind == RegLine::Kind::Section) {
+                inKey = InKey(line.section, keyPath);
                 if (inKey) {
-                    insertAt = i + 1;
+                    keyEnd = index;
                 }
                 continue;
             }
             if (!inKey) {
                 continue;
             }
-            if (!IsBlankLine(line.raw)) {
-                insertAt = i + 1;
+            if (!line.blank) {
+                keyEnd = index;
             }
-            if (line.kind == Line::Kind::Value && SameRegName(line.name, name)) {
-                found.push_back(i);
+            if (line.kind == RegLine::Kind::Value) {
+                const std::string name = ValueName(line);
+                for (Wanted& w : wanted) {
+                    if (SameRegName(w.name, name)) {
+                        (w.line ? repeats.push_back(index) : void(w.line = index));
+                        break;
+                    }
+                }
             }
         }
-
-        if (!found.empty()) {
-            m_lines[found.front()] = MakeValueLine(name, value);
-            for (std::size_t k = found.size(); k-- > 1;) {
-                m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(found[k]));
-            }
-            continue;
-        }
-        if (!insertAt) {
-            CloseOpenEnded(m_lines.size() - 1);
-            if (!IsBlankLine(m_lines.back().raw)) {
-                m_lines.emplace_back().raw.emplace_back();
-            }
-            Line section;
-            section.kind = Line::Kind::Section;
-            section.name = std::string(kRoot) + std::string(keyPath);
-            section.raw.push_back("[" + section.name + "]");
-            m_lines.push_back(std::move(section));
-            insertAt = m_lines.size();
-            m_lines.emplace_back().raw.emplace_back();
-        }
-        CloseOpenEnded(*insertAt - 1);
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(*insertAt),
-                       MakeValueLine(name, value));
     }
-}
 
-void RegFile::CloseOpenEnded(std::size_t index) {
-    Line& line = m_lines[index];
-    if (line.openEnded) {
-        line.raw.emplace_back();
-        line.openEnded = false;
-    }
-}
-
-std::string RegFile::Serialize() const {
+    // Second pass: the file again, with the changes.
+    const std::string_view lineEnd = LineEndOf(file);
     std::string out;
-    for (const Line& line : m_lines) {
-        for (const std::string& raw : line.raw) {
-            out += raw;
-            out += m_lineEnd;
+    out.reserve(file.size() + 256);
+    bool needsEnd = false;    // the last line written has no line end yet
+    bool needsClose = false;  // ... and its hex list would swallow the next line
+    bool lastBlank = true;
+    auto beforeMore = [&] {
+        if (needsEnd) {
+            out += lineEnd;
         }
+        if (needsClose) {
+            // A line that ends the list and keeps it unreadable, as it was: a blank line would
+            // end it too, but could turn "hex:01\" into a value that reads as 01.
+            out += kListEnd;
+            out += lineEnd;
+        }
+        needsEnd = needsClose = false;
+    };
+    auto writeNew = [&](std::string_view text) {
+        beforeMore();
+        out += text;
+        out += lineEnd;
+        lastBlank = text.empty();
+    };
+    auto writeNewValues = [&] {
+        for (const Wanted& w : wanted) {
+            if (!w.line) {
+                writeNew(FormatRegValueLine(w.name, *w.value));
+            }
+        }
+    };
+
+    if (!hasHeader) {
+        writeNew(kHeader);
+        writeNew("");
+    }
+    std::size_t index = 0;
+    auto repeat = repeats.begin();
+    LineScanner scanner(file);
+    for (RegLine line; scanner.Next(line); ++index) {
+        auto replaces = [&](const Wanted& w) { return w.line == index; };
+        if (auto it = std::find_if(wanted.begin(), wanted.end(), replaces); it != wanted.end()) {
+            writeNew(FormatRegValueLine(it->name, *it->value));
+        } else if (repeat != repeats.end() && *repeat == index) {
+            ++repeat;  // dropped
+        } else {
+            beforeMore();
+            out += line.raw;
+            needsEnd = !line.terminated;
+            needsClose = line.openEnded;
+            lastBlank = line.blank;
+        }
+        if (keyEnd == index) {
+            writeNewValues();
+        }
+    }
+    if (!keyEnd) {
+        if (!lastBlank) {
+            writeNew("");
+        }
+        writeNew("[" + std::string(kRoot) + std::string(keyPath) + "]");
+        writeNewValues();
+        writeNew("");
     }
     return out;
 }

@@ -1,5 +1,5 @@
 // The text of the option store file: the registry export syntax ("REGEDIT4"), read tolerantly
-// and written back with every line we do not change kept as it stood.
+// and rewritten with every line we do not change kept byte for byte, line end included.
 //
 // Value data forms:
 //   "text"          type 1; the data is the bytes between the quotes (\\ and \" unescaped)
@@ -10,6 +10,16 @@
 //                   a trailing backslash continues the list on the next line
 // Anything else (a deleted value "-", a truncated number, a list cut short, an unknown escape)
 // cannot be read: the value counts as missing.
+//
+// A line ends at LF. Carriage returns count as blanks at either end of a line, so a file with
+// CR LF, LF or stray CR line ends reads the same, and a line end added after the last line
+// never changes what that line means.
+//
+// A hex list that the file leaves open (its last line ends in a backslash) would take in the
+// next line written after it; a line "-" is written first, which ends the list and keeps it
+// unreadable, as it was.
+//
+// Both operations take time in proportion to the file and keep no copy of it line by line.
 #pragma once
 
 #include <optional>
@@ -33,41 +43,16 @@ std::optional<RegValue> ParseRegData(std::string_view data);
 // the same (no control bytes, one zero byte at the very end); otherwise as hex(1):.
 std::string FormatRegValueLine(const std::string& name, const RegValue& value);
 
-class RegFile {
-  public:
-    static RegFile Parse(std::string_view bytes);
+// The key under HKEY_CURRENT_USER, or nullopt when the file has no section for it: every value,
+// or those named in `only`. Later lines win over earlier ones, as an import would apply them.
+std::optional<OptionKey> ReadRegKey(std::string_view file, std::string_view keyPath,
+                                    ValueNames only = {});
 
-    // The key under HKEY_CURRENT_USER, or nullopt when the file has no section for it. Later
-    // lines win over earlier ones, as an import would apply them.
-    std::optional<OptionKey> ReadKey(std::string_view keyPath) const;
-
-    // Sets the values of one key: an existing value line is replaced where it stands (repeats
-    // of it are dropped), new ones follow the key's last value in the order given, and a
-    // missing section is added at the end.
-    void SetValues(std::string_view keyPath,
-                   const std::vector<std::pair<std::string, RegValue>>& values);
-
-    std::string Serialize() const;
-
-  private:
-    struct Line {
-        enum class Kind { Other, Section, Value };
-        Kind kind = Kind::Other;
-        std::vector<std::string> raw;   // the physical lines, without their line ends
-        std::string name;               // Section: the path in brackets; Value: the value name
-        std::optional<RegValue> value;  // Value: nullopt when its data cannot be read
-        bool openEnded = false;         // the file ended inside its continued hex list
-    };
-
-    // A line written after an open-ended one would be swallowed by its continuation; one
-    // blank line closes the list first.
-    void CloseOpenEnded(std::size_t index);
-
-    static Line MakeValueLine(const std::string& name, const RegValue& value);
-    bool InKey(std::size_t sectionIndex, std::string_view keyPath) const;
-
-    std::vector<Line> m_lines;
-    std::string m_lineEnd = "\n";
-};
+// The file with the values of one key set: an existing value line is replaced where it stands
+// (repeats of it are dropped), new ones follow the key's last line in the order given, a
+// missing section is added at the end and a missing "REGEDIT4" line at the top. A name given
+// twice takes its last value.
+std::string SetRegValues(std::string_view file, std::string_view keyPath,
+                         const std::vector<std::pair<std::string, RegValue>>& values);
 
 }  // namespace zelto

@@ -1,26 +1,38 @@
 #include "settings/restore_page_model.h"
 
 #include "settings/folder_path.h"
+#include "settings/job_options.h"
 
 namespace zelto {
 
 RestorePageModel::RestorePageModel(const OptionStore& store) : m_store(store) {
-    if (const std::optional<OptionKey> key = store.ReadKey(kPasteKey)) {
+    StoreState state = StoreState::Missing;
+    std::optional<OptionKey> key = store.ReadKey(kPasteKey, &state, kPasteValueNames);
+    m_storeUnreadable = state == StoreState::Unreadable;
+    if (key) {
         m_pastePath = key->ReadText("PastePath").value_or(m_pastePath);
         m_message = key->ReadNumber("Message").value_or(m_message);
     }
+    m_opening = PageOpening(std::move(key), Values());
 }
 
 std::optional<CheckFailure> RestorePageModel::Check() const {
     return CheckFolderText(m_pastePath);
 }
 
+RegValues RestorePageModel::Values() const {
+    return {
+        {"PastePath", RegValue::Text(TidyFolder(m_pastePath))},
+        {"Message", RegValue::Number(m_message)},
+    };
+}
+
 bool RestorePageModel::Store() {
     m_pastePath = TidyFolder(m_pastePath);
-    return m_store.WriteKey(kPasteKey, {
-                                           {"PastePath", RegValue::Text(m_pastePath)},
-                                           {"Message", RegValue::Number(m_message)},
-                                       });
+    const RegValues now = Values();
+    return m_store.UpdateKey(
+        kPasteKey, kPasteValueNames,
+        [&](const std::optional<OptionKey>& current) { return m_opening.ToStore(now, current); });
 }
 
 }  // namespace zelto

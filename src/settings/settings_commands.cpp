@@ -1,12 +1,15 @@
 #include "settings/settings_commands.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
-#include "app/job_driver.h"
 #include "platform/numbers.h"
+#include "settings/folder_path.h"
+#include "settings/job_options.h"
+#include "settings/page_checks.h"
 #include "settings/reg_file.h"
-#include "settings/restore_page_model.h"
 #include "settings/split_page_model.h"
 
 namespace zelto {
@@ -16,154 +19,98 @@ namespace {
 constexpr const char* kNotAFlag = "0 か 1 を指定してください。";
 constexpr const char* kNotStored = "設定を保存できませんでした。";
 
-enum class Field {
-    CutPath,
-    CutSize,
-    FirstExt,
-    ExtZero,
-    CutMessage,
-    BatFile,
-    ZltFile,
-    PastePath,
-    PasteMessage
-};
+// How a value is typed and checked: as the page's folder box, its size (box or preset), or
+// one of its check boxes.
+enum class FieldKind { Folder, Size, Flag };
 
-struct FieldName {
-    Field field;
-    const char* name;
+struct SettingField {
+    const char* name;       // as zelto-cli names it
+    const char* keyPath;    // kCutKey or kPasteKey
     const char* valueName;  // in its key
+    FieldKind kind;
+    // What the next job uses, as shown.
+    std::string (*jobValue)(const SplitOptions&, const RestoreOptions&);
 };
 
-// The order of `settings show`.
-constexpr FieldName kFields[] = {
-    {Field::CutPath, "Cut.CutPath", "CutPath"},
-    {Field::CutSize, "Cut.CutSize", "CutSize"},
-    {Field::FirstExt, "Cut.FirstExt", "FirstExt"},
-    {Field::ExtZero, "Cut.ExtZero", "ExtZero"},
-    {Field::CutMessage, "Cut.Message", "Message"},
-    {Field::BatFile, "Cut.BatFile", "BatFile"},
-    {Field::ZltFile, "Cut.ZltFile", "ZltFile"},
-    {Field::PastePath, "Paste.PastePath", "PastePath"},
-    {Field::PasteMessage, "Paste.Message", "Message"},
+// The values by name, in the order of `settings show`.
+const SettingField kFields[] = {
+    {"Cut.CutPath", kCutKey, "CutPath", FieldKind::Folder,
+     [](const SplitOptions& s, const RestoreOptions&) { return s.cutPath; }},
+    {"Cut.CutSize", kCutKey, "CutSize", FieldKind::Size,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.cutSize); }},
+    {"Cut.FirstExt", kCutKey, "FirstExt", FieldKind::Flag,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.firstExt); }},
+    {"Cut.ExtZero", kCutKey, "ExtZero", FieldKind::Flag,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.extZero); }},
+    {"Cut.Message", kCutKey, "Message", FieldKind::Flag,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.message); }},
+    {"Cut.BatFile", kCutKey, "BatFile", FieldKind::Flag,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.batFile); }},
+    {"Cut.ZltFile", kCutKey, "ZltFile", FieldKind::Flag,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.zltFile); }},
+    {"Cut.SumFile", kCutKey, "SumFile", FieldKind::Flag,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.sumFile); }},
+    {"Cut.ShFile", kCutKey, "ShFile", FieldKind::Flag,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.shFile); }},
+    {"Paste.PastePath", kPasteKey, "PastePath", FieldKind::Folder,
+     [](const SplitOptions&, const RestoreOptions& r) { return r.pastePath; }},
+    {"Paste.Message", kPasteKey, "Message", FieldKind::Flag,
+     [](const SplitOptions&, const RestoreOptions& r) { return Itoa(r.message); }},
 };
 
-std::optional<Field> FindField(std::string_view name) {
-    for (const FieldName& entry : kFields) {
-        if (SameRegName(entry.name, name)) {
-            return entry.field;
+const SettingField* FindField(std::string_view name) {
+    for (const SettingField& field : kFields) {
+        if (SameRegName(field.name, name)) {
+            return &field;
+        }
+    }
+    return nullptr;
+}
+
+bool IsCutField(const SettingField& field) {
+    return std::string_view(field.keyPath) == kCutKey;
+}
+
+std::optional<std::int32_t> FindPreset(std::string_view label) {
+    for (const SizePreset& preset : kSizePresets) {
+        if (SameRegName(preset.label, label)) {
+            return preset.size;
         }
     }
     return std::nullopt;
 }
 
-bool IsCutField(Field field) {
-    return field != Field::PastePath && field != Field::PasteMessage;
-}
-
-struct Assignment {
-    Field field;
-    std::string value;
+struct Checked {
+    std::optional<RegValue> value;  // set when the text passed
+    std::string message;            // the page's message when it did not
 };
 
-// The value of a flag assignment: exactly "0" or "1".
-std::optional<std::int32_t> ParseFlag(const std::string& text) {
-    if (text == "0" || text == "1") {
-        return text[0] - '0';
-    }
-    return std::nullopt;
-}
-
-std::optional<int> FindPreset(std::string_view label) {
-    for (std::size_t i = 0; i < kSizePresets.size(); ++i) {
-        if (SameRegName(kSizePresets[i].label, label)) {
-            return static_cast<int>(i);
+// One value as the page takes it in from its control: the same checks and messages, a preset
+// label or a number for the size, and the folder tidied.
+Checked Check(const SettingField& field, const std::string& text) {
+    switch (field.kind) {
+        case FieldKind::Folder:
+            if (std::optional<CheckFailure> failure = CheckFolderText(text)) {
+                return {std::nullopt, failure->message};
+            }
+            return {RegValue::Text(TidyFolder(text)), {}};
+        case FieldKind::Size: {
+            if (std::optional<std::int32_t> preset = FindPreset(text)) {
+                return {RegValue::Number(*preset), {}};
+            }
+            const SizeCheck check = CheckSizeText(text);
+            if (!check.size) {
+                return {std::nullopt, check.message};
+            }
+            return {RegValue::Number(*check.size), {}};
         }
+        case FieldKind::Flag:
+            if (text == "0" || text == "1") {
+                return {RegValue::Number(text[0] - '0'), {}};
+            }
+            return {std::nullopt, kNotAFlag};
     }
-    return std::nullopt;
-}
-
-// Applies one assignment to its page, as typing into the page's control and taking the field
-// in would. The check's message, when it fails.
-std::optional<std::string> Apply(const Assignment& assignment, SplitPageModel* split,
-                                 RestorePageModel* restore) {
-    const std::string& text = assignment.value;
-    if (assignment.field == Field::CutPath || assignment.field == Field::PastePath) {
-        if (std::optional<CheckFailure> failure = CheckFolderText(text)) {
-            return failure->message;
-        }
-        (assignment.field == Field::CutPath ? split->m_cutPath : restore->m_pastePath) = text;
-        return std::nullopt;
-    }
-    if (assignment.field == Field::CutSize) {
-        if (std::optional<int> preset = FindPreset(text)) {
-            split->m_sizeChoice = *preset;
-            split->ChoosePreset(*preset);
-            return std::nullopt;
-        }
-        SizeCheck check = CheckSizeText(text);
-        if (!check.size) {
-            return check.message;
-        }
-        // A number means the size box: otherwise a preset read from the store would win.
-        split->m_sizeChoice = kSizeGivenChoice;
-        split->m_cutSize = *check.size;
-        return std::nullopt;
-    }
-    const std::optional<std::int32_t> flag = ParseFlag(text);
-    if (!flag) {
-        return std::string(kNotAFlag);
-    }
-    switch (assignment.field) {
-        case Field::FirstExt:
-            split->m_firstExt = *flag;
-            break;
-        case Field::ExtZero:
-            split->m_extZero = *flag;
-            break;
-        case Field::CutMessage:
-            split->m_message = *flag;
-            break;
-        case Field::BatFile:
-            split->m_batFile = *flag;
-            break;
-        case Field::ZltFile:
-            split->m_zltFile = *flag;
-            break;
-        case Field::PasteMessage:
-            restore->m_message = *flag;
-            break;
-        default:
-            break;
-    }
-    return std::nullopt;
-}
-
-// zelto-cli changes only what it is told. A value the store lacks starts at what the next job
-// would use (the job driver's default), not at the page's blank starting value: the whole key is
-// stored, and a first `set` must not quietly turn off the batch file or the restore list.
-void StartFromJobValues(SplitPageModel& page, const OptionStore& store) {
-    const std::optional<OptionKey> key = store.ReadKey(kCutKey);
-    const SplitOptions job = ReadSplitOptions(store);
-    auto missing = [&](const char* name) { return !key || !key->ReadNumber(name); };
-    if (missing("CutSize")) {
-        page.m_cutSize = job.cutSize;
-        page.m_sizeChoice = SizeChoiceFor(job.cutSize);
-    }
-    if (missing("FirstExt")) {
-        page.m_firstExt = job.firstExt;
-    }
-    if (missing("ExtZero")) {
-        page.m_extZero = job.extZero;
-    }
-    if (missing("BatFile")) {
-        page.m_batFile = job.batFile;
-    }
-    if (missing("ZltFile")) {
-        page.m_zltFile = job.zltFile;
-    }
-    if (missing("Message")) {
-        page.m_message = job.message;
-    }
+    return {std::nullopt, kNotAFlag};
 }
 
 SetResult NotStored(UiHost& host, const OptionStore& store) {
@@ -174,49 +121,24 @@ SetResult NotStored(UiHost& host, const OptionStore& store) {
 
 }  // namespace
 
-std::vector<SettingLine> ShowSettings(const OptionStore& store) {
-    const SplitOptions split = ReadSplitOptions(store);
-    const RestoreOptions restore = ReadRestoreOptions(store);
-    const std::optional<OptionKey> cut = store.ReadKey(kCutKey);
-    const std::optional<OptionKey> paste = store.ReadKey(kPasteKey);
+std::vector<SettingLine> ShowSettings(UiHost& host, const OptionStore& store) {
+    StoreState cutState = StoreState::Missing;
+    StoreState pasteState = StoreState::Missing;
+    const std::optional<OptionKey> cut = store.ReadKey(kCutKey, &cutState, kCutValueNames);
+    const std::optional<OptionKey> paste = store.ReadKey(kPasteKey, &pasteState, kPasteValueNames);
+    if (cutState == StoreState::Unreadable || pasteState == StoreState::Unreadable) {
+        ShowMessage(host, StoreUnreadableMessage(store.Path()));
+    }
+    const SplitOptions split = SplitOptionsFrom(cut);
+    const RestoreOptions restore = RestoreOptionsFrom(paste);
 
     std::vector<SettingLine> lines;
-    for (const FieldName& entry : kFields) {
-        const std::optional<OptionKey>& key = IsCutField(entry.field) ? cut : paste;
-        const bool isText = entry.field == Field::CutPath || entry.field == Field::PastePath;
-        const bool stored = key && (isText ? key->ReadText(entry.valueName).has_value()
-                                           : key->ReadNumber(entry.valueName).has_value());
-        std::string value;
-        switch (entry.field) {
-            case Field::CutPath:
-                value = split.cutPath;
-                break;
-            case Field::CutSize:
-                value = Itoa(split.cutSize);
-                break;
-            case Field::FirstExt:
-                value = Itoa(split.firstExt);
-                break;
-            case Field::ExtZero:
-                value = Itoa(split.extZero);
-                break;
-            case Field::CutMessage:
-                value = Itoa(split.message);
-                break;
-            case Field::BatFile:
-                value = Itoa(split.batFile);
-                break;
-            case Field::ZltFile:
-                value = Itoa(split.zltFile);
-                break;
-            case Field::PastePath:
-                value = restore.pastePath;
-                break;
-            case Field::PasteMessage:
-                value = Itoa(restore.message);
-                break;
-        }
-        lines.push_back({entry.name, std::move(value), stored});
+    for (const SettingField& field : kFields) {
+        const std::optional<OptionKey>& key = IsCutField(field) ? cut : paste;
+        const bool stored =
+            key && (field.kind == FieldKind::Folder ? key->ReadText(field.valueName).has_value()
+                                                    : key->ReadNumber(field.valueName).has_value());
+        lines.push_back({field.name, field.jobValue(split, restore), stored});
     }
     return lines;
 }
@@ -231,54 +153,50 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
         usageMessage = "NAME=VALUE の形で設定を指定してください。";
         return SetResult::UsageError;
     }
-    // Every assignment is understood before any page is touched.
-    std::vector<Assignment> parsed;
+    // Every assignment is understood before any value is checked.
+    std::vector<std::pair<const SettingField*, std::string>> parsed;
     for (const std::string& text : assignments) {
         const std::size_t equals = text.find('=');
         if (equals == std::string::npos) {
             usageMessage = "NAME=VALUE の形で指定してください: " + text;
             return SetResult::UsageError;
         }
-        const std::optional<Field> field = FindField(std::string_view(text).substr(0, equals));
+        const SettingField* field = FindField(std::string_view(text).substr(0, equals));
         if (!field) {
             usageMessage = "不明な設定名です: " + text.substr(0, equals);
             return SetResult::UsageError;
         }
-        parsed.push_back({*field, text.substr(equals + 1)});
+        parsed.emplace_back(field, text.substr(equals + 1));
     }
 
-    // A page touched starts from what the store holds, as the page opens with it, and from the
-    // job's own values where the store holds nothing.
-    std::optional<SplitPageModel> split;
-    std::optional<RestorePageModel> restore;
-    for (const Assignment& assignment : parsed) {
-        if (IsCutField(assignment.field) && !split) {
-            split.emplace(store);
-            StartFromJobValues(*split, store);
-        } else if (!IsCutField(assignment.field) && !restore) {
-            restore.emplace(store);
-        }
-    }
-    for (const Assignment& assignment : parsed) {
-        if (std::optional<std::string> message =
-                Apply(assignment, split ? &*split : nullptr, restore ? &*restore : nullptr)) {
-            ShowMessage(host, *message);
+    // Every value is checked before anything is written; only the values named are stored,
+    // so saves of other values running at the same time keep theirs.
+    std::vector<OptionStore::KeyValues> keys;
+    for (const auto& [field, text] : parsed) {
+        const char* keyPath = field->keyPath;
+        Checked checked = Check(*field, text);
+        if (!checked.value) {
+            ShowMessage(host, checked.message);
             return SetResult::Refused;
         }
+        auto sameKey = [&](const OptionStore::KeyValues& k) { return k.keyPath == keyPath; };
+        auto key = std::find_if(keys.begin(), keys.end(), sameKey);
+        if (key == keys.end()) {
+            key = keys.insert(keys.end(), {keyPath, {}});
+        }
+        key->values.emplace_back(field->valueName, std::move(*checked.value));
     }
-    // The page's own checks over all its fields, as OK takes them in: a value read from the
-    // store that the page would refuse is refused here too.
-    for (const std::optional<CheckFailure>& failure :
-         {split ? split->Check() : std::nullopt, restore ? restore->Check() : std::nullopt}) {
-        if (failure) {
-            ShowMessage(host, failure->message);
-            return SetResult::Refused;
+    // A size of 0 is replaced after the page's two boxes, as OK on the page does.
+    for (OptionStore::KeyValues& key : keys) {
+        for (auto& [name, value] : key.values) {
+            if (key.keyPath == kCutKey && name == "CutSize" && value == RegValue::Number(0)) {
+                ShowMessage(host, kZeroSizeError);
+                ShowMessage(host, kZeroSizeReplaced);
+                value = RegValue::Number(kZeroSizeReplacement);
+            }
         }
     }
-    if (split && !split->Store(host)) {
-        return NotStored(host, store);
-    }
-    if (restore && !restore->Store()) {
+    if (!store.WriteKeys(keys)) {
         return NotStored(host, store);
     }
     return SetResult::Stored;

@@ -13,19 +13,21 @@ namespace zelto {
 struct SettingLine {
     std::string name;   // "Cut.CutSize", "Paste.PastePath", ...
     std::string value;  // as the next job would use it
-    bool stored;        // false when the job driver's default stands in
+    bool stored;        // false when the job's default stands in
 };
 
-// The seven Cut values and the two Paste values, as the next job would use them.
-std::vector<SettingLine> ShowSettings(const OptionStore& store);
+// The seven Cut values and the two Paste values, as the next job would use them. A store that
+// is there but cannot be read is said once through `host`.
+std::vector<SettingLine> ShowSettings(UiHost& host, const OptionStore& store);
 
 // The text of one line: "Cut.CutSize=1457664 (default)" or "Cut.CutPath=/x/ (stored)".
 std::string FormatSettingLine(const SettingLine& line);
 
 enum class SetResult { Stored, Refused, UsageError };
 
-// Applies NAME=VALUE assignments by the pages' checks, preset and zero-size rules and folder
-// tidying, showing the pages' messages through `host`; writes one key per page touched.
+// Stores NAME=VALUE assignments by the pages' checks, preset and zero-size rules and folder
+// tidying, showing the pages' messages through `host`. Only the values named change, all in
+// one save, so that other programs saving other values at the same time lose nothing.
 // UsageError (with `usageMessage` set) for an unknown name or a malformed assignment, before
 // anything is written; Refused when a value fails a page's check (nothing written), or when
 // the store cannot be written (then two boxes: the reason, then the store's path).

@@ -1,6 +1,7 @@
 #include "settings/split_page_model.h"
 
 #include "settings/folder_path.h"
+#include "settings/job_options.h"
 
 namespace zelto {
 
@@ -14,22 +15,30 @@ std::int32_t SizeChoiceFor(std::int32_t size) {
 }
 
 SplitPageModel::SplitPageModel(const OptionStore& store) : m_store(store) {
-    const std::optional<OptionKey> key = store.ReadKey(kCutKey);
-    if (!key) {
-        return;
+    StoreState state = StoreState::Missing;
+    std::optional<OptionKey> key = store.ReadKey(kCutKey, &state, kCutValueNames);
+    m_storeUnreadable = state == StoreState::Unreadable;
+    if (key) {
+        ReadFrom(*key);
     }
-    m_cutPath = key->ReadText("CutPath").value_or(m_cutPath);
+    m_opening = PageOpening(std::move(key), Values());
+}
+
+void SplitPageModel::ReadFrom(const OptionKey& key) {
+    m_cutPath = key.ReadText("CutPath").value_or(m_cutPath);
     // With no size stored both stay 0: "640KByte" checked over an empty-looking size box, so
     // that OK without a change stores the preset.
-    if (const std::optional<std::int32_t> size = key->ReadNumber("CutSize")) {
+    if (const std::optional<std::int32_t> size = key.ReadNumber("CutSize")) {
         m_cutSize = *size;
         m_sizeChoice = SizeChoiceFor(*size);
     }
-    m_firstExt = key->ReadNumber("FirstExt").value_or(m_firstExt);
-    m_extZero = key->ReadNumber("ExtZero").value_or(m_extZero);
-    m_batFile = key->ReadNumber("BatFile").value_or(m_batFile);
-    m_zltFile = key->ReadNumber("ZltFile").value_or(m_zltFile);
-    m_message = key->ReadNumber("Message").value_or(m_message);
+    m_firstExt = key.ReadNumber("FirstExt").value_or(m_firstExt);
+    m_extZero = key.ReadNumber("ExtZero").value_or(m_extZero);
+    m_batFile = key.ReadNumber("BatFile").value_or(m_batFile);
+    m_zltFile = key.ReadNumber("ZltFile").value_or(m_zltFile);
+    m_message = key.ReadNumber("Message").value_or(m_message);
+    m_sumFile = key.ReadNumber("SumFile").value_or(m_sumFile);
+    m_shFile = key.ReadNumber("ShFile").value_or(m_shFile);
 }
 
 void SplitPageModel::ChoosePreset(int index) {
@@ -45,6 +54,24 @@ std::optional<CheckFailure> SplitPageModel::Check() const {
     return CheckSizeRange(m_cutSize);
 }
 
+RegValues SplitPageModel::Values() const {
+    const std::int32_t size =
+        m_sizeChoice >= 0 && m_sizeChoice < static_cast<std::int32_t>(kSizePresets.size())
+            ? kSizePresets[static_cast<std::size_t>(m_sizeChoice)].size
+            : m_cutSize;
+    return {
+        {"CutSize", RegValue::Number(size)},
+        {"FirstExt", RegValue::Number(m_firstExt)},
+        {"BatFile", RegValue::Number(m_batFile)},
+        {"ZltFile", RegValue::Number(m_zltFile)},
+        {"ExtZero", RegValue::Number(m_extZero)},
+        {"Message", RegValue::Number(m_message)},
+        {"CutPath", RegValue::Text(TidyFolder(m_cutPath))},
+        {"SumFile", RegValue::Number(m_sumFile)},
+        {"ShFile", RegValue::Number(m_shFile)},
+    };
+}
+
 bool SplitPageModel::Store(UiHost& host) {
     if (m_sizeChoice >= 0 && m_sizeChoice < static_cast<std::int32_t>(kSizePresets.size())) {
         m_cutSize = kSizePresets[static_cast<std::size_t>(m_sizeChoice)].size;
@@ -55,15 +82,10 @@ bool SplitPageModel::Store(UiHost& host) {
         m_cutSize = kZeroSizeReplacement;
     }
     m_cutPath = TidyFolder(m_cutPath);
-    return m_store.WriteKey(kCutKey, {
-                                         {"CutSize", RegValue::Number(m_cutSize)},
-                                         {"FirstExt", RegValue::Number(m_firstExt)},
-                                         {"BatFile", RegValue::Number(m_batFile)},
-                                         {"ZltFile", RegValue::Number(m_zltFile)},
-                                         {"ExtZero", RegValue::Number(m_extZero)},
-                                         {"Message", RegValue::Number(m_message)},
-                                         {"CutPath", RegValue::Text(m_cutPath)},
-                                     });
+    const RegValues now = Values();
+    return m_store.UpdateKey(kCutKey, kCutValueNames, [&](const std::optional<OptionKey>& current) {
+        return m_opening.ToStore(now, current);
+    });
 }
 
 }  // namespace zelto

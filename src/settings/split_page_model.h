@@ -11,6 +11,7 @@
 #include "platform/ui_host.h"
 #include "settings/option_store.h"
 #include "settings/page_checks.h"
+#include "settings/page_opening.h"
 
 namespace zelto {
 
@@ -51,8 +52,13 @@ class SplitPageModel {
 
     // Stores the page: a checked preset wins over the size box, a size of 0 becomes 1457664
     // after two boxes, the folder is tidied (the member keeps the tidied text), and the whole
-    // Cut key is written. False when the store could not be written (the page says nothing).
+    // Cut key is written, in one save that keeps what other programs stored meanwhile in the
+    // values left unchanged here (see PageOpening). False when the store could not be written
+    // (the page says nothing).
     bool Store(UiHost& host);
+
+    // True when the store was there but could not be read: the page shows its starting values.
+    bool StoreUnreadable() const { return m_storeUnreadable; }
 
     std::string m_cutPath;
     std::int32_t m_sizeChoice = 0;
@@ -62,9 +68,19 @@ class SplitPageModel {
     std::int32_t m_message = 0;
     std::int32_t m_zltFile = 0;
     std::int32_t m_extZero = 0;
+    // The checksum file and the sh joiner came later than the other values: a store without
+    // them starts them checked, as the jobs take them, so that a first OK keeps them on.
+    std::int32_t m_sumFile = 1;
+    std::int32_t m_shFile = 1;
 
   private:
+    void ReadFrom(const OptionKey& key);
+    // The values as the page writes them, in its order.
+    RegValues Values() const;
+
     OptionStore m_store;
+    PageOpening m_opening;
+    bool m_storeUnreadable = false;
 };
 
 }  // namespace zelto

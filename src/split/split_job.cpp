@@ -1,12 +1,20 @@
 #include "split/split_job.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <utility>
 
+#include "platform/copy_hasher.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "progress/job_progress_dlg.h"
 #include "split/split_messages.h"
+#include "split/sum_file.h"
 
 namespace zelto {
 
@@ -22,6 +30,7 @@ struct SplitRun {
         : buffer(std::make_unique_for_overwrite<char[]>(kCopyBufferSize)), progress(host) {}
 
     std::unique_ptr<char[]> buffer;
+    std::unique_ptr<CopyHasher> hasher;  // when the pieces are hashed; it owns the buffers then
     CFile source;
     CFile piece;
     CJobProgressDlg progress;
@@ -39,33 +48,85 @@ CSplitJob::CSplitJob(UiHost& host, const std::string& inputPath, const std::stri
       m_noZeroPad(noZeroPad),
       m_confirmEach(confirmEach) {
     m_source.SetPath(inputPath);
-    m_target.SetPath(destFolder + m_source.GetName());
+    // The pieces carry the base name as the batch file and the list will give it back.
+    m_target.SetPath(destFolder + TravelForm(m_source.GetName()));
     if (m_pieceSize >= 1) {
         std::int64_t size = m_source.GetSize();
         m_pieceCount = size / m_pieceSize + (size % m_pieceSize != 0 ? 1 : 0);
     }
 }
 
-std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_t mode) {
-    // The split, the batch file and the list each name every piece: one box per name would be
-    // thousands of boxes to click away. The first name past 999 in this job shows it.
-    if (n >= 1000 && !m_tooManyNumbersShown) {
-        m_tooManyNumbersShown = true;
-        ShowMessage(m_host, split_text::kTooManyNumbers);
-    }
+namespace {
+
+// ".N", with leading zeros up to three digits unless they are turned off.
+std::string PieceSuffix(std::int64_t n, std::int32_t noZeroPad) {
     std::string suffix = ".";
-    if (m_noZeroPad == 0) {
+    if (noZeroPad == 0) {
         if (n < 10) {
             suffix = ".00";
         } else if (n < 100) {
             suffix = ".0";
         }
     }
-    suffix += Itoa(n);
+    return suffix + Itoa(n);
+}
+
+}  // namespace
+
+std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_t mode) {
+    // The split and the writers each name every piece: one box per name would be thousands of
+    // boxes to click away. The first name past 999 in this job shows it.
+    if (n >= 1000 && !m_tooManyNumbersShown) {
+        m_tooManyNumbersShown = true;
+        ShowMessage(m_host, split_text::kTooManyNumbers);
+    }
+    const std::string suffix = PieceSuffix(n, m_noZeroPad);
     if (mode == 1) {
         return record.GetDrive() + record.GetDir() + record.GetName() + suffix;
     }
     return record.GetName() + suffix;
+}
+
+std::string CSplitJob::PieceFileName(std::int64_t n) const {
+    return m_target.GetName() + PieceSuffix(n, m_noZeroPad);
+}
+
+std::string CSplitJob::PieceThatIsTheSource() const {
+    struct stat source;
+    if (::stat(m_source.GetPath().c_str(), &source) != 0) {
+        return {};
+    }
+    const std::string folder = m_target.GetDrive() + m_target.GetDir();
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                            ::closedir);
+    if (!dir) {
+        return {};  // each piece is still looked at before it is created
+    }
+    // One pass over the folder, not one look per piece: a run may have billions of pieces.
+    const std::string stem = m_target.GetName() + ".";
+    const std::int64_t last = std::int64_t{m_firstNumber} + m_pieceCount - 1;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(stem) || name.size() - stem.size() > 10) {
+            continue;
+        }
+        const std::string_view digits = name.substr(stem.size());
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+        }
+        std::int64_t n = 0;
+        for (char digit : digits) {
+            n = n * 10 + (digit - '0');
+        }
+        struct stat st;
+        const std::string path = folder + std::string(name);
+        if (n >= m_firstNumber && n <= last && PieceFileName(n) == name &&
+            ::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev &&
+            st.st_ino == source.st_ino) {
+            return path;
+        }
+    }
+    return {};
 }
 
 std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFile& file) {
@@ -81,19 +142,37 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
     if (!source || !TravelName(m_host, m_target.GetName(), kind)) {
         return std::nullopt;
     }
+    std::optional<std::string> path = BesidePath(batch ? ".bat" : ".zlt");
+    if (!path) {
+        return std::nullopt;
+    }
+    if (!file.Open(*path, CFile::modeCreate)) {
+        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, *path);
+        return std::nullopt;
+    }
+    return source;
+}
+
+std::optional<std::string> CSplitJob::BesidePath(const char* extension) {
     const std::string path =
-        m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + (batch ? ".bat" : ".zlt");
+        m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + extension;
     if (SameFile(path, m_source.GetPath())) {
         ShowMessage(m_host, split_text::kOverwritesSource);
         ShowMessage(m_host, path);
         return std::nullopt;
     }
-    if (!file.Open(path, CFile::modeCreate)) {
+    return path;
+}
+
+bool CSplitJob::CreateBeside(const std::string& path, CFile& file, bool executable) {
+    unsigned flags = CFile::modeCreate | (executable ? CFile::executable : 0u);
+    if (!file.Open(path, flags)) {
         ShowMessage(m_host, split_text::kCannotCreateFile);
         ShowMessage(m_host, path);
-        return std::nullopt;
+        return false;
     }
-    return source;
+    return true;
 }
 
 bool CSplitJob::CheckPieceCount() {
@@ -106,8 +185,45 @@ bool CSplitJob::CheckPieceCount() {
         ShowMessage(m_host, split_text::kBadFirstNumber);
         return false;
     }
-    if (m_pieceCount > kMaxNumber || m_firstNumber + m_pieceCount - 1 > kMaxNumber) {
+    if (m_pieceCount > kMaxNumber) {
         ShowMessage(m_host, split_text::kTooManyPieces);
+        return false;
+    }
+    // The count itself fits: it is the first number that leaves no room for it.
+    if (m_firstNumber + m_pieceCount - 1 > kMaxNumber) {
+        ShowMessage(m_host, split_text::kFirstNumberTooLarge);
+        return false;
+    }
+    return true;
+}
+
+bool CSplitJob::CheckBeforeFirstPiece() {
+    // A name that fails the list's check fails the batch file's too: neither file could be
+    // written. A name only the batch file refuses still gets its pieces and its list.
+    // The checksum file follows the list's rules; the sh joiner needs names without control
+    // characters only.
+    if (m_willWriteBatch || m_willWriteList || m_willWriteSums) {
+        if (!TravelName(m_host, m_source.GetName() + m_source.GetExt(), TravelFile::RestoreList) ||
+            !TravelName(m_host, m_target.GetName(), TravelFile::RestoreList)) {
+            return false;
+        }
+    } else if (m_willWriteSh && !ScriptNamesUsable()) {
+        return false;
+    }
+    const std::string base = m_target.GetDrive() + m_target.GetDir() + m_target.GetName();
+    for (auto [wanted, path] :
+         {std::pair{m_willWriteBatch, base + ".bat"}, std::pair{m_willWriteList, base + ".zlt"},
+          std::pair{m_willWriteSums, base + kSumFileExtension},
+          std::pair{m_willWriteSh, base + ".sh"}}) {
+        if (wanted && SameFile(path, m_source.GetPath())) {
+            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, path);
+            return false;
+        }
+    }
+    if (std::string piece = PieceThatIsTheSource(); !piece.empty()) {
+        ShowMessage(m_host, split_text::kOverwritesSource);
+        ShowMessage(m_host, piece);
         return false;
     }
     return true;
@@ -115,6 +231,8 @@ bool CSplitJob::CheckPieceCount() {
 
 std::int32_t CSplitJob::Split() {
     SplitRun run(m_host);
+    m_pieceDigests.clear();
+    m_wholeDigest.reset();
     // 64 bits: the count goes one past the last number, which may be 2147483647.
     std::int64_t number = m_firstNumber;
 
@@ -134,10 +252,17 @@ std::int32_t CSplitJob::Split() {
         ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
+    if (!CheckBeforeFirstPiece()) {
+        return 1;
+    }
     run.progress.Create();
     run.progress.SetRange(0, static_cast<std::int32_t>(m_pieceCount));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    if (m_willWriteSums) {
+        run.buffer.reset();
+        run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
+    }
 
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
     const std::int64_t size = m_source.GetSize();
@@ -165,19 +290,46 @@ std::int32_t CSplitJob::Split() {
                                    PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
-    // Copies `count` bytes of the source into the open piece: full buffers, then the rest.
-    auto copyBytes = [&](std::int64_t count) {
-        for (std::int64_t chunks = count / kCopyBufferSize; chunks > 0; --chunks) {
-            std::size_t got = run.source.Read(run.buffer.get(), kCopyBufferSize);
-            run.piece.Write(run.buffer.get(), got);
-            run.progress.KeepAlive();
+    // One read of up to `count` bytes into the piece (and the hashes); the bytes read.
+    auto copyChunk = [&](std::size_t count) {
+        char* buffer = run.hasher ? run.hasher->Buffer() : run.buffer.get();
+        std::size_t got = run.source.Read(buffer, count);
+        run.piece.Write(buffer, got);
+        if (run.hasher) {
+            run.hasher->Add(got);
         }
-        std::size_t got = run.source.Read(run.buffer.get(), count % kCopyBufferSize);
-        run.piece.Write(run.buffer.get(), got);
+        return got;
+    };
+    // Copies `count` bytes of the source into the open piece: full buffers, then the rest.
+    // False when the source ends before them: it shrank during the run, and pieces, batch
+    // file and list made from it would rebuild a different file. What was read is written,
+    // and nothing is deleted.
+    auto copyBytes = [&](std::int64_t count) -> bool {
+        while (count > 0) {
+            const auto want = static_cast<std::size_t>(
+                std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize)));
+            std::size_t got = copyChunk(want);
+            if (got < want) {
+                ShowMessage(m_host,
+                            std::string(split_text::kSourceChanged) + "\n" + m_source.GetPath());
+                return false;
+            }
+            count -= static_cast<std::int64_t>(got);
+            if (count > 0) {
+                run.progress.KeepAlive();  // between the chunks of a large piece
+            }
+        }
+        return true;
     };
     // Between pieces: the cancel request, the bar, the next number.
     auto finishPiece = [&](bool poll) -> bool {
         run.piece.Close();
+        if (run.hasher) {
+            run.hasher->EndPart();
+            while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
+                m_pieceDigests.push_back(*digest);
+            }
+        }
         if (poll && run.progress.PollCancel() && AskYesNo(m_host, split_text::kStopQuestion)) {
             return false;
         }
@@ -187,36 +339,35 @@ std::int32_t CSplitJob::Split() {
         return true;
     };
 
+    // Every piece gets its full size but the last, which gets the rest of the starting size:
+    // bytes that a growing input gains during the run are not split.
+    const std::int64_t lastSize = size - std::int64_t{m_pieceSize} * (m_pieceCount - 1);
     if (!largePieces) {
         for (std::int64_t k = 1; k <= m_pieceCount; ++k) {
-            if (!openPiece()) {
-                return 1;
-            }
-            std::size_t got =
-                run.source.Read(run.buffer.get(), static_cast<std::size_t>(m_pieceSize));
-            run.piece.Write(run.buffer.get(), got);
-            if (!finishPiece(true)) {
+            if (!openPiece() || !copyBytes(k < m_pieceCount ? m_pieceSize : lastSize) ||
+                !finishPiece(true)) {
                 return 1;
             }
         }
     } else {
         // Cancel is not polled after the last piece of a large-piece run: once it has been
         // copied the run is complete.
-        const std::int64_t lastSize = size - std::int64_t{m_pieceSize} * (m_pieceCount - 1);
         for (std::int64_t k = 1; k < m_pieceCount; ++k) {
-            if (!openPiece()) {
-                return 1;
-            }
-            copyBytes(m_pieceSize);
-            if (!finishPiece(true)) {
+            if (!openPiece() || !copyBytes(m_pieceSize) || !finishPiece(true)) {
                 return 1;
             }
         }
-        if (!openPiece()) {
+        if (!openPiece() || !copyBytes(lastSize)) {
             return 1;
         }
-        copyBytes(lastSize);
         finishPiece(false);
+    }
+    if (run.hasher) {
+        Sha256Digest whole = run.hasher->Finish();
+        while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
+            m_pieceDigests.push_back(*digest);
+        }
+        m_wholeDigest = whole;
     }
     run.waitCursor.reset();
     run.source.Close();

@@ -1,17 +1,20 @@
 // One split run: cuts the input into numbered pieces, then (on request of the job driver) writes
-// the restore batch file and the restore list beside them.
+// beside them the restore batch file, the restore list, the checksum file and the sh joiner.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/sha256.h"
 #include "platform/ui_host.h"
 #include "split/file_record.h"
 #include "split/travel_name.h"
 
 namespace zelto {
 
+class CFile;
 class CStdioFile;
 
 // Bytes copied per read and write; the one buffer of a run.
@@ -25,13 +28,32 @@ class CSplitJob {
               std::int32_t pieceSize, std::int32_t firstNumber, std::int32_t noZeroPad,
               std::int32_t confirmEach);
 
+    // Which of the two files the caller will ask for after the pieces. Split refuses, before the
+    // first piece, a name that none of them can carry and a batch file or list that would be
+    // the input, so that such a run leaves nothing behind. Neither, unless told.
+    // A checksum file asked for makes Split hash every piece and the whole input from the
+    // copy's own buffers (the input is still read once).
+    void WillWrite(bool batchFile, bool restoreList, bool sumFile = false, bool shFile = false) {
+        m_willWriteBatch = batchFile;
+        m_willWriteList = restoreList;
+        m_willWriteSums = sumFile;
+        m_willWriteSh = shFile;
+    }
+
     // Writes the pieces. 0 when every piece was written, 1 for any early end (a refusal, a
-    // failure or the user's stop); the cause has been shown in its own boxes.
+    // failure, an input that shrank or the user's stop); the cause has been shown in its own
+    // boxes.
     std::int32_t Split();
     // The restore batch file beside the pieces; 0 when written.
     std::int32_t WriteBatchFile();
     // The restore list (.zlt) beside the pieces; 0 when written.
     std::int32_t WriteRestoreList();
+    // The checksum file (.sha256, in sha256sum's format) beside the pieces; 0 when written. Needs
+    // a Split run told that it will be written.
+    std::int32_t WriteSumFile();
+    // The POSIX sh joiner (.sh) beside the pieces; 0 when written. It checks the joined file's
+    // hash when the split hashed its pieces.
+    std::int32_t WriteShFile();
 
     // The name of piece number `n`: the full path for mode 1, the bare file name otherwise.
     // The first number of 1000 or more in this job shows the 999 box first, once per job (the
@@ -43,10 +65,24 @@ class CSplitJob {
     std::int64_t PieceCount() const { return m_pieceCount; }
 
   private:
+    // The bare name of piece number `n`, without the 999 box.
+    std::string PieceFileName(std::int64_t n) const;
     bool CheckPieceCount();
+    // The checks that would end the run, all made before the first piece is created.
+    bool CheckBeforeFirstPiece();
+    // The sh joiner's names: false after the boxes for a name with a control character.
+    bool ScriptNamesUsable();
+    // The name of a piece of this run that is the input itself under another name, found
+    // among the names in the pieces' folder; empty when there is none.
+    std::string PieceThatIsTheSource() const;
     // The common start of both writers: the confirmation, the name checks and the file created
     // beside the pieces. The input's name in CP932, or nullopt after the boxes of the refusal.
     std::optional<std::string> BeginTravelFile(TravelFile kind, CStdioFile& file);
+    // The path of the file with `extension` beside the pieces, or nullopt after the boxes when it
+    // would be the input itself.
+    std::optional<std::string> BesidePath(const char* extension);
+    // Creates `path` for writing, never through a link; false after the boxes.
+    bool CreateBeside(const std::string& path, CFile& file, bool executable);
     std::int32_t CopyPieces();
 
     UiHost& m_host;
@@ -57,6 +93,13 @@ class CSplitJob {
     std::int32_t m_pieceSize;
     std::int32_t m_noZeroPad;
     std::int32_t m_confirmEach;
+    bool m_willWriteBatch = false;
+    bool m_willWriteList = false;
+    bool m_willWriteSums = false;  // the pieces are hashed while they are copied
+    bool m_willWriteSh = false;
+    // Filled by a Split run that hashes: one digest per piece, and the whole input's.
+    std::vector<Sha256Digest> m_pieceDigests;
+    std::optional<Sha256Digest> m_wholeDigest;
     bool m_tooManyNumbersShown = false;
 };
 

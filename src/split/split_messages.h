@@ -17,6 +17,12 @@ inline constexpr const char* kBadFirstNumber =
     "最初の番号が正しくありません。0 以上を指定してください。";
 inline constexpr const char* kTooManyPieces =
     "分割数が多すぎます。2147483647 個以下になるように分割サイズを指定してください。";
+inline constexpr const char* kFirstNumberTooLarge =
+    "最初の番号が大きすぎます。最後の番号が 2147483647 以下になるように最初の番号を指定して"
+    "ください。";
+// One box, followed by the input's path on its own line.
+inline constexpr const char* kSourceChanged =
+    "分割中に分割元ファイルが変更されました (ファイルが短くなりました)。分割を中止します。";
 inline constexpr const char* kOverwritesSource = "分割元ファイルと同じファイルには書き込めません。";
 
 inline constexpr const char* kBatchStart = "復元用Batファイルを作成します";

@@ -41,4 +41,13 @@ std::optional<std::string> TravelName(UiHost& host, const std::string& name, Tra
     return converted;
 }
 
+std::string TravelForm(const std::string& name) {
+    if (std::optional<std::string> converted = cp932::FromUtf8(name)) {
+        if (std::optional<std::string> back = cp932::ToUtf8(*converted)) {
+            return *back;
+        }
+    }
+    return name;
+}
+
 }  // namespace zelto

@@ -17,4 +17,11 @@ enum class TravelFile { BatchFile, RestoreList };
 // and for a batch file also one of " < > | * ?, which the command interpreter would act on.
 std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file);
 
+// The name as a restore list (or a batch file on Windows) gives it back: the UTF-8 name turned
+// into CP932 and back. A few characters come back as others (U+301C WAVE DASH as U+FF5E
+// FULLWIDTH TILDE, U+2212 MINUS SIGN as U+FF0D, and so on); the pieces carry this form, so that
+// every name in the batch file and the list finds its file. A name CP932 cannot express is
+// returned unchanged (the writers refuse it).
+std::string TravelForm(const std::string& name);
+
 }  // namespace zelto

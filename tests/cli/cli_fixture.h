@@ -18,8 +18,8 @@ class CliTest : public ::testing::Test {
 
     // A path inside the data folder.
     std::string Data(const std::string& name = "") const { return m_data + name; }
-    CliResult Run(const std::vector<std::string>& args) const {
-        return RunCli(m_root.Path(), args);
+    CliResult Run(const std::vector<std::string>& args, const CliStart& start = {}) const {
+        return RunCli(m_root.Path(), args, start);
     }
     // Sizes of the named files in the data folder, in the order given (-1 when missing).
     std::vector<long long> Sizes(const std::vector<std::string>& names) const;

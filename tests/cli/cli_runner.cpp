@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "temp_dir.h"
 
@@ -17,6 +19,17 @@ namespace zelto::testing {
 namespace {
 
 std::string g_cliPath;
+int g_runs = 0;  // each run's output files have names of their own, so runs may overlap
+
+// The exit statuses the test environment gives AddressSanitizer (and its LeakSanitizer) and
+// UndefinedBehaviorSanitizer (tests/CMakeLists.txt), and the lines of their reports.
+constexpr int kSanitizerStatuses[] = {86, 87};
+constexpr std::string_view kSanitizerReports[] = {
+    "ERROR: AddressSanitizer",
+    "ERROR: LeakSanitizer",
+    "runtime error:",
+    "UndefinedBehaviorSanitizer",
+};
 
 void Redirect(const std::string& path, int flags, int target) {
     int fd = ::open(path.c_str(), flags, 0600);
@@ -37,8 +50,11 @@ const std::string& CliPath() {
     return g_cliPath;
 }
 
-CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args)
-    : m_outPath(workDir + ".cli-out"), m_errPath(workDir + ".cli-err") {
+CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string>& args,
+                       const CliStart& start)
+    : m_outPath(workDir + ".cli-out." + std::to_string(g_runs)),
+      m_errPath(workDir + ".cli-err." + std::to_string(g_runs)) {
+    ++g_runs;
     if (g_cliPath.empty()) {
         throw std::runtime_error("the path of zelto-cli was not given");
     }
@@ -61,8 +77,33 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
         Redirect("/dev/null", O_RDONLY, STDIN_FILENO);
         Redirect(m_outPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
         Redirect(m_errPath, O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        if (start.brokenErr) {
+            int ends[2];
+            if (::pipe(ends) != 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+                ::_exit(127);
+            }
+            ::close(ends[0]);
+            ::close(ends[1]);
+        }
         if (::chdir(workDir.c_str()) != 0) {
             ::_exit(127);
+        }
+        if (start.closeIn) {
+            ::close(STDIN_FILENO);
+        }
+        if (start.closeOut) {
+            ::close(STDOUT_FILENO);
+        }
+        if (start.closeErr) {
+            ::close(STDERR_FILENO);
+        }
+        if (start.traced) {
+            // LeakSanitizer cannot look at a process under ptrace; the test detaches before
+            // the end, but the check at exit is skipped for safety.
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || ::raise(SIGSTOP) != 0) {
+                ::_exit(127);
+            }
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -87,12 +128,26 @@ CliResult CliProcess::Wait() {
     result.err = ReadFileBytes(m_errPath);
     ::unlink(m_outPath.c_str());
     ::unlink(m_errPath.c_str());
+    ExpectNoSanitizerReport(WIFEXITED(status) ? WEXITSTATUS(status) : -1, result.err);
     return result;
 }
 
-CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args) {
-    CliProcess process(workDir, args);
+CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args,
+                 const CliStart& start) {
+    CliProcess process(workDir, args, start);
     return process.Wait();
+}
+
+void ExpectNoSanitizerReport(int status, const std::string& output) {
+    for (int sanitizerStatus : kSanitizerStatuses) {
+        EXPECT_NE(status, sanitizerStatus) << "zelto-cli ended with a sanitizer report:\n"
+                                           << output;
+    }
+    for (std::string_view report : kSanitizerReports) {
+        EXPECT_EQ(output.find(report), std::string::npos)
+            << "zelto-cli printed a sanitizer report:\n"
+            << output;
+    }
 }
 
 }  // namespace zelto::testing

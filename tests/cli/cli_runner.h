@@ -19,11 +19,22 @@ struct CliResult {
     std::string err;
 };
 
+// How the standard descriptors are handed to the program, and whether a test traces it.
+struct CliStart {
+    bool closeIn = false;  // each of 0, 1, 2 closed instead of redirected
+    bool closeOut = false;
+    bool closeErr = false;
+    bool brokenErr = false;  // stderr a pipe whose reading end is gone
+    // Stopped before exec under ptrace (PTRACE_TRACEME); the test then drives it.
+    bool traced = false;
+};
+
 class CliProcess {
   public:
     // Starts `zelto-cli args...` in `workDir`, with XDG_CONFIG_HOME and HOME inside `workDir`,
     // so that no user's store is read.
-    CliProcess(const std::string& workDir, const std::vector<std::string>& args);
+    CliProcess(const std::string& workDir, const std::vector<std::string>& args,
+               const CliStart& start = {});
     ~CliProcess();
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -38,6 +49,12 @@ class CliProcess {
     std::string m_errPath;
 };
 
-CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args);
+CliResult RunCli(const std::string& workDir, const std::vector<std::string>& args,
+                 const CliStart& start = {});
+
+// Fails the running test when a child's exit status or output shows a sanitizer report. A
+// report must fail the test even where the test expects a failure status: the sanitizers exit
+// with 1 unless the test environment gives them statuses of their own.
+void ExpectNoSanitizerReport(int status, const std::string& output);
 
 }  // namespace zelto::testing

@@ -1,14 +1,14 @@
-// Ctrl-C during a split. The second piece is a FIFO, so the run is held while that piece is
-// written and the interrupt lands at a known point, with no timing involved.
-#include <fcntl.h>
-#include <poll.h>
+// Ctrl-C during a split. The run is traced (ptrace), so the interrupts land at known points
+// inside the copy of the second piece: at the entry of its first or second write, with no
+// timing involved.
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 
 #include "cli_fixture.h"
 
@@ -16,68 +16,74 @@ namespace zelto::testing {
 
 namespace {
 
-// Waits until the process has taken `signal`: two SIGINTs sent at once would merge into one.
-void WaitUntilTaken(pid_t pid, int signal) {
-    const std::uint64_t bit = std::uint64_t{1} << (signal - 1);
-    for (int tries = 0; tries < 60000; ++tries) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        std::uint64_t pending = 0;
-        for (std::string line; std::getline(status, line);) {
-            if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
-                pending |= std::stoull(line.substr(7), nullptr, 16);
-            }
-        }
-        if ((pending & bit) == 0) {
+std::string DescriptorPath(pid_t pid, unsigned long long fd) {
+    std::error_code error;
+    return std::filesystem::read_symlink(
+               "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd), error)
+        .string();
+}
+
+// Runs the traced process up to the entry of its `count`-th write() into `path`, calling
+// `atWrite(k)` at the entry of each of them (k from 1), then lets it go untraced. Signals sent
+// meanwhile are passed on as they come.
+void DriveWrites(pid_t pid, const std::string& path, int count,
+                 const std::function<void(int)>& atWrite) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) {  // stopped before exec
+        ADD_FAILURE() << "the traced run did not stop";
+        return;
+    }
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+             PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    int seen = 0;
+    int deliver = 0;
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);
+        deliver = 0;
+        if (::waitpid(pid, &status, 0) < 0 || !WIFSTOPPED(status)) {
+            ADD_FAILURE() << "the run ended before write " << count << " into " << path;
             return;
         }
-        ::usleep(1000);
+        const int stop = WSTOPSIG(status);
+        if (stop == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info info{};
+            ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
+                DescriptorPath(pid, info.entry.args[0]) == path) {
+                atWrite(++seen);
+                if (seen == count) {
+                    ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
+                    return;
+                }
+            }
+        } else if ((status >> 16) == 0 && stop != SIGSTOP) {
+            deliver = stop;  // a signal, not a ptrace event
+        }
     }
 }
 
-constexpr std::size_t kPiece = 1457664;
-constexpr int kHeldPieceTimeoutMs = 60000;  // only a safety net against a hung run
+constexpr std::size_t kPiece = 1457664;  // copied in three writes
 
 class CliInterrupt : public CliTest {
   protected:
-    // Splits a three-piece input into out/, sending `interrupts` SIGINTs while the second
-    // piece is being written, and returns the finished run.
+    // Splits a three-piece input into out/, sending one SIGINT at the entry of each of the
+    // first `interrupts` writes into the second piece, and returns the finished run.
     CliResult SplitWithInterrupts(int interrupts, std::vector<std::string> options) {
         WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3 * kPiece - 10));
         std::filesystem::create_directory(Data("out"));
-        const std::string held = Data("out/REPORT.1");
-        EXPECT_EQ(::mkfifo(held.c_str(), 0600), 0);
-        // Opened before the run, so that the run's open of the piece does not wait for us.
-        int reader = ::open(held.c_str(), O_RDONLY | O_NONBLOCK);
-        EXPECT_GE(reader, 0);
+        const std::string held = (std::filesystem::canonical(Data("out")) / "REPORT.1").string();
 
         std::vector<std::string> args{"split", "-d", Data("out")};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(Data("REPORT.DOC"));
-        CliProcess run(m_root.Path(), args);
-
-        // Bytes in the FIFO: the first piece is done and the second is being copied.
-        pollfd ready{reader, POLLIN, 0};
-        EXPECT_EQ(::poll(&ready, 1, kHeldPieceTimeoutMs), 1);
-        for (int k = 0; k < interrupts; ++k) {
-            ::kill(run.Pid(), SIGINT);
-            WaitUntilTaken(run.Pid(), SIGINT);
-        }
-        ::fcntl(reader, F_SETFL, 0);
-        char buffer[65536];
-        std::size_t drained = 0;
-        for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) != 0;) {
-            if (got > 0) {
-                drained += static_cast<std::size_t>(got);
-            } else if (errno != EINTR) {
-                break;
-            }
-        }
-        ::close(reader);
-        m_drained = drained;
+        CliStart start;
+        start.traced = true;
+        CliProcess run(m_root.Path(), args, start);
+        DriveWrites(run.Pid(), held, interrupts, [&](int) { ::kill(run.Pid(), SIGINT); });
         return run.Wait();
     }
 
-    std::size_t m_drained = 0;
+    long long HeldPieceSize() const { return Sizes({"out/REPORT.1"})[0]; }
 };
 
 TEST_F(CliInterrupt, CtrlCIsSeenAfterThePieceAndYesStops) {
@@ -86,7 +92,7 @@ TEST_F(CliInterrupt, CtrlCIsSeenAfterThePieceAndYesStops) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
               "分割を中止してもよろしいですか? [y/n] y\nファイルの分割に失敗しました。\n");
-    EXPECT_EQ(m_drained, kPiece);  // the piece under way was finished
+    EXPECT_EQ(HeldPieceSize(), static_cast<long long>(kPiece));  // the piece under way was finished
     EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1"}));
 }
 
@@ -105,7 +111,7 @@ TEST_F(CliInterrupt, SecondCtrlCWhileTheFirstIsPendingStopsAtOnce) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("中断しました。"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("分割を中止してもよろしいですか?"), std::string::npos) << result.err;
-    EXPECT_LT(m_drained, kPiece);
+    EXPECT_LT(HeldPieceSize(), static_cast<long long>(kPiece));
     // Nothing written is deleted.
     EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1"}));
     EXPECT_EQ(Sizes({"out/REPORT.0"}), std::vector<long long>{static_cast<long long>(kPiece)});

@@ -1,11 +1,14 @@
 // Questions answered on a real terminal: zelto-cli runs on a pseudo-terminal and the test types
 // the answers.
+#include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli_fixture.h"
 
@@ -60,6 +63,7 @@ TerminalRun RunOnTerminal(const std::string& workDir, const std::vector<std::str
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ExpectNoSanitizerReport(run.status, run.screen);
     return run;
 }
 
@@ -95,8 +99,8 @@ TEST_P(TerminalAnswers, AnswersTypedOnTheTerminalSteerTheRun) {
     EXPECT_EQ(ListDir(Data()), GetParam().files);
 }
 
-const std::vector<std::string> kAllFiles{"REPORT.0", "REPORT.1", "REPORT.DOC", "REPORT.bat",
-                                         "REPORT.zlt"};
+const std::vector<std::string> kAllFiles{"REPORT.0",  "REPORT.1",      "REPORT.DOC", "REPORT.bat",
+                                         "REPORT.sh", "REPORT.sha256", "REPORT.zlt"};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TerminalAnswers,
@@ -122,6 +126,105 @@ INSTANTIATE_TEST_SUITE_P(
                    1,
                    {"REPORT.0を作成します。 [y/n] ", "質問への答えがないまま入力が終わりました。"},
                    {"REPORT.DOC"}}));
+
+TEST_F(CliTest, ARestoreEndedWhileAskingLeavesTheFolderAsItWas) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
+    std::filesystem::create_directory(Data("out"));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")}).status, 0);
+    WriteFileBytes(Data("out/REPORT.DOC"), "the old one");
+    const std::vector<std::string> before = ListDir(Data("out"));
+
+    // Yes to the start and to the first piece, then the input ends: the run stops there, with
+    // the first piece already copied into the file being built.
+    TerminalRun run = RunOnTerminal(m_root.Path(), {"restore", "--confirm", Data("out/REPORT.zlt")},
+                                    "y\ny\ny\ny\n");
+
+    EXPECT_EQ(run.status, 1) << run.screen;
+    EXPECT_NE(run.screen.find("質問への答えがないまま入力が終わりました。"), std::string::npos)
+        << run.screen;
+    EXPECT_EQ(ListDir(Data("out")), before);
+    EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), "the old one");
+}
+
+// A restore on a terminal, held at its second "read the list" question with the first piece
+// already copied into the file being built, then sent `signal`: how it ended and the screen.
+struct SignalledRun {
+    int status = -1;  // the signal that ended it, or 1000 + the exit status
+    std::string screen;
+};
+
+SignalledRun RestoreSignalledWhileAsking(const std::string& workDir, const std::string& list,
+                                         int signal) {
+    std::vector<std::string> args{CliPath(), "restore", "--confirm", list};
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const std::string config = workDir + ".config";
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        ::setenv("HOME", workDir.c_str(), 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    SignalledRun run;
+    const std::string keys = "y\ny\ny\n";  // start, read the list, the first piece
+    EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    const std::string held = "Zltファイルを読み込みます [y/n] ";
+    char buffer[4096];
+    for (;;) {
+        std::size_t first = run.screen.find(held);
+        if (first != std::string::npos && run.screen.find(held, first + 1) != std::string::npos) {
+            break;
+        }
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) != 1) {
+            ADD_FAILURE() << "the second question never came:\n" << run.screen;
+            break;
+        }
+        ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        run.screen.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::kill(pid, signal);
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) {
+        run.screen.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFSIGNALED(status) ? WTERMSIG(status) : 1000 + WEXITSTATUS(status);
+    return run;
+}
+
+TEST_F(CliTest, ARestoreEndedBySignalLeavesTheFolderAsItWas) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
+    std::filesystem::create_directory(Data("out"));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")}).status, 0);
+    WriteFileBytes(Data("out/REPORT.DOC"), "the old one");
+    const std::vector<std::string> before = ListDir(Data("out"));
+    struct Case {
+        int signal;
+        int status;
+    } cases[] = {
+        {SIGTERM, SIGTERM},  // the default ending, after the unfinished file is removed
+        {SIGHUP, SIGHUP},
+        {SIGINT, 1001},  // Ctrl-C while a question waits: ends at once, status 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        SignalledRun run =
+            RestoreSignalledWhileAsking(m_root.Path(), Data("out/REPORT.zlt"), c.signal);
+        EXPECT_EQ(run.status, c.status) << run.screen;
+        EXPECT_EQ(ListDir(Data("out")), before);
+        EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), "the old one");
+    }
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "file_size_limit.h"
 #include "platform/cp932.h"
 
 namespace zelto::testing {
@@ -44,7 +45,7 @@ TEST_F(CliTest, SplitWithNoStoredOptionsWritesPiecesBatchFileAndListBesideTheInp
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(ListDir(Data()),
               (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC",
-                                        "REPORT.bat", "REPORT.zlt"}));
+                                        "REPORT.bat", "REPORT.sh", "REPORT.sha256", "REPORT.zlt"}));
     EXPECT_EQ(Sizes({"REPORT.0", "REPORT.1", "REPORT.2"}),
               (std::vector<long long>{1457664, 1457664, 84672}));
     EXPECT_EQ(ReadFileBytes(Data("REPORT.0")) + ReadFileBytes(Data("REPORT.1")) +
@@ -122,17 +123,20 @@ TEST_P(SplitNaming, OptionsOverrideTheDefaultsForTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitNaming,
-    ::testing::Values(
-        NamingCase{
-            {"--first", "1", "--zero-pad"},
-            {"REPORT.001", "REPORT.002", "REPORT.003", "REPORT.DOC", "REPORT.bat", "REPORT.zlt"}},
-        NamingCase{{"--zero-pad", "--no-bat"},
-                   {"REPORT.000", "REPORT.001", "REPORT.002", "REPORT.DOC", "REPORT.zlt"}},
-        // The last of a pair of opposite options wins.
-        NamingCase{{"--first", "7", "--zero-pad", "--no-zero-pad", "--no-zlt"},
-                   {"REPORT.7", "REPORT.8", "REPORT.9", "REPORT.DOC", "REPORT.bat"}},
-        NamingCase{{"--no-bat", "--no-zlt", "--bat"},
-                   {"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat"}}));
+    ::testing::Values(NamingCase{{"--first", "1", "--zero-pad"},
+                                 {"REPORT.001", "REPORT.002", "REPORT.003", "REPORT.DOC",
+                                  "REPORT.bat", "REPORT.sh", "REPORT.sha256", "REPORT.zlt"}},
+                      NamingCase{{"--zero-pad", "--no-bat", "--no-sh"},
+                                 {"REPORT.000", "REPORT.001", "REPORT.002", "REPORT.DOC",
+                                  "REPORT.sha256", "REPORT.zlt"}},
+                      // The last of a pair of opposite options wins.
+                      NamingCase{{"--first", "7", "--zero-pad", "--no-zero-pad", "--no-zlt",
+                                  "--no-sha256", "--sha256"},
+                                 {"REPORT.7", "REPORT.8", "REPORT.9", "REPORT.DOC", "REPORT.bat",
+                                  "REPORT.sh", "REPORT.sha256"}},
+                      NamingCase{
+                          {"--no-bat", "--no-zlt", "--bat", "--sh", "--no-sh", "--no-sha256"},
+                          {"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat"}}));
 
 TEST_F(CliTest, CommandLineOptionsOverrideTheStoredOnesForOneRunOnly) {
     WriteFileBytes(Data("DATA.BIN"), PatternBytes(3000));
@@ -143,16 +147,17 @@ TEST_F(CliTest, CommandLineOptionsOverrideTheStoredOnesForOneRunOnly) {
                   .status,
               0);
 
-    EXPECT_EQ(Run({"split", "-b", "2K", "--no-zero-pad", "--no-bat", "-d", Data("once"),
-                   Data("DATA.BIN")})
+    EXPECT_EQ(Run({"split", "-b", "2K", "--no-zero-pad", "--no-bat", "--no-sha256", "--no-sh", "-d",
+                   Data("once"), Data("DATA.BIN")})
                   .status,
               0);
     EXPECT_EQ(Run({"split", Data("DATA.BIN")}).status, 0);
 
     EXPECT_EQ(ListDir(Data("once")), (std::vector<std::string>{"DATA.0", "DATA.1", "DATA.zlt"}));
     EXPECT_EQ(Sizes({"once/DATA.0", "once/DATA.1"}), (std::vector<long long>{2048, 952}));
-    EXPECT_EQ(ListDir(Data("stored")), (std::vector<std::string>{"DATA.000", "DATA.001", "DATA.002",
-                                                                 "DATA.bat", "DATA.zlt"}));
+    EXPECT_EQ(ListDir(Data("stored")),
+              (std::vector<std::string>{"DATA.000", "DATA.001", "DATA.002", "DATA.bat", "DATA.sh",
+                                        "DATA.sha256", "DATA.zlt"}));
     EXPECT_NE(Run({"settings", "show"}).out.find("Cut.CutSize=1024 (stored)"), std::string::npos);
 }
 
@@ -228,11 +233,13 @@ TEST_F(CliTest, DestinationFolderIsTidiedAndEmptyMeansTheInputsFolder) {
     EXPECT_EQ(
         Run({"split", "-b", "1K", "--dest", "  " + Data("out2/") + " ", Data("REPORT.DOC")}).status,
         0);
-    EXPECT_EQ(
-        Run({"split", "-b", "1K", "-d", " ", "--no-bat", "--no-zlt", Data("REPORT.DOC")}).status,
-        0);
+    EXPECT_EQ(Run({"split", "-b", "1K", "-d", " ", "--no-bat", "--no-zlt", "--no-sha256", "--no-sh",
+                   Data("REPORT.DOC")})
+                  .status,
+              0);
 
-    const std::vector<std::string> written{"REPORT.0", "REPORT.1", "REPORT.bat", "REPORT.zlt"};
+    const std::vector<std::string> written{"REPORT.0",  "REPORT.1",      "REPORT.bat",
+                                           "REPORT.sh", "REPORT.sha256", "REPORT.zlt"};
     EXPECT_EQ(ListDir(Data("out")), written);
     EXPECT_EQ(ListDir(Data("out2")), written);
     EXPECT_EQ(ListDir(Data()),
@@ -286,7 +293,7 @@ TEST_F(CliTest, YesAnswersEveryQuestionAndEchoesIt) {
 TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
     WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
     std::filesystem::create_directory(Data("out"));
-    std::filesystem::create_symlink("/dev/full", Data("out/REPORT.0"));
+    testing::FileSizeLimit limit(500);  // passed on to the program
 
     CliResult result = Run({"split", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")});
 
@@ -346,9 +353,10 @@ TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
         EXPECT_TRUE(line.ends_with("(default)")) << line;
         names.push_back(line.substr(0, line.find('=')));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"Cut.CutPath", "Cut.CutSize", "Cut.FirstExt",
-                                               "Cut.ExtZero", "Cut.Message", "Cut.BatFile",
-                                               "Cut.ZltFile", "Paste.PastePath", "Paste.Message"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero",
+                                        "Cut.Message", "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile",
+                                        "Cut.ShFile", "Paste.PastePath", "Paste.Message"}));
     EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
 }
 

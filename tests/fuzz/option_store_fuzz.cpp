@@ -1,83 +1,63 @@
 // libFuzzer target for the option store's parser: any bytes as the store file, both keys read,
 // one key written over it and read back. Writing must keep the other key exactly as it read
-// before, and the values written must read back as written.
-#include <stdlib.h>
+// before, and the values written must read back as written (tests/support/store_round_trip).
+//
+// The store lives in a scratch folder under $TMPDIR (or /tmp), removed at the end of the run
+// and before a failing check aborts it.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "settings/option_store.h"
+#include "store_round_trip.h"
 
 namespace {
 
-// Made once and never destroyed, so the clean-up at exit can still name it.
-const std::string& Folder() {
-    static const std::string* folder = [] {
-        auto* made = new std::string("/tmp/zelto-fuzz-XXXXXX");
-        if (!::mkdtemp(made->data())) {
-            std::abort();
+std::string* g_folder = nullptr;
+
+void RemoveFolder() {
+    if (!g_folder) {
+        return;
+    }
+    if (DIR* dir = ::opendir(g_folder->c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                ::unlink((*g_folder + "/" + entry->d_name).c_str());
+            }
         }
-        std::atexit([] {
-            ::unlink((Folder() + "/Zelto.reg").c_str());
-            ::unlink((Folder() + "/Zelto.reg.lock").c_str());
-            ::rmdir(Folder().c_str());
-        });
-        return made;
-    }();
-    return *folder;
+        ::closedir(dir);
+    }
+    ::rmdir(g_folder->c_str());
 }
 
-void WriteBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::abort();
+// Made once per run and never destroyed, so the clean-up at exit can still name it.
+const std::string& Folder() {
+    if (!g_folder) {
+        const char* tmp = std::getenv("TMPDIR");
+        g_folder = new std::string(std::string(tmp && *tmp ? tmp : "/tmp") +
+                                   "/zelto-option-store-fuzz-XXXXXX");
+        if (!::mkdtemp(g_folder->data())) {
+            std::perror("option_store_fuzz: mkdtemp");
+            std::abort();
+        }
+        std::atexit(RemoveFolder);
     }
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::abort();
-    }
-    std::fclose(file);
+    return *g_folder;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace zelto;
-    const std::string path = Folder() + "/Zelto.reg";
-    WriteBytes(path, data, size);
-    const OptionStore store(path);
-
-    std::optional<OptionKey> cut = store.ReadKey(kCutKey);
-    const std::optional<OptionKey> paste = store.ReadKey(kPasteKey);
-    if (cut) {
-        cut->ReadNumber("CutSize");
-        cut->ReadText("CutPath");
-    }
-
-    const std::string text(reinterpret_cast<const char*>(data), size < 64 ? size : 64);
-    const std::vector<std::pair<std::string, RegValue>> values = {
-        {"CutSize", RegValue::Number(static_cast<std::int32_t>(size))},
-        {"CutPath", RegValue::Text(text)},
-        {"Raw", RegValue{static_cast<std::uint32_t>(size), {data, data + (size < 8 ? size : 8)}}},
-    };
-    if (!store.WriteKey(kCutKey, values)) {
-        std::abort();
-    }
-    const std::optional<OptionKey> cutAfter = store.ReadKey(kCutKey);
-    if (!cutAfter) {
-        std::abort();
-    }
-    for (const auto& [name, value] : values) {
-        const RegValue* read = cutAfter->Find(name);
-        if (!read || !(*read == value)) {
-            std::abort();
-        }
-    }
-    const std::optional<OptionKey> pasteAfter = store.ReadKey(kPasteKey);
-    if (paste.has_value() != pasteAfter.has_value() ||
-        (paste && paste->Values() != pasteAfter->Values())) {
+    const std::string broken = zelto::testing::CheckStoreRoundTrip(
+        Folder() + "/Zelto.reg", std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!broken.empty()) {
+        std::fprintf(stderr, "option_store_fuzz: %s\n", broken.c_str());
+        RemoveFolder();
         std::abort();
     }
     return 0;

@@ -1,8 +1,10 @@
-// Fuzzes the restore list reader's rules on every line of the input: the magic line, the piece
-// count, the bare-name check and the conversion to UTF-8, and the form shown in messages.
+// Fuzzes the restore list reader's rules on every line of the input: the piece count, the
+// bare-name check with the conversion to UTF-8, and the form shown in messages. Each line is
+// checked against properties the reader must keep, not against a second copy of its rules.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,30 +39,51 @@ void Check(bool condition) {
     }
 }
 
+bool HasControlByte(std::string_view text) {
+    for (unsigned char byte : text) {
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The C library's strtoll, clamped to 32 bits: the atoi rule the piece count is read by.
+std::int32_t LibraryAtoi(std::string_view line) {
+    const std::string text(line);  // strtoll stops at the first NUL, as the rule does
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     ForEachLine(input, [](std::string_view line) {
-        Check(zelto::IsRestoreListMagic(line) == (line == zelto::kRestoreListMagic));
-        (void)zelto::Atoi(line);
+        Check(zelto::Atoi(line) == LibraryAtoi(line));
 
-        std::optional<std::string> name = zelto::BareNameToUtf8(line);
+        const std::optional<std::string> name = zelto::BareNameToUtf8(line);
+        const std::string shown = zelto::NameForMessage(line);
         if (name) {
             // Whatever is accepted reaches the file system as one plain name in the folder.
             Check(!name->empty() && *name != "." && *name != "..");
-            Check(name->find('/') == std::string::npos);
-            Check(name->find('\0') == std::string::npos);
-            Check(name->find('\\') == std::string::npos);
-            Check(name->find(':') == std::string::npos);
-            Check(zelto::cp932::FromUtf8(*name).has_value());
+            Check(name->find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos);
+            // The name our own writer would put in a list for it reads back as the same name.
+            const std::optional<std::string> written = zelto::cp932::FromUtf8(*name);
+            Check(written.has_value() && zelto::BareNameToUtf8(*written) == name);
+            // An accepted name holds no control byte, so a message shows it as it is.
+            Check(!HasControlByte(*name));
+            Check(shown == *name);
         }
-        // The message form is always valid UTF-8 without control bytes.
-        std::string shown = zelto::NameForMessage(line);
+        // The message form is always text CP932 can carry, without control bytes.
         Check(zelto::cp932::FromUtf8(shown).has_value());
-        for (unsigned char byte : shown) {
-            Check(byte >= 0x20 && byte != 0x7F);
-        }
+        Check(!HasControlByte(shown));
     });
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "file_size_limit.h"
 #include "gui/about_dialog.h"
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
@@ -112,24 +113,31 @@ class MainDialogTest : public QObject {
     void CommandLineIsTheInputUnchanged_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("input");
-        QTest::newRow("none") << QStringList{"zelto"} << QString();
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("none") << QStringList{"zelto"} << QString() << false;
         QTest::newRow("one file") << QStringList{"zelto", "/work/REPORT.DOC"}
-                                  << QStringLiteral("/work/REPORT.DOC");
-        QTest::newRow("a restore list stays split")
-            << QStringList{"zelto", "/work/R.zlt"} << QStringLiteral("/work/R.zlt");
+                                  << QStringLiteral("/work/REPORT.DOC") << false;
+        // The desktop opens lists with zelto: one Enter must restore, not cut the list up.
+        QTest::newRow("a restore list starts in restore")
+            << QStringList{"zelto", "/work/R.zlt"} << QStringLiteral("/work/R.zlt") << true;
+        QTest::newRow("in any case, blanks around")
+            << QStringList{"zelto", "/work/R.ZlT "} << QStringLiteral("/work/R.ZlT ") << true;
+        QTest::newRow("only as the extension") << QStringList{"zelto", "/work/R.zlt.txt"}
+                                               << QStringLiteral("/work/R.zlt.txt") << false;
         QTest::newRow("two names, quotes kept")
-            << QStringList{"zelto", "\"a b\"", "c d "} << QStringLiteral("\"a b\" c d ");
+            << QStringList{"zelto", "\"a b\"", "c d "} << QStringLiteral("\"a b\" c d ") << false;
     }
     void CommandLineIsTheInputUnchanged() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, input);
+        QFETCH(bool, restore);
         QString text = CSplitApp::CommandLineText(arguments);
         QCOMPARE(text, input);
         DialogUnderTest t(text);
         QCOMPARE(t.dialog.windowTitle(), QStringLiteral("Zelto"));
         QCOMPARE(t.Edit()->text(), input);
-        QVERIFY(t.Radio(kSplitRadioId)->isChecked());
-        QVERIFY(!t.Radio(kRestoreRadioId)->isChecked());
+        QCOMPARE(t.Radio(kSplitRadioId)->isChecked(), !restore);
+        QCOMPARE(t.Radio(kRestoreRadioId)->isChecked(), restore);
         QVERIFY(!t.dialog.windowIcon().isNull());
     }
 
@@ -467,17 +475,19 @@ class MainDialogTest : public QObject {
         QCOMPARE(view.Window(), nullptr);
     }
 
-    // A file error inside the job (here a full disk) is caught at the handler: one clear box,
-    // no summary box, and the dialog is usable again.
+    // A file error inside the job (here a piece that may not grow so large) is caught at the
+    // handler: one clear box, no summary box, and the dialog is usable again.
     void FileErrorGivesOneBox() {
         TempDir dir;
         WriteFileBytes(dir / "IN.DOC", PatternBytes(3000));
-        std::filesystem::create_symlink("/dev/full", dir / "IN.0");
         DialogUnderTest t(Q(dir / "IN.DOC"));
-        t.Execute();
+        {
+            zelto::testing::FileSizeLimit limit(1000);
+            t.Execute();
+        }
         QCOMPARE(t.boxes.size(), 1);
         QCOMPARE(t.boxes[0], Q(FileErrorMessage(CFileException(
-                                 dir / "IN.0", CFileException::Operation::Write, ENOSPC))));
+                                 dir / "IN.0", CFileException::Operation::Write, EFBIG))));
         QVERIFY(t.dialog.isEnabled());
         QCOMPARE(OpenProgressWindow(), nullptr);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);

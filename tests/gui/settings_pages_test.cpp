@@ -164,20 +164,24 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(next.SplitEdit(kCutPathEditId)->text(), stored);
     }
 
-    // Typing can never make a folder longer than 1024 bytes: a Japanese character counts as
-    // its three UTF-8 bytes.
+    // Typing can never make a folder wider than 1024 bytes as CP932 counts them: a Japanese
+    // character counts two, a half-width katakana one.
     void FolderBoxTakesAtMost1024Bytes() {
         SheetUnderTest t;
         QLineEdit* box = t.SplitEdit(kCutPathEditId);
-        box->setText(QString(1022, QLatin1Char('a')));
+        box->setText(QString(1021, QLatin1Char('a')));
         box->end(false);
-        QKeyEvent japanese(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("分"));
-        QApplication::sendEvent(box, &japanese);  // would make 1025 bytes
-        QTest::keyClicks(box, QStringLiteral("bcd"));
-        QCOMPARE(box->text().toUtf8().size(), 1024);
+        for (const QString& typed : {QStringLiteral("分"), QStringLiteral("ｱ"),
+                                     QStringLiteral("分"), QStringLiteral("b")}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(box, &key);  // the last two would pass 1024
+        }
+        const QString taken = QString(1021, QLatin1Char('a')) + QStringLiteral("分ｱ");
+        QCOMPARE(box->text(), taken);
         t.Ok();
         QVERIFY(!t.sheet.isVisible());
-        QCOMPARE(ReadSplitOptions(Store()).cutPath.size(), std::size_t{1025});  // with its '/'
+        QCOMPARE(QString::fromStdString(ReadSplitOptions(Store()).cutPath),
+                 taken + QLatin1Char('/'));
     }
 
     // The browse buttons ask under their own titles; a chosen folder fills the box (the '/'
@@ -267,15 +271,44 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(t.RestoreButton(kPageBrowseButtonId)->text(), QStringLiteral("参照"));
     }
 
-    // Flags stored by hand with other values show as the jobs read them: BatFile, ZltFile and
-    // Message count only when exactly 1, ExtZero whenever it is not 0.
+    // The switches of the checksum file and the sh joiner: their texts, in the page's free
+    // space (inside it, clear of every other control), after the other switches in tab order.
+    void NewSwitchesSitInTheFreeSpace() {
+        SheetUnderTest t;
+        QCOMPARE(t.SplitButton(kSumFileCheckId)->text(), QStringLiteral("ﾁｪｯｸｻﾑﾌｧｲﾙの作成"));
+        QCOMPARE(t.SplitButton(kShFileCheckId)->text(), QStringLiteral("復元用shﾌｧｲﾙの作成"));
+        const std::vector<QWidget*> controls = t.Split().Controls().InOrder();
+        auto indexOf = [&](QWidget* widget) {
+            return std::find(controls.begin(), controls.end(), widget) - controls.begin();
+        };
+        for (int id : {kSumFileCheckId, kShFileCheckId}) {
+            QWidget* box = t.SplitButton(id);
+            QVERIFY(t.Split().rect().contains(box->geometry()));
+            for (QWidget* other : controls) {
+                if (other != box) {
+                    QVERIFY2(!other->geometry().intersects(box->geometry()),
+                             qPrintable(QString::number(id) + " meets " + other->objectName()));
+                }
+            }
+        }
+        const auto message = indexOf(t.SplitButton(kCutMessageCheckId));
+        QCOMPARE(indexOf(t.SplitButton(kSumFileCheckId)), message + 1);
+        QCOMPARE(indexOf(t.SplitButton(kShFileCheckId)), message + 2);
+    }
+
+    // Flags stored by hand with other values show as the jobs read them: BatFile, ZltFile,
+    // SumFile, ShFile and Message count only when exactly 1, ExtZero whenever it is not 0.
     void StoredFlagsShowAsTheJobsReadThem() {
         Store().WriteKey(kCutKey, {{"BatFile", RegValue::Number(2)},
                                    {"ZltFile", RegValue::Number(1)},
                                    {"Message", RegValue::Number(-1)},
                                    {"ExtZero", RegValue::Number(2)},
-                                   {"FirstExt", RegValue::Number(1)}});
+                                   {"FirstExt", RegValue::Number(1)},
+                                   {"SumFile", RegValue::Number(2)},
+                                   {"ShFile", RegValue::Number(1)}});
         SheetUnderTest t;
+        QVERIFY(!t.SplitButton(kSumFileCheckId)->isChecked());
+        QVERIFY(t.SplitButton(kShFileCheckId)->isChecked());
         QVERIFY(!t.SplitButton(kBatFileCheckId)->isChecked());
         QVERIFY(t.SplitButton(kZltFileCheckId)->isChecked());
         QVERIFY(!t.SplitButton(kCutMessageCheckId)->isChecked());

@@ -2,6 +2,7 @@
 // change or OK while the page fails a check, Cancel in its three forms, Apply and help. Boxes
 // are answered by a scripted host, never shown.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -54,6 +55,9 @@ class SettingsSheetTest : public QObject {
         for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId}) {
             QVERIFY(!t.SplitButton(id)->isChecked());
         }
+        // The two later switches start as the jobs take a store without them: on.
+        QVERIFY(t.SplitButton(kSumFileCheckId)->isChecked());
+        QVERIFY(t.SplitButton(kShFileCheckId)->isChecked());
         QCOMPARE(t.SplitEdit(kCutPathEditId)->text(), QString());
 
         t.Ok();
@@ -67,6 +71,8 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(options.batFile, 0);
         QCOMPARE(options.zltFile, 0);
         QCOMPARE(options.message, 0);
+        QCOMPARE(options.sumFile, 1);
+        QCOMPARE(options.shFile, 1);
         QCOMPARE(options.cutPath, std::string());
         QVERIFY(!ReadKey(kPasteKey));
     }
@@ -108,7 +114,8 @@ class SettingsSheetTest : public QObject {
         t.RestoreEdit(kPastePathEditId)->setText(QStringLiteral("/tmp/in "));
         t.ClickTab(0);
         t.SplitButton(kFirstExt001Id)->click();
-        for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId}) {
+        for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId,
+                       kSumFileCheckId, kShFileCheckId}) {
             t.SplitButton(id)->click();
         }
         t.Ok();
@@ -120,10 +127,16 @@ class SettingsSheetTest : public QObject {
             names.push_back(Q(name));
         }
         QCOMPARE(names, (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero",
-                                     "Message", "CutPath"}));
+                                     "Message", "CutPath", "SumFile", "ShFile"}));
         for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
         }
+        for (const char* name : {"SumFile", "ShFile"}) {
+            QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(0));
+        }
+        SplitOptions split = ReadSplitOptions(Store());
+        QCOMPARE(split.sumFile, 0);
+        QCOMPARE(split.shFile, 0);
         RestoreOptions restore = ReadRestoreOptions(Store());
         QCOMPARE(restore.pastePath, std::string("/tmp/in/"));
         QCOMPARE(restore.message, 0);
@@ -318,6 +331,24 @@ class SettingsSheetTest : public QObject {
         QFETCH(QString, text);
         QFETCH(QString, joined);
         QCOMPARE(JoinJapaneseLines(text), joined);
+    }
+
+    // A store that is there but cannot be read: one box says so before the sheet shows the
+    // defaults, and OK leaves the store as it was.
+    void StoreThatCannotBeReadIsSaidOnce() {
+        const std::string path = OptionStore::DefaultPath();
+        QVERIFY(QDir().mkpath(Q(path)));  // a folder where the file should be
+        {
+            zelto::testing::ScriptedHost host;
+            CMyPropertySheet sheet(host);
+            QCOMPARE(host.BoxTexts(), std::vector<std::string>{StoreUnreadableMessage(path)});
+            sheet.show();
+            sheet.Tabs()->setCurrentIndex(1);
+            sheet.OkButton()->click();
+            QCOMPARE(host.BoxTexts().size(), std::size_t{1});
+        }
+        QVERIFY(QDir(Q(path)).isEmpty());
+        QVERIFY(QDir().rmdir(Q(path)));
     }
 
   private:

@@ -1,4 +1,5 @@
 // The job driver's split side: defaults, destination folder, writers and summary boxes.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "app/job_driver.h"
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "scripted_host.h"
+#include "split/split_messages.h"
 #include "temp_dir.h"
 
 namespace zelto {
@@ -25,16 +28,19 @@ using enum Answer;
 const std::string kSplitFailed = "ファイルの分割に失敗しました。";
 const std::string kBatchFailed = "Batファイルの作成に失敗しました。";
 const std::string kListFailed = "Zltファイルの作成に失敗しました。";
+const std::string kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
+const std::string kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 
-TEST(SplitDriverTest, DefaultOptionsSplitIntoTheInputsFolderWithBothWriters) {
+TEST(SplitDriverTest, DefaultOptionsSplitIntoTheInputsFolderWithEveryWriter) {
     TempDir dir;
     ScriptedHost host;
     const std::string input = testing::PatternBytes(3000000);
     WriteFileBytes(dir / "REPORT.DOC", input);
     EXPECT_EQ(ExecuteSplit(host, dir / "REPORT.DOC", SplitOptions{}), 0);
     EXPECT_EQ(host.BoxTexts(), Names{});
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC",
-                                          "REPORT.bat", "REPORT.zlt"}));
+    EXPECT_EQ(ListDir(dir.Path()),
+              (Names{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.DOC", "REPORT.bat", "REPORT.sh",
+                     "REPORT.sha256", "REPORT.zlt"}));
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.0"), input.substr(0, 1457664));
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.1"), input.substr(1457664, 1457664));
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.2"), input.substr(2 * 1457664));
@@ -67,8 +73,9 @@ TEST(SplitDriverTest, WithNoFolderStoredThePiecesGoBesideTheInput) {
     WriteFileBytes(dir / "A.B.C", std::string(500, 'a'));
     EXPECT_EQ(ExecuteSplit(host, dir / "README", options), 0);
     EXPECT_EQ(ExecuteSplit(host, dir / "A.B.C", options), 0);
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"A.0", "A.B.C", "A.bat", "A.zlt", "README", "README.0",
-                                          "README.1", "README.bat", "README.zlt"}));
+    EXPECT_EQ(ListDir(dir.Path()),
+              (Names{"A.0", "A.B.C", "A.bat", "A.sh", "A.sha256", "A.zlt", "README", "README.0",
+                     "README.1", "README.bat", "README.sh", "README.sha256", "README.zlt"}));
     EXPECT_EQ(host.BoxTexts(), Names{});
 }
 
@@ -82,7 +89,8 @@ TEST(SplitDriverTest, TheInputIsTrimmedAndABlankOneIsRefused) {
     }
     ScriptedHost host;
     EXPECT_EQ(ExecuteSplit(host, "  " + dir / "IN.BIN" + " \t", SplitOptions{}), 0);
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.bat", "IN.zlt"}));
+    EXPECT_EQ(ListDir(dir.Path()),
+              (Names{"IN.0", "IN.BIN", "IN.bat", "IN.sh", "IN.sha256", "IN.zlt"}));
 }
 
 TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
@@ -109,7 +117,7 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {"分割を始めます。", "分割を中止してもよろしいですか?", kSplitFailed},
          1,
          {}},
-        {"the batch file fails, the list is still written",
+        {"the batch file fails, the others are still written",
          "A\"B.BIN",
          {"", 1000},
          {},
@@ -117,7 +125,14 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
           "が含まれているため、バッチファイルを作成できません。",
           "A\"B.BIN", kBatchFailed},
          1,
-         {"A\"B.0", "A\"B.zlt"}},
+         {"A\"B.0", "A\"B.sh", "A\"B.sha256", "A\"B.zlt"}},
+        {"a name CP932 lacks still has its sh joiner",
+         "A\u00E9\u20AC\U0001F600.BIN",
+         {"", 1000, 0, 1, 0, 0, 0, 0, 1},
+         {},
+         {},
+         0,
+         {"A\u00E9\u20AC\U0001F600.0", "A\u00E9\u20AC\U0001F600.sh"}},
         {"both writers stopped by the user",
          "IN.BIN",
          {"", 1000, 0, 1, 1},
@@ -127,15 +142,107 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
           "復元用Zltファイルを作成します", "復元用Zltファイルの作成を中止してもよろしいですか?",
           kListFailed},
          1,
-         {"IN.0"}},
+         {"IN.0", "IN.sh", "IN.sha256"}},
         {"writers switched off by any value but 1",
          "IN.BIN",
-         {"", 1000, 0, 1, 0, 2, 0},
+         {"", 1000, 0, 1, 0, 2, 0, -1, 2},
          {},
          {},
          0,
          {"IN.0"}},
-        {"only the list", "IN.BIN", {"", 1000, 0, 1, 0, 0, 1}, {}, {}, 0, {"IN.0", "IN.zlt"}},
+        {"only the list", "IN.BIN", {"", 1000, 0, 1, 0, 0, 1, 0, 0}, {}, {}, 0, {"IN.0", "IN.zlt"}},
+        {"only the checksum file",
+         "IN.BIN",
+         {"", 1000, 0, 1, 0, 0, 0, 1, 0},
+         {},
+         {},
+         0,
+         {"IN.0", "IN.sha256"}},
+        {"only the sh joiner",
+         "IN.BIN",
+         {"", 1000, 0, 1, 0, 0, 0, 0, 1},
+         {},
+         {},
+         0,
+         {"IN.0", "IN.sh"}},
+        // Refusals that would end every writer come before the first piece.
+        {"a colon: neither file can carry the name",
+         "A:B.BIN",
+         {"", 1000},
+         {},
+         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
+         1,
+         {}},
+        {"a yen sign is a backslash in CP932",
+         "¥100.BIN",
+         {"", 1000},
+         {},
+         {split_text::kNameNotBare, "¥100.BIN", kSplitFailed},
+         1,
+         {}},
+        {"not UTF-8",
+         "A\xFF.BIN",
+         {"", 1000},
+         {},
+         {split_text::kNameNotCp932, "A\xFF.BIN", kSplitFailed},
+         1,
+         {}},
+        {"only the batch file asked for: still refused first",
+         "A:B.BIN",
+         {"", 1000, 0, 1, 0, 1, 0},
+         {},
+         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
+         1,
+         {}},
+        {"no writers: the name does not matter",
+         "A:B.BIN",
+         {"", 1000, 0, 1, 0, 0, 0, 0, 0},
+         {},
+         {},
+         0,
+         {"A:B.0"}},
+        {"the list would be the input",
+         "IN.zlt",
+         {"", 1000},
+         {},
+         {split_text::kOverwritesSource, "PATH.zlt", kSplitFailed},
+         1,
+         {}},
+        {"the batch file would be the input",
+         "IN.bat",
+         {"", 1000},
+         {},
+         {split_text::kOverwritesSource, "PATH.bat", kSplitFailed},
+         1,
+         {}},
+        {"the list would be the input, but no list is asked for",
+         "IN.zlt",
+         {"", 1000, 0, 1, 0, 1, 0},
+         {},
+         {},
+         0,
+         {"IN.0", "IN.bat", "IN.sh", "IN.sha256"}},
+        {"the checksum file would be the input",
+         "IN.sha256",
+         {"", 1000},
+         {},
+         {split_text::kOverwritesSource, "PATH.sha256", kSplitFailed},
+         1,
+         {}},
+        {"the sh joiner would be the input",
+         "IN.sh",
+         {"", 1000, 0, 1, 0, 0, 0, 0, 1},
+         {},
+         {split_text::kOverwritesSource, "PATH.sh", kSplitFailed},
+         1,
+         {}},
+        {"only the sh joiner: a control character is refused first",
+         "A\tB.BIN",
+         {"", 1000, 0, 1, 0, 0, 0, 0, 1},
+         {},
+         {split_text::kNameHasControlChar, "A\tB.BIN", kSplitFailed},
+         1,
+         {}},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -177,20 +284,82 @@ TEST(SplitDriverTest, TheTooManyBoxComesOnceForTheWholeJob) {
               std::string::npos);
 }
 
+TEST(SplitDriverTest, TheNewWritersHaveSummaryBoxesOfTheirOwn) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "IN.BIN", "data");
+    // Folders in the way: neither file can be created.
+    std::filesystem::create_directory(dir / "IN.sha256");
+    std::filesystem::create_directory(dir / "IN.sh");
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", SplitOptions{}), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "IN.sha256", kSumFailed,
+                                      "Can't Create File", dir / "IN.sh", kShFailed}));
+}
+
+// Names whose CP932 form reads back as other characters: the pieces take the form the list
+// and the batch file give back, so that the set restores (as that form of the name).
+TEST(SplitDriverTest, NamesThatCp932ReadsBackOtherwiseRestore) {
+    struct Case {
+        const char* name;
+        const char* readBack;
+    } cases[] = {
+        {"a〜b", "a～b"}, {"a—b", "a―b"},  {"a−b", "a－b"}, {"a‖b", "a∥b"},
+        {"a¢b", "a￠b"},  {"a£b", "a￡b"}, {"a¬b", "a￢b"}, {"a‾b", "a~b"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        const std::string input = testing::PatternBytes(2500);
+        WriteFileBytes(dir / (std::string(c.name) + ".txt"), input);
+        SplitOptions options;
+        options.cutSize = 1000;
+        ASSERT_EQ(ExecuteSplit(host, dir / (std::string(c.name) + ".txt"), options), 0) << c.name;
+        const std::string back = c.readBack;
+        Names written{back + ".0",  back + ".1",      back + ".2",   back + ".bat",
+                      back + ".sh", back + ".sha256", back + ".zlt", std::string(c.name) + ".txt"};
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(ListDir(dir.Path()), written) << c.name;
+        RestoreOptions restore;
+        restore.pastePath = dir / "out/";
+        std::filesystem::create_directory(dir / "out");
+        for (const char* piece : {".0", ".1", ".2"}) {
+            std::filesystem::copy_file(dir / (back + piece), dir / ("out/" + back + piece));
+        }
+        EXPECT_EQ(ExecuteRestore(host, dir / (back + ".zlt"), restore), 0) << c.name;
+        EXPECT_EQ(ReadFileBytes(dir / ("out/" + back + ".txt")), input) << c.name;
+        EXPECT_EQ(host.BoxTexts(), Names{}) << c.name;
+    }
+}
+
+// The input shrinks while it is split: a failure, with neither batch file nor list.
+TEST(SplitDriverTest, AnInputThatShrinksGetsNoBatchFileOrList) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "IN.BIN", std::string(2500, 'x'));
+    host.onDrain = [&] { std::filesystem::resize_file(dir / "IN.BIN", 1200); };
+    SplitOptions options;
+    options.cutSize = 1000;
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1);
+    EXPECT_EQ(
+        host.BoxTexts(),
+        (Names{std::string(split_text::kSourceChanged) + "\n" + dir / "IN.BIN", kSplitFailed}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+}
+
 TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     TempDir dir;
     ScriptedHost host;
     WriteFileBytes(dir / "IN.BIN", std::string(1500, 'x'));
-    std::filesystem::create_symlink("/dev/full", dir / "IN.1");
     SplitOptions options;
     options.cutSize = 1000;
+    testing::FileSizeLimit limit(600);
     EXPECT_THROW(ExecuteSplit(host, dir / "IN.BIN", options), CFileException);
     EXPECT_EQ(host.BoxTexts(), Names{});
     EXPECT_EQ(host.viewsAlive, 0);
     EXPECT_TRUE(host.owner.enabled);
     EXPECT_FALSE(host.waitCursorOn);
     // Neither writer ran; what was written stays.
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN"}));
 }
 
 }  // namespace

@@ -49,6 +49,9 @@ TEST(Cp932Test, ScansNeverMatchATrailByte) {
     }
 }
 
+// The expected bytes come from Microsoft's code page 932 table, not from the conversion under
+// test: the batch file's and the CLI's tests build their expected bytes with this conversion,
+// so these rows pin it for the names and texts they use.
 TEST(Cp932Test, ConvertsBothWaysAndBack) {
     struct Case {
         std::string utf8;
@@ -56,10 +59,21 @@ TEST(Cp932Test, ConvertsBothWaysAndBack) {
     } cases[] = {
         {"", ""},
         {"DATA.LZH", "DATA.LZH"},
-        {"ソ", "\x83\x5C"},
+        {"ソ", "\x83\x5C"},  // katakana with a trail byte 0x5C
+        {"表", "\x95\x5C"},  // kanji with a trail byte 0x5C
         {"予定表.doc", "\x97\x5C\x92\xE8\x95\x5C.doc"},
+        {"予定表ソ.doc", "\x97\x5C\x92\xE8\x95\x5C\x83\x5C.doc"},
+        {"ソフト.txt", "\x83\x5C\x83\x74\x83\x67.txt"},
+        {"データ.LZH", "\x83\x66\x81\x5B\x83\x5E.LZH"},  // trail bytes 0x5B and 0x5E
+        {"字のあ.ソ", "\x8E\x9A\x82\xCC\x82\xA0.\x83\x5C"},
+        {"ひらがな漢字", "\x82\xD0\x82\xE7\x82\xAA\x82\xC8\x8A\xBF\x8E\x9A"},
         {"ｻｲｽﾞ", "\xBB\xB2\xBD\xDE"},  // half-width katakana: one byte each
+        {"ｶﾀｶﾅ", "\xB6\xC0\xB6\xC5"},
         {"作業中・・・", "\x8D\xEC\x8B\xC6\x92\x86\x81\x45\x81\x45\x81\x45"},
+        {" .....復元中", " .....\x95\x9C\x8C\xB3\x92\x86"},
+        {"の復元に成功しました",
+         "\x82\xCC\x95\x9C\x8C\xB3\x82\xC9\x90\xAC\x8C\xF7\x82\xB5\x82\xDC\x82\xB5\x82\xBD"},
+        {"完了", "\x8A\xAE\x97\xB9"},
         {"～", "\x81\x60"},
     };
     for (const Case& c : cases) {
@@ -72,6 +86,8 @@ TEST(Cp932Test, WaveDashIsAcceptedAndReadBackAsFullWidthTilde) {
     EXPECT_EQ(FromUtf8("\u301C"), "\x81\x60");
     EXPECT_EQ(FromUtf8("\uFF5E"), "\x81\x60");
     EXPECT_EQ(ToUtf8("\x81\x60"), "\uFF5E");
+    // The yen sign, likewise, goes out as 0x5C, which reads back as the backslash.
+    EXPECT_EQ(FromUtf8("¥"), "\x5C");
 }
 
 TEST(Cp932Test, RefusesWhatCannotBeConverted) {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "temp_dir.h"
 
@@ -186,22 +188,26 @@ void ExpectFileError(Action action, const std::string& path, CFileException::Ope
 }
 
 TEST(FileTest, ReadWriteAndCloseErrorsRaiseCFileException) {
+    TempDir dir;
+    const std::string path = dir / "big";
+    testing::FileSizeLimit limit(100);
     ExpectFileError(
-        [] {
-            CFile full;
-            ASSERT_TRUE(full.Open("/dev/full", CFile::modeCreate));
-            full.Write("x", 1);
+        [&] {
+            CFile file;
+            ASSERT_TRUE(file.Open(path, CFile::modeCreate));
+            const std::string bytes(300, 'x');
+            file.Write(bytes.data(), bytes.size());
         },
-        "/dev/full", CFileException::Operation::Write, ENOSPC);
-    // Text files write at Close at the latest: a full disk is not lost there.
+        path, CFileException::Operation::Write, EFBIG);
+    // Text files write at Close at the latest: a write error is not lost there.
     ExpectFileError(
-        [] {
-            CStdioFile full;
-            ASSERT_TRUE(full.Open("/dev/full", CFile::modeCreate));
-            full.WriteString("echo off\n");
-            full.Close();
+        [&] {
+            CStdioFile file;
+            ASSERT_TRUE(file.Open(path, CFile::modeCreate));
+            file.WriteString(std::string(300, 'x') + "\n");
+            file.Close();
         },
-        "/dev/full", CFileException::Operation::Write, ENOSPC);
+        path, CFileException::Operation::Write, EFBIG);
     // Our own memory at address 0 opens but cannot be read.
     ExpectFileError(
         [&] {
@@ -214,11 +220,69 @@ TEST(FileTest, ReadWriteAndCloseErrorsRaiseCFileException) {
 }
 
 TEST(FileTest, AnUnwritableTextFileLeftUnclosedDoesNotThrowFromItsDestructor) {
+    TempDir dir;
+    testing::FileSizeLimit limit(10);
     EXPECT_NO_THROW({
-        CStdioFile full;
-        ASSERT_TRUE(full.Open("/dev/full", CFile::modeCreate));
-        full.WriteString("lost\n");
+        CStdioFile file;
+        ASSERT_TRUE(file.Open(dir / "big", CFile::modeCreate));
+        file.WriteString(std::string(100, 'x') + "\n");
     });
+}
+
+// What each kind of existing name does to an open: only regular files are read or written,
+// nothing waits, and nothing is written through a link.
+TEST(FileTest, OnlyRegularFilesOpenAndNothingIsWrittenThroughALink) {
+    TempDir dir;
+    WriteFileBytes(dir / "outside", "outside");
+    WriteFileBytes(dir / "plain", "old content");
+    std::filesystem::create_symlink(dir / "outside", dir / "link");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        std::string name;
+        bool reads;
+        int readError;
+        bool creates;
+        int createError;
+    } cases[] = {
+        {"plain", true, 0, true, 0},
+        {"link", true, 0, false, ELOOP},  // read through, never written through
+        {"dangling", false, ENOENT, false, ELOOP},
+        {"zero", false, kNotRegularFile, false, ELOOP},
+        {"fifo", false, kNotRegularFile, false, kNotRegularFile},
+        {"/dev/null", false, kNotRegularFile, false, kNotRegularFile},
+        {"folder", false, EISDIR, false, EISDIR},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.name[0] == '/' ? c.name : dir / c.name;
+        CFile file;
+        errno = 0;
+        EXPECT_EQ(file.Open(path, CFile::modeRead), c.reads) << c.name;
+        EXPECT_EQ(errno, c.reads ? 0 : c.readError) << c.name;
+        file.Close();
+        errno = 0;
+        EXPECT_EQ(file.Open(path, CFile::modeCreate), c.creates) << c.name;
+        EXPECT_EQ(errno, c.creates ? 0 : c.createError) << c.name;
+        file.Close();
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "outside"), "outside");
+    EXPECT_EQ(ReadFileBytes(dir / "plain"), "");
+    EXPECT_FALSE(testing::FileExists(dir / "nowhere"));
+}
+
+TEST(FileTest, CreatingOverAHardLinkGivesTheNameAFileOfItsOwn) {
+    TempDir dir;
+    WriteFileBytes(dir / "kept", "the other name's content");
+    std::filesystem::create_hard_link(dir / "kept", dir / "piece");
+    CFile file;
+    ASSERT_TRUE(file.Open(dir / "piece", CFile::modeCreate));
+    file.Write("new", 3);
+    file.Close();
+    EXPECT_EQ(ReadFileBytes(dir / "piece"), "new");
+    EXPECT_EQ(ReadFileBytes(dir / "kept"), "the other name's content");
+    EXPECT_FALSE(SameFile(dir / "piece", dir / "kept"));
 }
 
 TEST(FileTest, ErrorMessageNamesTheFileAndTheReason) {

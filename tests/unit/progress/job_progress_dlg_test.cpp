@@ -99,6 +99,8 @@ TEST(JobProgressDlgTest, PercentFollowsEachPositionOperation) {
         {"the whole 32-bit upper range", 0, 2147483647, 2147483647, 0, "100%"},
         {"half of the 32-bit range", 0, 2147483647, 1073741824, 0, "50%"},
         {"the full signed range", -2147483647 - 1, 2147483647, 0, 0, "50%"},
+        {"an empty range reads 0%", 5, 5, 5, 0, "0%"},
+        {"an empty range reads 0% off its bound", 0, 0, 7, 0, "0%"},
     };
     for (const Case& c : cases) {
         ScriptedHost host;
@@ -236,7 +238,7 @@ TEST(JobProgressDlgTest, AnEmptyRangeDoesNotCrash) {
     dlg.SetRange(0, 0);
     dlg.StepIt();
     dlg.SetPos(5);
-    EXPECT_FALSE(PercentTexts(host).empty());
+    EXPECT_EQ(PercentTexts(host), Log{"0%"});
 }
 
 // A view as the desktop program has one: it needs serving at most every `interval`.

@@ -143,7 +143,7 @@ TEST_F(RestoreJobTest, TakesThePieceCountByTheAtoiRule) {
     struct Case {
         std::string count;
         std::int32_t result;
-        std::string output;
+        std::string output;  // of a result 0
         std::vector<std::string> boxes;
     } cases[] = {
         {" 3", 0, a + b + c, noBoxes},
@@ -153,10 +153,11 @@ TEST_F(RestoreJobTest, TakesThePieceCountByTheAtoiRule) {
         {"0", 0, "", noBoxes},
         {"", 0, "", noBoxes},
         {"three", 0, "", noBoxes},
-        // More than the list names: the first missing line is an empty name.
-        {"5", 1, a + b + c, pieceMissing},
-        {"99999999999", 1, a + b + c, pieceMissing},
-        {"-1", 1, a + b + c, pieceMissing},
+        // More than the list names: the first missing line is an empty name, found before
+        // anything is written.
+        {"5", 1, "", pieceMissing},
+        {"99999999999", 1, "", pieceMissing},
+        {"-1", 1, "", pieceMissing},
     };
     WritePieces();
     for (const Case& c : cases) {
@@ -164,9 +165,15 @@ TEST_F(RestoreJobTest, TakesThePieceCountByTheAtoiRule) {
         std::vector<std::string> lines = threePieces;
         lines[2] = c.count;
         WriteList(lines);
+        fs::remove(dir / "DATA.LZH");
+        auto before = Snapshot(dir.Path());
         host.boxes.clear();
         EXPECT_EQ(Run(), c.result);
-        EXPECT_EQ(Output(), c.output);
+        if (c.result == 0) {
+            EXPECT_EQ(Output(), c.output);
+        } else {
+            EXPECT_EQ(Snapshot(dir.Path()), before);
+        }
         EXPECT_EQ(host.BoxTexts(), c.boxes);
         ExpectWindowGone();
     }
@@ -229,15 +236,16 @@ TEST_F(RestoreJobTest, RefusesNamesThatAreNotBareFileNames) {
                   (std::vector<std::string>{text::kOutputCreateFailed, dir.Path() + c.shown}));
         EXPECT_EQ(Snapshot(dir.Path()), before);
 
-        // As a piece: the run stops there, keeping the pieces before it.
+        // As a piece: refused before anything is written.
         lines = threePieces;
         lines[4] = c.name;
         WriteList(lines);
+        before = Snapshot(dir.Path());
         host.boxes.clear();
         EXPECT_EQ(Run(), 1);
         EXPECT_EQ(host.BoxTexts(),
                   (std::vector<std::string>{text::kPieceOpenFailed, dir.Path() + c.shown}));
-        EXPECT_EQ(Output(), a);
+        EXPECT_EQ(Snapshot(dir.Path()), before);
         ExpectWindowGone();
     }
 }
@@ -259,9 +267,10 @@ TEST_F(RestoreJobTest, AsksBeforeTheRunAndEachPiece) {
         {1, {}, 0, {start, read, piece0, read, piece1}, true, a + b},
         {1, {N, Y}, 1, {start, stop}, false, ""},
         {1, {N, N}, 0, {start, stop, read, piece0, read, piece1}, true, a + b},
-        {1, {Y, N, Y}, 1, {start, read, stop}, true, ""},
-        {1, {Y, Y, N, Y}, 1, {start, read, piece0, stop}, true, ""},
-        {1, {Y, Y, Y, N, Y}, 1, {start, read, piece0, read, stop}, true, a},
+        // A stop leaves no file behind, however far the run got.
+        {1, {Y, N, Y}, 1, {start, read, stop}, false, ""},
+        {1, {Y, Y, N, Y}, 1, {start, read, piece0, stop}, false, ""},
+        {1, {Y, Y, Y, N, Y}, 1, {start, read, piece0, read, stop}, false, ""},
         {1, {Y, Y, Y, Y, N, N}, 0, {start, read, piece0, read, piece1, stop}, true, a + b},
         {0, {}, 0, {}, true, a + b},
         {2, {}, 0, {}, true, a + b},
@@ -278,6 +287,7 @@ TEST_F(RestoreJobTest, AsksBeforeTheRunAndEachPiece) {
         EXPECT_EQ(host.BoxTexts(), c.boxes);
         EXPECT_EQ(FileExists(dir / "DATA.LZH"), c.outputExists);
         EXPECT_EQ(Output(), c.output);
+        EXPECT_EQ(ListDir(dir.Path()).size(), 4u + (c.outputExists ? 1 : 0));
         ExpectWindowGone();
     }
 }
@@ -293,14 +303,27 @@ TEST_F(RestoreJobTest, CancelFinishesThePieceThenAsks) {
     EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{text::kStopQuestion});
     EXPECT_EQ(Output(), a + b + c);
 
-    // Yes: the current piece has been copied whole.
+    // Yes: the run ends, and the file of that name is as it was before the run (the run before
+    // made it), with no partial file anywhere.
+    for (int piece : {1, 3}) {
+        SCOPED_TRACE(piece);
+        Write("DATA.LZH", "the old one");
+        auto before = Snapshot(dir.Path());
+        ScriptedHost stopping;
+        stopping.PressCancelDuringPiece(piece);
+        stopping.Answers({Answer::Yes});
+        CRestoreJob job(stopping, dir / "DATA.zlt", dir / "DATA.zlt", 0);
+        EXPECT_EQ(job.Restore(), 1);
+        EXPECT_EQ(stopping.BoxTexts(), std::vector<std::string>{text::kStopQuestion});
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
     ScriptedHost stopping;
     stopping.PressCancelDuringPiece(2);
     stopping.Answers({Answer::Yes});
+    fs::remove(dir / "DATA.LZH");
     CRestoreJob job(stopping, dir / "DATA.zlt", dir / "DATA.zlt", 0);
     EXPECT_EQ(job.Restore(), 1);
-    EXPECT_EQ(stopping.BoxTexts(), std::vector<std::string>{text::kStopQuestion});
-    EXPECT_EQ(Output(), a + b);
+    EXPECT_FALSE(FileExists(dir / "DATA.LZH"));
     EXPECT_EQ(stopping.viewsAlive, 0);
     EXPECT_TRUE(stopping.owner.enabled);
     EXPECT_FALSE(stopping.waitCursorOn);
@@ -313,19 +336,13 @@ TEST_F(RestoreJobTest, TheWindowIsServedWhileAPieceIsAppended) {
     Write("DATA.000", large);
     Write("DATA.001", b);
     WriteList({"@zelto_zltfile", "DATA.LZH", "2", "DATA.000", "DATA.001"});
-    std::vector<std::pair<std::size_t, std::uintmax_t>> served;  // (piece, output so far)
-    host.onKeepAlive = [&] {
-        served.emplace_back(host.statusTexts.size(), fs::file_size(dir / "DATA.LZH"));
-    };
+    std::vector<std::size_t> served;  // the piece on display at each keep-alive
+    host.onKeepAlive = [&] { served.push_back(host.statusTexts.size()); };
     host.PressCancelDuringPiece(1);
     host.Answers({Answer::No});
     EXPECT_EQ(Run(), 0);
-    const std::vector<std::pair<std::size_t, std::uintmax_t>> expected{
-        {1, kCopyBufferSize},
-        {1, 2 * kCopyBufferSize},
-        {1, large.size()},
-        {2, large.size() + b.size()}};
-    EXPECT_EQ(served, expected);
+    // Three buffers of the first piece, one of the second.
+    EXPECT_EQ(served, (std::vector<std::size_t>{1, 1, 1, 2}));
     EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{text::kStopQuestion});
     EXPECT_EQ(Output(), large + b);
 }
@@ -422,15 +439,23 @@ class FileSizeCap {
     void (*m_oldHandler)(int);
 };
 
-TEST_F(RestoreJobTest, StopsAtAPieceThatLinksToTheOutput) {
-    // The link's target does not exist before the run, so it cannot be seen in advance.
+TEST_F(RestoreJobTest, APieceThatLinksToTheOutputIsRefusedBeforeTheRun) {
     FileSizeCap cap(64 << 20);
     WritePieces();
     fs::create_symlink(dir / "DATA.LZH", dir / "LOOP");
     WriteList({"@zelto_zltfile", "DATA.LZH", "2", "DATA.000", "LOOP"});
+    // While the output is missing the link leads nowhere: no piece there.
+    auto before = Snapshot(dir.Path());
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kOutputIsInput, dir / "LOOP"}));
-    EXPECT_EQ(Output(), a);
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kPieceOpenFailed, dir / "LOOP"}));
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+    // With a file of the output's name, the piece would be lost with it.
+    Write("DATA.LZH", c);
+    before = Snapshot(dir.Path());
+    host.boxes.clear();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kOutputIsInput, dir / "DATA.LZH"}));
+    EXPECT_EQ(Snapshot(dir.Path()), before);
     ExpectWindowGone();
 }
 
@@ -450,17 +475,20 @@ TEST_F(RestoreJobTest, AReadErrorPassesOutWithEverythingReleased) {
     }
     EXPECT_EQ(OpenDescriptors(), before);
     ExpectWindowGone();
-    EXPECT_EQ(Output(), a);
+    // The file being built went with the error.
+    EXPECT_EQ(ListDir(dir.Path()),
+              (std::vector<std::string>{"BAD", "DATA.000", "DATA.001", "DATA.002", "DATA.zlt"}));
 }
 
 TEST_F(RestoreJobTest, AFolderIsAPieceThatCannotBeOpened) {
     WritePieces();
     fs::create_directory(dir / "FOLDER");
     WriteList({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "FOLDER", "DATA.002"});
+    auto before = Snapshot(dir.Path());
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kPieceOpenFailed, dir / "FOLDER"}));
     ExpectWindowGone();
-    EXPECT_EQ(Output(), a);
+    EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
 }  // namespace

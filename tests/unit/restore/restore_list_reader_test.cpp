@@ -63,6 +63,14 @@ TEST(BareNameTest, RefusesFoldersDrivesAndBadBytes) {
              "\xA0"s,
              "\xFF"s,
              "\x83\x5C\\x"s,  // a real backslash after a 0x5C trail byte
+             // Control characters would reach the file system and the terminal as escapes.
+             "\x1B[31mred"s,
+             "a\x1B]0;title\x07.0"s,
+             "a\tb"s,
+             "a\rb"s,
+             "\x1F"s,
+             "a\x7F"s,
+             "\x83\x5C\x1B"s,
          }) {
         EXPECT_EQ(BareNameToUtf8(name), std::nullopt) << NameForMessage(name);
     }
@@ -72,6 +80,7 @@ TEST(NameForMessageTest, ShowsEveryByte) {
     EXPECT_EQ(NameForMessage("\x83\x5C\x83\x74\x83\x67.txt"), "ソフト.txt");
     EXPECT_EQ(NameForMessage("..\\DATA.000"), "..\\DATA.000");
     EXPECT_EQ(NameForMessage("a\0b"s), "a\\x00b");
+    EXPECT_EQ(NameForMessage("\x1B]0;x\x07\x7F"), "\\x1B]0;x\\x07\\x7F");
     EXPECT_EQ(NameForMessage("\x80x\xFF"), "\\x80x\\xFF");
     EXPECT_EQ(NameForMessage("A\x81"), "A\\x81");
     // A bad lead byte does not swallow the character after it.

@@ -15,6 +15,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
             entries[name] = "link to " + fs::read_symlink(entry.path()).string();
         } else if (entry.is_directory()) {
             entries[name] = "folder";
+        } else if (!entry.is_regular_file()) {
+            entries[name] = "not a regular file";  // a FIFO would wait for a writer
         } else {
             entries[name] = ReadFileBytes(name);
         }

@@ -1,9 +1,12 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "app/job_driver.h"
 #include "scripted_host.h"
@@ -79,7 +82,12 @@ TEST_F(OptionStoreTest, ValueForms) {
                "\"HalfByte\"=hex:41,4\n"
                "\"Junk\"=dword:00000001 trailing\n"
                "this line means nothing\n"
-               "\"UPPER\"=dword:00000007\n");
+               "\"UPPER\"=dword:00000007\n"
+               // Other tools write the type or the hex digits in upper case.
+               "\"TypeUpper\"=DWORD:000003e8\n"
+               "\"DigitsUpper\"=dword:000003E8\n"
+               "\"BytesUpper\"=HEX(4):E8,03,00,00\n"
+               "\"TextUpper\"=hex(1):2F,41,00\n");
     const std::optional<OptionKey> key = Cut();
     ASSERT_TRUE(key);
     EXPECT_EQ(key->ReadNumber("Five"), std::nullopt);
@@ -90,6 +98,10 @@ TEST_F(OptionStoreTest, ValueForms) {
     EXPECT_EQ(key->ReadText("Quoted"), "a \"b\" \\c");
     EXPECT_EQ(key->ReadText("Wrapped"), "/ab");
     EXPECT_EQ(key->ReadNumber("upper"), 7);
+    EXPECT_EQ(key->ReadNumber("TypeUpper"), 1000);
+    EXPECT_EQ(key->ReadNumber("DigitsUpper"), 1000);
+    EXPECT_EQ(key->ReadNumber("BytesUpper"), 1000);
+    EXPECT_EQ(key->ReadText("TextUpper"), "/A");
     for (const char* missing : {"BadEscape", "ShortDword", "Deleted", "HalfByte", "Junk"}) {
         EXPECT_FALSE(key->Find(missing)) << missing;
     }
@@ -202,6 +214,37 @@ TEST_F(OptionStoreTest, WriteFailuresAreReportedQuietly) {
     EXPECT_FALSE(OptionStore(dir / "s.reg").WriteKey(kCutKey, {{"A\nB", RegValue::Number(1)}}));
 }
 
+// Runs `check` in a child process and returns its verdict. A child of root first hands `folder`
+// and everything in it to the unprivileged user nobody and becomes that user, so that file modes
+// bind it as they bind any user: root reads and writes every file whatever its mode.
+template <typename Check>
+bool HoldsForAnUnprivilegedUser(const std::string& folder, Check check) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        }
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return false;
+    }
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(2);
+        }
+        ::_exit(::geteuid() != 0 && check() ? 0 : 1);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become nobody";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // A store that exists but cannot be read must not be replaced by one holding only our key.
 TEST_F(OptionStoreTest, UnreadableStoreIsNotReplaced) {
     ::mkdir((dir / "Pelu").c_str(), 0700);
@@ -209,14 +252,19 @@ TEST_F(OptionStoreTest, UnreadableStoreIsNotReplaced) {
     EXPECT_FALSE(Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1)}}));
     ::rmdir(StorePath().c_str());
 
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
+    // A store its owner may write but not read; its folder is the owner's to write in.
     WriteStore(std::string("REGEDIT4\n\n") + kCutSection + "\"Keep\"=dword:00000001\n");
     ::chmod(StorePath().c_str(), 0200);
-    EXPECT_FALSE(Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1)}}));
+    EXPECT_TRUE(HoldsForAnUnprivilegedUser(dir.Path(), [&] {
+        const std::vector<std::pair<std::string, RegValue>> values = {
+            {"CutSize", RegValue::Number(1)}};
+        // A new store beside it can be written, so the refusal is the unreadable file's.
+        return OptionStore(dir / "Pelu/New.reg").WriteKey(kCutKey, values) &&
+               !Store().WriteKey(kCutKey, values);
+    }));
     ::chmod(StorePath().c_str(), 0600);
     EXPECT_EQ(Cut()->ReadNumber("Keep"), 1);
+    EXPECT_FALSE(Cut()->Find("CutSize"));
 }
 
 TEST(OptionStorePathTest, FollowsTheConfigHome) {

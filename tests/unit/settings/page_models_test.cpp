@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -64,11 +66,38 @@ TEST(PageChecksTest, SizeText) {
     }
 }
 
+// 1024 bytes as CP932 counts them: ASCII and half-width katakana one, anything else two.
 TEST(PageChecksTest, FolderTextAtMost1024Bytes) {
-    EXPECT_FALSE(CheckFolderText(std::string(1024, 'a')));
-    const std::optional<CheckFailure> failure = CheckFolderText(std::string(1025, 'a'));
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->message, kFolderTooLong);
+    auto repeat = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    struct Case {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {std::string(1024, 'a'), true},
+        {std::string(1025, 'a'), false},
+        {repeat("漢", 400), true},  // 1200 bytes of UTF-8, 800 in CP932
+        {repeat("漢", 512), true},
+        {repeat("漢", 512) + "a", false},
+        {repeat("ｶ", 1024), true},  // half-width katakana
+        {repeat("ｶ", 1025), false},
+        {repeat("é", 512), true},
+        {repeat("é", 513), false},
+        {repeat("😀", 513), false},
+        {std::string(1023, 'a') + "漢", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<CheckFailure> failure = CheckFolderText(c.text);
+        EXPECT_EQ(!failure, c.accepted) << c.text.size() << " bytes";
+        if (failure) {
+            EXPECT_EQ(failure->message, kFolderTooLong);
+        }
+    }
 }
 
 TEST_F(PageModelTest, SplitPageReadsWithItsOwnStartingValues) {
@@ -170,7 +199,8 @@ TEST_F(PageModelTest, SplitPageWritesTheWholeKeyInOrder) {
         {"CutSize", RegValue::Number(637952)},    {"FirstExt", RegValue::Number(0)},
         {"BatFile", RegValue::Number(0)},         {"ZltFile", RegValue::Number(0)},
         {"ExtZero", RegValue::Number(0)},         {"Message", RegValue::Number(0)},
-        {"CutPath", RegValue::Text("/tmp/out/")},
+        {"CutPath", RegValue::Text("/tmp/out/")}, {"SumFile", RegValue::Number(1)},
+        {"ShFile", RegValue::Number(1)},
     };
     EXPECT_EQ(store.ReadKey(kCutKey)->Values(), expected);
     EXPECT_FALSE(store.ReadKey(kPasteKey));
@@ -200,6 +230,99 @@ TEST_F(PageModelTest, RestorePage) {
     EXPECT_EQ(at.ReadKey(kPasteKey)->Values(),
               (Values{{"PastePath", RegValue::Text("")}, {"Message", RegValue::Number(0)}}));
     EXPECT_FALSE(at.ReadKey(kCutKey));
+}
+
+// The sheet may stay open while another program saves: a value the user left as it was keeps
+// the other program's newer value; a value the user changed, or that nobody else touched, is
+// stored as the page holds it.
+TEST_F(PageModelTest, PagesKeepWhatOthersStoredInTheValuesLeftAlone) {
+    ASSERT_TRUE(store.WriteKey(
+        kCutKey, {{"CutSize", RegValue::Number(500)}, {"BatFile", RegValue::Number(1)}}));
+    ASSERT_TRUE(store.WriteKey(kPasteKey, {{"Message", RegValue::Number(0)}}));
+    SplitPageModel split(store);
+    RestorePageModel restore(store);
+
+    ASSERT_TRUE(store.WriteKey(kCutKey, {{"BatFile", RegValue::Number(0)},
+                                         {"FirstExt", RegValue::Number(1)},
+                                         {"CutPath", RegValue::Text("/other/")}}));
+    ASSERT_TRUE(store.WriteKey(
+        kPasteKey, {{"Message", RegValue::Number(1)}, {"PastePath", RegValue::Text("/other/")}}));
+    split.m_cutPath = "/p/";  // changed here too: this page's value wins
+    split.m_message = 1;      // changed here only
+    restore.m_pastePath = " /mine ";
+    ScriptedHost host;
+    ASSERT_TRUE(split.Store(host));
+    ASSERT_TRUE(restore.Store());
+
+    const std::optional<OptionKey> cut = store.ReadKey(kCutKey);
+    EXPECT_EQ(cut->ReadNumber("CutSize"), 500);
+    EXPECT_EQ(cut->ReadNumber("BatFile"), 0);   // the other program's
+    EXPECT_EQ(cut->ReadNumber("FirstExt"), 1);  // likewise
+    EXPECT_EQ(cut->ReadText("CutPath"), "/p/");
+    EXPECT_EQ(cut->ReadNumber("Message"), 1);
+    EXPECT_EQ(cut->ReadNumber("ZltFile"), 0);  // every value of the page is stored
+    const std::optional<OptionKey> paste = store.ReadKey(kPasteKey);
+    EXPECT_EQ(paste->ReadNumber("Message"), 1);  // the other program's
+    EXPECT_EQ(paste->ReadText("PastePath"), "/mine/");
+}
+
+// Seven sheets, each opened before any of them stores and each changing one value of the Cut
+// key, in seven processes: every change lands, round after round.
+TEST_F(PageModelTest, ConcurrentPageSavesAllLand) {
+    using Edit = void (*)(SplitPageModel&, std::int32_t);
+    const Edit edits[] = {
+        [](SplitPageModel& p, std::int32_t r) { p.m_cutPath = "/r" + std::to_string(r) + "/"; },
+        [](SplitPageModel& p, std::int32_t r) {
+            p.m_sizeChoice = kSizeGivenChoice;
+            p.m_cutSize = 1000 + r;
+        },
+        [](SplitPageModel& p, std::int32_t r) { p.m_firstExt = r % 2; },
+        [](SplitPageModel& p, std::int32_t r) { p.m_extZero = r % 2; },
+        [](SplitPageModel& p, std::int32_t r) { p.m_batFile = r % 2; },
+        [](SplitPageModel& p, std::int32_t r) { p.m_zltFile = r % 2; },
+        [](SplitPageModel& p, std::int32_t r) { p.m_message = r % 2; },
+    };
+    for (std::int32_t round = 1; round <= 4; ++round) {
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        std::vector<pid_t> children;
+        for (Edit edit : edits) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                SplitPageModel page(store);
+                char byte = 0;
+                bool ok = ::write(ready[1], "r", 1) == 1 && ::read(go[0], &byte, 1) == 1;
+                edit(page, round);
+                ScriptedHost host;
+                ::_exit(ok && page.Store(host) ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        char byte = 0;
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // every page has read the store
+        }
+        ASSERT_EQ(::write(go[1], std::string(children.size(), 'g').data(), children.size()),
+                  static_cast<ssize_t>(children.size()));
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        for (int fd : {ready[0], ready[1], go[0], go[1]}) {
+            ::close(fd);
+        }
+        const SplitPageModel after(store);
+        EXPECT_EQ(after.m_cutPath, "/r" + std::to_string(round) + "/") << round;
+        EXPECT_EQ(after.m_cutSize, 1000 + round) << round;
+        for (std::int32_t value : {after.m_firstExt, after.m_extZero, after.m_batFile,
+                                   after.m_zltFile, after.m_message}) {
+            EXPECT_EQ(value, round % 2) << round;
+        }
+    }
 }
 
 TEST_F(PageModelTest, PageChecksCoverValuesReadFromTheStore) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "scripted_host.h"
 #include "settings/page_checks.h"
@@ -13,10 +14,12 @@ using testing::ScriptedHost;
 using testing::TempDir;
 
 std::vector<std::string> ShowLines(const OptionStore& store) {
+    ScriptedHost host;
     std::vector<std::string> lines;
-    for (const SettingLine& line : ShowSettings(store)) {
+    for (const SettingLine& line : ShowSettings(host, store)) {
         lines.push_back(FormatSettingLine(line));
     }
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{});
     return lines;
 }
 
@@ -31,6 +34,8 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.Message=0 (default)",
                                     "Cut.BatFile=1 (default)",
                                     "Cut.ZltFile=1 (default)",
+                                    "Cut.SumFile=1 (default)",
+                                    "Cut.ShFile=1 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=0 (default)",
                                 }));
@@ -47,6 +52,8 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.Message=0 (default)",
                                     "Cut.BatFile=1 (default)",
                                     "Cut.ZltFile=1 (default)",
+                                    "Cut.SumFile=1 (default)",
+                                    "Cut.ShFile=1 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=1 (stored)",
                                 }));
@@ -65,10 +72,21 @@ TEST(SetSettingsTest, Assignments) {
          {"Cut.CutSize=0"},
          SetResult::Stored,
          {kZeroSizeError, kZeroSizeReplaced},
-         // The whole key is stored, the values not assigned at what the next job used before.
-         {"Cut.CutSize=1457664 (stored)", "Cut.ExtZero=1 (stored)", "Cut.BatFile=1 (stored)",
-          "Cut.ZltFile=1 (stored)", "Cut.CutPath= (stored)", "Paste.Message=0 (default)"}},
+         // Only the value named is stored; the others stay as the next job takes them.
+         {"Cut.CutSize=1457664 (stored)", "Cut.ExtZero=1 (default)", "Cut.BatFile=1 (default)",
+          "Cut.ZltFile=1 (default)", "Cut.CutPath= (default)", "Paste.Message=0 (default)"}},
         {{}, {"cut.cutsize=1.44mbyte"}, SetResult::Stored, {}, {"Cut.CutSize=1457664 (stored)"}},
+        // The checksum file and the sh joiner are switched on their own.
+        {{},
+         {"Cut.SumFile=0"},
+         SetResult::Stored,
+         {},
+         {"Cut.SumFile=0 (stored)", "Cut.ShFile=1 (default)", "Cut.ZltFile=1 (default)"}},
+        {{"Cut.SumFile=0"},
+         {"cut.shfile=0", "Cut.SumFile=1"},
+         SetResult::Stored,
+         {},
+         {"Cut.SumFile=1 (stored)", "Cut.ShFile=0 (stored)"}},
         {{}, {"Cut.CutSize=230MByte"}, SetResult::Stored, {}, {"Cut.CutSize=228278272 (stored)"}},
         // A number is the size box: the preset the page opened with does not win.
         {{"Cut.CutSize=1.25MByte"},
@@ -80,7 +98,19 @@ TEST(SetSettingsTest, Assignments) {
          {"Cut.FirstExt=1"},
          SetResult::Stored,
          {},
-         {"Cut.CutSize=500 (stored)", "Cut.FirstExt=1 (stored)"}},
+         {"Cut.CutSize=500 (stored)", "Cut.FirstExt=1 (stored)", "Cut.BatFile=1 (default)"}},
+        // Both keys in one save; the last of two assignments to one value wins.
+        {{},
+         {"Paste.Message=1", "Cut.CutPath=/a", "Cut.CutPath=/b"},
+         SetResult::Stored,
+         {},
+         {"Paste.Message=1 (stored)", "Cut.CutPath=/b/ (stored)"}},
+        // The zero-size boxes come only once every value has passed.
+        {{},
+         {"Cut.CutSize=0", "Cut.BatFile=2"},
+         SetResult::Refused,
+         {"0 か 1 を指定してください。"},
+         {}},
         {{},
          {"Paste.PastePath= /tmp/out ", "PASTE.MESSAGE=1"},
          SetResult::Stored,
@@ -133,17 +163,48 @@ TEST(SetSettingsTest, Assignments) {
     }
 }
 
-TEST(SetSettingsTest, ValueThePageWouldRefuseIsRefused) {
+// A save touches the values named and nothing else: not a stored value the page would refuse,
+// not a value of the other key, not a value zelto does not know.
+TEST(SetSettingsTest, OnlyTheValuesNamedChange) {
     TempDir dir;
     OptionStore store(dir / "Zelto.reg");
-    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(-5)}}));
+    const std::string before =
+        "REGEDIT4\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Pelu\\Zelto\\Option\\Cut]\n"
+        "\"CutSize\"=dword:fffffffb\n"
+        "\"SumFile\"=hex(4):01,00,00,00\n"
+        "\"BatFile\"=dword:00000000\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Pelu\\Zelto\\Option\\Paste]\n"
+        "\"Message\"=dword:00000001\n";
+    testing::WriteFileBytes(store.Path(), before);
     ScriptedHost host;
     std::string usage;
-    EXPECT_EQ(SetSettings(host, store, {"Cut.FirstExt=1"}, usage), SetResult::Refused);
-    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{kSizeOutOfRange});
-    EXPECT_EQ(SetSettings(host, store, {"Cut.FirstExt=1", "Cut.CutSize=640kbyte"}, usage),
+    EXPECT_EQ(SetSettings(host, store, {"Cut.BatFile=1", "Cut.FirstExt=1"}, usage),
               SetResult::Stored);
-    EXPECT_EQ(store.ReadKey(kCutKey)->ReadNumber("CutSize"), 637952);
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{});
+    const std::string old = "\"BatFile\"=dword:00000000";
+    std::string after = before;
+    after.replace(after.find(old), old.size(),
+                  "\"BatFile\"=dword:00000001\n\"FirstExt\"=dword:00000001");
+    EXPECT_EQ(testing::ReadFileBytes(store.Path()), after);
+}
+
+TEST(SetSettingsTest, StoreThatCannotBeReadIsSaidOnceAndNotReplaced) {
+    TempDir dir;
+    OptionStore store(dir / "Zelto.reg");
+    ASSERT_EQ(::mkdir(store.Path().c_str(), 0700), 0);  // there, but no file to read
+    ScriptedHost host;
+    const std::vector<SettingLine> lines = ShowSettings(host, store);
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{StoreUnreadableMessage(store.Path())});
+    for (const SettingLine& line : lines) {
+        EXPECT_FALSE(line.stored) << line.name;
+    }
+    ScriptedHost setHost;
+    std::string usage;
+    EXPECT_EQ(SetSettings(setHost, store, {"Cut.BatFile=0"}, usage), SetResult::Refused);
+    EXPECT_EQ(setHost.BoxTexts(),
+              (std::vector<std::string>{"設定を保存できませんでした。", store.Path()}));
+    EXPECT_TRUE(testing::ListDir(store.Path()).empty());
 }
 
 TEST(SetSettingsTest, StoreThatCannotBeWrittenIsNoSuccess) {

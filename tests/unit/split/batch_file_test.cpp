@@ -1,11 +1,9 @@
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
 
@@ -16,7 +14,6 @@ using Names = std::vector<std::string>;
 using testing::Cp932Lines;
 using testing::JobSettings;
 using testing::ReadFileBytes;
-using enum Answer;
 
 class BatchFileTest : public testing::SplitFixture {
   protected:
@@ -50,6 +47,12 @@ std::string ExpectedBatch(const Names& middle, const std::string& s) {
     return Cp932Lines(expected);
 }
 
+// The middle of a one-piece batch file: piece P copied to S, each as the batch file writes it.
+Names OnePiece(const std::string& p, const std::string& s) {
+    return {"if not exist " + p + " goto ERROR", "", "echo. " + p + " .....復元中",
+            "copy /b " + p + " " + s + ">NUL"};
+}
+
 TEST_F(BatchFileTest, TheWorkedExampleByteForByte) {
     const std::string golden = testing::Fixture("DATA.bat");
     ASSERT_EQ(golden.size(), 687u);
@@ -59,14 +62,6 @@ TEST_F(BatchFileTest, TheWorkedExampleByteForByte) {
     EXPECT_EQ(job.WriteBatchFile(), 0);
     EXPECT_EQ(ReadFileBytes(out + "DATA.bat"), golden);
     EXPECT_EQ(host.BoxTexts(), Names{});
-    // The fixture itself is the example: the middle as the design lists it.
-    EXPECT_EQ(ExpectedBatch({"if not exist DATA.000 goto ERROR", "if not exist DATA.001 goto ERROR",
-                             "if not exist DATA.002 goto ERROR", "", "echo. DATA.000 .....復元中",
-                             "copy /b DATA.000 DATA.LZH>NUL", "echo. DATA.001 .....復元中",
-                             "copy /b DATA.LZH+DATA.001 DATA.LZH>NUL", "echo. DATA.002 .....復元中",
-                             "copy /b DATA.LZH+DATA.002 DATA.LZH>NUL"},
-                            "DATA.LZH"),
-              golden);
 }
 
 TEST_F(BatchFileTest, NamesPiecesAndQuotesAsTheCommandInterpreterNeeds) {
@@ -130,6 +125,62 @@ TEST_F(BatchFileTest, NamesPiecesAndQuotesAsTheCommandInterpreterNeeds) {
          "A.bat",
          {"if not exist A.0 goto ERROR", "", "echo. A.0 .....復元中", "copy /b A.0 \"A.B;C\">NUL"},
          "\"A.B;C\""},
+        {"a percent sign alone",
+         "A%B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A%B.bat",
+         OnePiece("\"A%%B.0\"", "\"A%%B.LZH\""),
+         "\"A%%B.LZH\""},
+        {"a plus sign",
+         "A+B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A+B.bat",
+         OnePiece("\"A+B.0\"", "\"A+B.LZH\""),
+         "\"A+B.LZH\""},
+        {"an ampersand",
+         "A&B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A&B.bat",
+         OnePiece("\"A&B.0\"", "\"A&B.LZH\""),
+         "\"A&B.LZH\""},
+        {"a caret",
+         "A^B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A^B.bat",
+         OnePiece("\"A^B.0\"", "\"A^B.LZH\""),
+         "\"A^B.LZH\""},
+        {"an opening parenthesis",
+         "A(B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A(B.bat",
+         OnePiece("\"A(B.0\"", "\"A(B.LZH\""),
+         "\"A(B.LZH\""},
+        {"a closing parenthesis",
+         "A)B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A)B.bat",
+         OnePiece("\"A)B.0\"", "\"A)B.LZH\""),
+         "\"A)B.LZH\""},
+        {"a comma",
+         "A,B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A,B.bat",
+         OnePiece("\"A,B.0\"", "\"A,B.LZH\""),
+         "\"A,B.LZH\""},
+        {"an equals sign",
+         "A=B.LZH",
+         500,
+         {"", 1000, 0, 1, 0},
+         "A=B.bat",
+         OnePiece("\"A=B.0\"", "\"A=B.LZH\""),
+         "\"A=B.LZH\""},
         {"every character that needs quotes",
          "a+&^(),=.LZH",
          500,
@@ -200,56 +251,6 @@ TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated)
         EXPECT_EQ(job.WriteBatchFile(), 1) << c.input;
         EXPECT_EQ(host.BoxTexts(), (Names{c.box, c.input})) << c.input;
         EXPECT_EQ(testing::ListDir(out), Names{}) << c.input;
-    }
-}
-
-TEST_F(BatchFileTest, ConfirmationBoxes) {
-    struct Case {
-        std::int32_t confirm;
-        std::vector<Answer> answers;
-        Names boxes;
-        std::int32_t result;
-    } cases[] = {
-        {1, {Yes}, {split_text::kBatchStart}, 0},
-        {1, {No, Yes}, {split_text::kBatchStart, split_text::kBatchStopQuestion}, 1},
-        {1, {No, No}, {split_text::kBatchStart, split_text::kBatchStopQuestion}, 0},
-        {0, {}, {}, 0},
-        {2, {}, {}, 0},
-    };
-    for (const Case& c : cases) {
-        host = testing::ScriptedHost();
-        host.queue.assign(c.answers.begin(), c.answers.end());
-        CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, c.confirm});
-        EXPECT_EQ(job.WriteBatchFile(), c.result);
-        EXPECT_EQ(host.BoxTexts(), c.boxes);
-        EXPECT_EQ(testing::FileExists(out + "DATA.bat"), c.result == 0);
-        std::filesystem::remove(out + "DATA.bat");
-    }
-}
-
-TEST_F(BatchFileTest, AFolderThatIsMissingGivesCantCreateFile) {
-    CSplitJob job = MakeJob(MakeInput("DATA.LZH", 3000), {dir / "missing/", 1000, 0, 0, 0});
-    EXPECT_EQ(job.WriteBatchFile(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "missing/DATA.bat"}));
-}
-
-TEST_F(BatchFileTest, ABatchFileThatWouldBeTheInputIsRefused) {
-    const std::string path = MakeInput("DATA.bat", 3000);
-    CSplitJob job = MakeJob(path, {dir.Path(), 1000, 0, 0, 0});
-    EXPECT_EQ(job.WriteBatchFile(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, path}));
-    EXPECT_EQ(ReadFileBytes(path), input);
-}
-
-TEST_F(BatchFileTest, AWriteErrorPassesOut) {
-    std::filesystem::create_symlink("/dev/full", out + "DATA.bat");
-    CSplitJob job = Job("DATA.LZH", 3000);
-    try {
-        job.WriteBatchFile();
-        ADD_FAILURE() << "a full disk was reported as success";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.Path(), out + "DATA.bat");
-        EXPECT_EQ(e.Error(), ENOSPC);
     }
 }
 

@@ -34,6 +34,8 @@ TEST(PieceNameTest, NumbersTheBaseNameAsTheOptionsSay) {
         {10, 1, 0, "REPORT.10", false},
         {999, 1, 0, "REPORT.999", false},
         {0, 7, 0, "REPORT.0", false},  // any non-zero value drops the zeros
+        {5, -1, 0, "REPORT.5", false},
+        {5, -2147483647 - 1, 0, "REPORT.5", false},
         {1, 0, 1, "/w/REPORT.001", false},
         {42, 1, 1, "/w/REPORT.42", false},
         {1000, 1, 1, "/w/REPORT.1000", true},

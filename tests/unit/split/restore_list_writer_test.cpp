@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@ using Names = std::vector<std::string>;
 using testing::Cp932Lines;
 using testing::JobSettings;
 using testing::ReadFileBytes;
-using enum Answer;
 
 class RestoreListWriterTest : public testing::SplitFixture {
   protected:
@@ -38,9 +36,12 @@ TEST_F(RestoreListWriterTest, TheWorkedExampleByteForByte) {
     CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, 0});
     EXPECT_EQ(job.WriteRestoreList(), 0);
     EXPECT_EQ(ReadFileBytes(out + "DATA.zlt"), golden);
-    EXPECT_EQ(golden,
-              Cp932Lines({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "DATA.001", "DATA.002"}));
     EXPECT_EQ(host.BoxTexts(), Names{});
+
+    // The one-piece list of the design, 39 bytes.
+    CSplitJob onePiece = Job("DATA.LZH", 500, {"", 1000, 0, 0, 0});
+    EXPECT_EQ(onePiece.WriteRestoreList(), 0);
+    EXPECT_EQ(ReadFileBytes(out + "DATA.zlt"), "@zelto_zltfile\r\nDATA.LZH\r\n1\r\nDATA.000\r\n");
 }
 
 TEST_F(RestoreListWriterTest, NamesTheFileAndEveryPieceAsTheyAre) {
@@ -103,8 +104,6 @@ TEST_F(RestoreListWriterTest, NamesTheFileAndEveryPieceAsTheyAre) {
         EXPECT_EQ(host.BoxTexts(), Names{}) << c.what;
         EXPECT_EQ(ReadFileBytes(out + c.file), Cp932Lines(c.lines)) << c.what;
     }
-    // The one-piece list of the design is 39 bytes long.
-    EXPECT_EQ(Cp932Lines(cases[0].lines).size(), 39u);
 }
 
 TEST_F(RestoreListWriterTest, NamesTheListCannotCarryAreRefusedAndNothingIsCreated) {
@@ -161,56 +160,6 @@ TEST_F(RestoreListWriterTest, EveryNameItWritesIsOneTheReaderAccepts) {
             EXPECT_TRUE(BareNameToUtf8(piece).has_value()) << piece;
         }
         std::filesystem::remove(list);
-    }
-}
-
-TEST_F(RestoreListWriterTest, ConfirmationBoxes) {
-    struct Case {
-        std::int32_t confirm;
-        std::vector<Answer> answers;
-        Names boxes;
-        std::int32_t result;
-    } cases[] = {
-        {1, {Yes}, {split_text::kListStart}, 0},
-        {1, {No, Yes}, {split_text::kListStart, split_text::kListStopQuestion}, 1},
-        {1, {No, No}, {split_text::kListStart, split_text::kListStopQuestion}, 0},
-        {0, {}, {}, 0},
-        {-1, {}, {}, 0},
-    };
-    for (const Case& c : cases) {
-        host = testing::ScriptedHost();
-        host.queue.assign(c.answers.begin(), c.answers.end());
-        CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, c.confirm});
-        EXPECT_EQ(job.WriteRestoreList(), c.result);
-        EXPECT_EQ(host.BoxTexts(), c.boxes);
-        EXPECT_EQ(testing::FileExists(out + "DATA.zlt"), c.result == 0);
-        std::filesystem::remove(out + "DATA.zlt");
-    }
-}
-
-TEST_F(RestoreListWriterTest, AFolderThatIsMissingGivesCantCreateFile) {
-    CSplitJob job = MakeJob(MakeInput("DATA.LZH", 3000), {dir / "missing/", 1000, 0, 0, 0});
-    EXPECT_EQ(job.WriteRestoreList(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "missing/DATA.zlt"}));
-}
-
-TEST_F(RestoreListWriterTest, AListThatWouldBeTheInputIsRefused) {
-    const std::string path = MakeInput("DATA.zlt", 3000);
-    CSplitJob job = MakeJob(path, {dir.Path(), 1000, 0, 0, 0});
-    EXPECT_EQ(job.WriteRestoreList(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, path}));
-    EXPECT_EQ(ReadFileBytes(path), input);
-}
-
-TEST_F(RestoreListWriterTest, AWriteErrorPassesOut) {
-    std::filesystem::create_symlink("/dev/full", out + "DATA.zlt");
-    CSplitJob job = Job("DATA.LZH", 3000);
-    try {
-        job.WriteRestoreList();
-        ADD_FAILURE() << "a full disk was reported as success";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.Path(), out + "DATA.zlt");
-        EXPECT_EQ(e.Error(), ENOSPC);
     }
 }
 

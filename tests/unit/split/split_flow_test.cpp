@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_size_limit.h"
 #include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
@@ -126,7 +127,7 @@ TEST_F(SplitFlowTest, UnusableOptionsAreRefusedBeforeAnythingIsCreated) {
         {"a negative first number", 2500, 1000, -1, split_text::kBadFirstNumber},
         {"more than 2147483647 pieces", (std::int64_t{1} << 31) + 1, 1, 0,
          split_text::kTooManyPieces},
-        {"a last number past 2147483647", 2500, 1000, 2147483646, split_text::kTooManyPieces},
+        {"a last number past 2147483647", 2500, 1000, 2147483646, split_text::kFirstNumberTooLarge},
     };
     for (const Case& c : cases) {
         host = testing::ScriptedHost();
@@ -192,7 +193,10 @@ TEST_F(SplitFlowTest, APieceThatWouldBeTheInputIsRefusedAndTheInputKept) {
     } cases[] = {
         {"DATA.0", 1000, 1, "DATA.0", {}},
         {"DATA.000", 1000, 0, "DATA.000", {}},
-        {"DATA.2", 1000, 1, "DATA.2", {"DATA.0", "DATA.1"}},  // read in part, never emptied
+        // Refused before the first piece, so that nothing is left behind.
+        {"DATA.2", 1000, 1, "DATA.2", {}},
+        {"DATA.5", 100, 1, "DATA.5", {}},
+        {"DATA.024", 100, 0, "DATA.024", {}},
     };
     for (const Case& c : cases) {
         testing::TempDir folder;
@@ -218,6 +222,58 @@ TEST_F(SplitFlowTest, APieceThatWouldBeTheInputIsRefusedAndTheInputKept) {
     EXPECT_EQ(MakeJob(path, {dir / "out/", 1000, 0, 1, 0}).Split(), 1);
     EXPECT_EQ(host.BoxTexts()[0], split_text::kOverwritesSource);
     EXPECT_EQ(ReadFileBytes(path), input);
+    // And as a hard link among the later pieces, found before the first one is made.
+    host = testing::ScriptedHost();
+    std::filesystem::remove(dir / "out/REAL.0");
+    std::filesystem::create_hard_link(path, dir / "out/REAL.2");
+    EXPECT_EQ(MakeJob(path, {dir / "out/", 1000, 0, 1, 0}).Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, dir / "out/REAL.2"}));
+    EXPECT_EQ(testing::ListDir(dir / "out"), Names{"REAL.2"});
+    EXPECT_EQ(ReadFileBytes(path), input);
+}
+
+// The input shrinks while it is split (here: cut down while the first piece is under way). The
+// run ends with one box naming the input.
+TEST_F(SplitFlowTest, AnInputThatShrinksEndsTheRunAsAFailure) {
+    struct Case {
+        const char* what;
+        std::int32_t pieceSize;
+        std::uintmax_t cutTo;
+    } cases[] = {
+        {"small pieces, a later piece gets fewer bytes", 1000, 1500},
+        {"small pieces, a later piece gets none", 1000, 1000},
+        {"large pieces", 700000, 900000},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir folder;
+        host = testing::ScriptedHost();
+        const std::string path = MakeInput("IN.BIN", 2 * static_cast<std::size_t>(c.pieceSize) + 5);
+        CSplitJob job = MakeJob(path, {folder.Path(), c.pieceSize, 0, 1, 0});
+        host.onDrain = [&] {
+            if (host.statusTexts.size() == 1) {
+                std::filesystem::resize_file(path, c.cutTo);
+            }
+        };
+        EXPECT_EQ(job.Split(), 1) << c.what;
+        EXPECT_EQ(host.BoxTexts(), Names{std::string(split_text::kSourceChanged) + "\n" + path})
+            << c.what;
+        EXPECT_EQ(testing::ListDir(folder.Path()), (Names{"IN.0", "IN.1"})) << c.what;
+        ExpectCleanedUp();
+    }
+}
+
+// An input that grows is split at the size it had when the run started.
+TEST_F(SplitFlowTest, AnInputThatGrowsIsCutAtItsStartingSize) {
+    for (std::int32_t pieceSize : {1000, 700000}) {
+        testing::TempDir folder;
+        host = testing::ScriptedHost();
+        const std::string path = MakeInput("IN.BIN", 2 * static_cast<std::size_t>(pieceSize) + 5);
+        CSplitJob job = MakeJob(path, {folder.Path(), pieceSize, 0, 1, 0});
+        host.onDrain = [&] { std::filesystem::resize_file(path, 3 * std::uintmax_t(pieceSize)); };
+        EXPECT_EQ(job.Split(), 0) << pieceSize;
+        EXPECT_EQ(ReadFileBytes(folder / "IN.2"), input.substr(2 * std::size_t(pieceSize)))
+            << pieceSize;
+    }
 }
 
 // Runs the split, expecting this file error to pass out of it.
@@ -235,17 +291,17 @@ void ExpectFileErrorOutOfSplit(CSplitJob& job, const std::string& path,
 
 TEST_F(SplitFlowTest, AWriteErrorPassesOutAndEverythingIsLetGo) {
     const std::string path = MakeInput("IN.BIN", 2500);
-    std::filesystem::create_symlink("/dev/full", dir / "IN.1");
     CSplitJob job = MakeJob(path);
-    ExpectFileErrorOutOfSplit(job, dir / "IN.1", CFileException::Operation::Write, ENOSPC);
+    testing::FileSizeLimit limit(600);
+    ExpectFileErrorOutOfSplit(job, dir / "IN.0", CFileException::Operation::Write, EFBIG);
     EXPECT_EQ(host.BoxTexts(), Names{});
     EXPECT_EQ(host.progressLog.back(), "destroy");
     ExpectCleanedUp();
     EXPECT_EQ(host.waitBegins, 1);
-    // Nothing is deleted: the piece before stays whole, the input untouched.
-    EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
+    // Nothing is deleted: what was written stays, the input untouched.
+    EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 600));
     EXPECT_EQ(ReadFileBytes(path), input);
-    EXPECT_FALSE(testing::FileExists(dir / "IN.2"));
+    EXPECT_FALSE(testing::FileExists(dir / "IN.1"));
 }
 
 TEST_F(SplitFlowTest, AReadErrorPassesOutAndEverythingIsLetGo) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
 
@@ -160,9 +161,9 @@ TEST_F(SplitPiecesTest, TheWindowIsServedBetweenTheChunksOfALargePiece) {
 }
 
 // Inputs of 2 GiB and more: a sparse input, so only the file system's zero pages are read.
-// The first two pieces (1 GiB each) are links to /dev/null, so the test reads 2 GiB but writes
-// only the last piece: every offset past 2 GiB is still read and placed by the real code, and
-// any piece boundary put one byte wrong shifts the markers of the last piece.
+// Every offset past 2 GiB is read and placed by the real code, and any piece boundary put one
+// byte wrong shifts the markers of the pieces. The pieces are real files (a job never writes
+// through a link), each removed once looked at.
 TEST_F(SplitPiecesTest, InputsOf2GiBAndMoreSplitRight) {
     const std::int64_t size = (std::int64_t{1} << 31) + 1000;
     const std::string path = dir / "HUGE.IMG";
@@ -178,11 +179,19 @@ TEST_F(SplitPiecesTest, InputsOf2GiBAndMoreSplitRight) {
         }
     }
     testing::TempDir folder;
-    std::filesystem::create_symlink("/dev/null", folder / "HUGE.000");
-    std::filesystem::create_symlink("/dev/null", folder / "HUGE.001");
     CSplitJob job = MakeJob(path, {folder.Path(), 1073741824, 0, 0, 0});
     EXPECT_EQ(job.PieceCount(), 3);
     EXPECT_EQ(job.Split(), 0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(FileSize(folder / "HUGE.000"), 1073741824);
+    EXPECT_EQ(FileSize(folder / "HUGE.001"), 1073741824);
+    {
+        std::ifstream second(folder / "HUGE.001", std::ios::binary);
+        second.seekg(1073741823);
+        EXPECT_EQ(second.get(), 'y');
+    }
+    std::filesystem::remove(folder / "HUGE.000");
+    std::filesystem::remove(folder / "HUGE.001");
     const std::string last = ReadFileBytes(folder / "HUGE.002");
     ASSERT_EQ(last.size(), 1000u);
     EXPECT_EQ(last.front(), 'A');

@@ -1,0 +1,13 @@
+// What `zelto-cli verify` prints on stdout: a line per piece and one closing line.
+#pragma once
+
+#include <string>
+
+#include "restore/set_check.h"
+
+namespace zelto::cli {
+
+std::string PieceLine(const std::string& name, PieceState state);
+std::string SummaryLine(const SetCheckSummary& summary);
+
+}  // namespace zelto::cli

@@ -1,0 +1,127 @@
+#include "platform/replacing_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace zelto {
+
+namespace {
+
+// The temporary names a signal handler may have to remove. A few slots: one job writes one
+// file at a time, and tests may hold more. A slot is 0 free, 1 being filled, 2 to remove.
+constexpr int kSignalSlots = 8;
+constexpr std::size_t kMaxPath = 4096;
+char g_signalPaths[kSignalSlots][kMaxPath + 1];
+std::atomic<int> g_signalState[kSignalSlots];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int TakeSignalSlot(const std::string& path) {
+    if (path.size() > kMaxPath) {
+        return -1;
+    }
+    for (int k = 0; k < kSignalSlots; ++k) {
+        int expected = 0;
+        if (g_signalState[k].compare_exchange_strong(expected, 1)) {
+            std::memcpy(g_signalPaths[k], path.c_str(), path.size() + 1);
+            g_signalState[k].store(2);
+            return k;
+        }
+    }
+    return -1;
+}
+
+void ReleaseSignalSlot(int slot) {
+    if (slot >= 0) {
+        g_signalState[slot].store(0);
+    }
+}
+
+std::string RandomPart() {
+    static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device device;
+    std::string part;
+    for (int k = 0; k < 12; ++k) {
+        part += kChars[device() % 36];
+    }
+    return part;
+}
+
+}  // namespace
+
+void RemoveReplacingFilesNow() noexcept {
+    for (int k = 0; k < kSignalSlots; ++k) {
+        if (g_signalState[k].load() == 2) {
+            ::unlink(g_signalPaths[k]);
+        }
+    }
+}
+
+CReplacingFile::~CReplacingFile() {
+    Discard();
+}
+
+bool CReplacingFile::Create(const std::string& folder, const std::string& finalPath) {
+    Discard();
+    m_finalPath = finalPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // Hidden, and short whatever the final name's length.
+        const std::string path = folder + ".zelto-" + RandomPart() + ".part";
+        int fd;
+        do {
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            return false;
+        }
+        m_tempPath = path;
+        m_signalSlot = TakeSignalSlot(path);
+        m_file.Adopt(fd, path);
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool CReplacingFile::Commit() {
+    try {
+        m_file.Close();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    if (::rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0) {
+        int error = errno;
+        Discard();
+        errno = error;
+        return false;
+    }
+    ReleaseSignalSlot(m_signalSlot);
+    m_signalSlot = -1;
+    m_tempPath.clear();
+    return true;
+}
+
+void CReplacingFile::Discard() noexcept {
+    if (m_tempPath.empty()) {
+        return;
+    }
+    try {
+        m_file.Close();
+    } catch (...) {
+        // The file goes anyway.
+    }
+    ::unlink(m_tempPath.c_str());
+    ReleaseSignalSlot(m_signalSlot);
+    m_signalSlot = -1;
+    m_tempPath.clear();
+}
+
+}  // namespace zelto

@@ -1,0 +1,43 @@
+// A file built under a temporary name in the folder of its final name, and put in place of that
+// name only when it is complete. Until then a file of the final name is untouched, and every way
+// out that does not commit (a stop, a failure, an exception) removes the temporary file.
+#pragma once
+
+#include <string>
+
+#include "platform/file.h"
+
+namespace zelto {
+
+class CReplacingFile {
+  public:
+    CReplacingFile() = default;
+    CReplacingFile(const CReplacingFile&) = delete;
+    CReplacingFile& operator=(const CReplacingFile&) = delete;
+    ~CReplacingFile();
+
+    // Creates a new, empty temporary file in `folder` (ending in '/'), exclusively and never
+    // through a link, with the mode a new file gets (0666 less the umask). False with errno set.
+    bool Create(const std::string& folder, const std::string& finalPath);
+    CFile& File() { return m_file; }
+    const std::string& TemporaryPath() const { return m_tempPath; }
+
+    // Closes the file (a close error throws, and the file is removed) and renames it over the
+    // final name, which then names a new file: a hard link of the old one elsewhere keeps the old
+    // content. False with errno set when the rename fails; the temporary file is removed then.
+    bool Commit();
+
+  private:
+    void Discard() noexcept;
+
+    CFile m_file;
+    std::string m_tempPath;
+    std::string m_finalPath;
+    int m_signalSlot = -1;
+};
+
+// Removes the temporary files of every CReplacingFile alive, for a signal handler that ends the
+// process at once. Async-signal-safe.
+void RemoveReplacingFilesNow() noexcept;
+
+}  // namespace zelto

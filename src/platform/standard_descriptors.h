@@ -1,0 +1,13 @@
+// The three standard descriptors at the start of a program.
+#pragma once
+
+namespace zelto {
+
+// Puts /dev/null on each of the descriptors 0, 1 and 2 that is closed. Called first in main,
+// before anything opens a file: a program started with a closed standard descriptor would
+// otherwise get it back for its first data file, and its messages (or the terminal's answers)
+// would be written into, or read from, that file. False only when /dev/null cannot be opened;
+// the program then must not go on.
+bool GuardStandardDescriptors();
+
+}  // namespace zelto

@@ -1,0 +1,70 @@
+// The writer of the POSIX sh joiner (NAME.sh): the set's names and sizes handed to the script's
+// text, written beside the pieces.
+#include <algorithm>
+#include <optional>
+
+#include "platform/file.h"
+#include "split/sh_joiner.h"
+#include "split/split_job.h"
+#include "split/split_messages.h"
+
+namespace zelto {
+
+namespace {
+
+bool HasControlChar(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+}  // namespace
+
+bool CSplitJob::ScriptNamesUsable() {
+    // The script quotes every name, so only what would garble its messages on a terminal is
+    // refused; names the batch file cannot carry are fine here.
+    for (const std::string& name : {m_source.GetName() + m_source.GetExt(), m_target.GetName()}) {
+        if (HasControlChar(name)) {
+            ShowMessage(m_host, split_text::kNameHasControlChar);
+            ShowMessage(m_host, name);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int32_t CSplitJob::WriteShFile() {
+    if (!ScriptNamesUsable()) {
+        return 1;
+    }
+    const std::string sourceName = m_source.GetName() + m_source.GetExt();
+    std::optional<std::string> path = BesidePath(".sh");
+    if (!path) {
+        return 1;
+    }
+
+    ShJoinerSet set;
+    set.outputName = sourceName;
+    const std::int64_t size = m_source.GetSize();
+    set.pieces.reserve(static_cast<std::size_t>(m_pieceCount));
+    for (std::int64_t k = 0; k < m_pieceCount; ++k) {
+        const std::int64_t start = k * m_pieceSize;
+        set.pieces.push_back(
+            {PieceFileName(m_firstNumber + k), std::min<std::int64_t>(m_pieceSize, size - start)});
+    }
+    if (m_wholeDigest) {
+        set.sha256Hex = ToHex(*m_wholeDigest);
+    }
+    const std::string script = ShJoinerScript(set);
+
+    CFile file;
+    if (!CreateBeside(*path, file, /*executable=*/true)) {
+        return 1;
+    }
+    file.Write(script.data(), script.size());
+    file.Close();
+    return 0;
+}
+
+}  // namespace zelto

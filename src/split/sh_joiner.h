@@ -1,0 +1,27 @@
+// The POSIX sh joiner: a shell script beside the pieces that checks them and joins them with
+// cat, for Linux and macOS machines without Zelto. Pure text; the split job writes it to disk.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelto {
+
+struct ShJoinerPiece {
+    std::string name;  // bare UTF-8 name, as it stands in the pieces' folder
+    std::int64_t size;
+};
+
+struct ShJoinerSet {
+    std::string outputName;                // bare UTF-8 name of the rebuilt file
+    std::vector<ShJoinerPiece> pieces;     // in join order
+    std::optional<std::string> sha256Hex;  // whole file's hash (64 lower-case hex) when written
+};
+
+// The whole joiner script: "#!/bin/sh" first, UTF-8, LF line ends. Every name stands in it as
+// a single-quoted literal, so any name the split accepts is data, never code.
+std::string ShJoinerScript(const ShJoinerSet& set);
+
+}  // namespace zelto

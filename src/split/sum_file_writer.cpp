@@ -1,0 +1,49 @@
+// The writer of the checksum file (NAME.sha256) from the digests the split took while copying.
+#include <optional>
+
+#include "platform/file.h"
+#include "split/split_job.h"
+#include "split/split_messages.h"
+#include "split/sum_file.h"
+
+namespace zelto {
+
+std::int32_t CSplitJob::WriteSumFile() {
+    // The same names as the restore list's, so that every set with a list can have one.
+    const std::string sourceName = m_source.GetName() + m_source.GetExt();
+    if (!TravelName(m_host, sourceName, TravelFile::RestoreList) ||
+        !TravelName(m_host, m_target.GetName(), TravelFile::RestoreList)) {
+        return 1;
+    }
+    std::optional<std::string> path = BesidePath(kSumFileExtension);
+    if (!path) {
+        return 1;
+    }
+    if (!m_wholeDigest || static_cast<std::int64_t>(m_pieceDigests.size()) != m_pieceCount) {
+        // No hashes were taken: nothing true could be written.
+        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, *path);
+        return 1;
+    }
+    CFile file;
+    if (!CreateBeside(*path, file, /*executable=*/false)) {
+        return 1;
+    }
+    std::string text;
+    auto flush = [&] {
+        file.Write(text.data(), text.size());
+        text.clear();
+    };
+    for (std::int64_t k = 0; k < m_pieceCount; ++k) {
+        text += SumFileLine(m_pieceDigests[k], PieceFileName(m_firstNumber + k));
+        if (text.size() >= 65536) {
+            flush();
+        }
+    }
+    text += SumFileLine(*m_wholeDigest, sourceName);
+    flush();
+    file.Close();
+    return 0;
+}
+
+}  // namespace zelto

@@ -1,0 +1,167 @@
+// Proof that a set arrived whole, from the outside: the checksum file with the system's
+// sha256sum, `zelto-cli verify`, and a restore that changes nothing when a piece is wrong.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli_fixture.h"
+
+namespace zelto::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliCheckTest : public CliTest {
+  protected:
+    // REPORT.DOC of 3000 bytes cut into out/REPORT.0 .. REPORT.2 with everything beside them.
+    void MakeSet(std::vector<std::string> extra = {}) {
+        WriteFileBytes(Data("REPORT.DOC"), input);
+        fs::create_directory(Data("out"));
+        std::vector<std::string> args{"split", "-q", "-b", "1K", "-d", Data("out")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back(Data("REPORT.DOC"));
+        CliResult result = Run(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    // `command` run by the shell in the out folder; its exit status.
+    int Shell(const std::string& command) const {
+        int status =
+            std::system(("cd '" + Data("out") + "' && " + command + " >/dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // Every file of the out folder with its content.
+    std::map<std::string, std::string> Folder() const {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : ListDir(Data("out"))) {
+            files[name] = ReadFileBytes(Data("out/" + name));
+        }
+        return files;
+    }
+
+    const std::string input = PatternBytes(3000, 5);
+};
+
+TEST_F(CliCheckTest, TheChecksumFilePassesSha256sum) {
+    MakeSet();
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.bat",
+                                        "REPORT.sh", "REPORT.sha256", "REPORT.zlt"}));
+    // The pieces alone, as a recipient has them; the whole once it is rebuilt.
+    EXPECT_EQ(Shell("sha256sum --quiet -c --ignore-missing REPORT.sha256"), 0);
+    EXPECT_NE(Shell("sha256sum --quiet -c REPORT.sha256 2>/dev/null"), 0);
+    CliResult restore = Run({"restore", "-q", Data("out/REPORT.zlt")});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(Shell("sha256sum --quiet -c --strict REPORT.sha256"), 0);
+    // A damaged piece fails it.
+    WriteFileBytes(Data("out/REPORT.1"), std::string(1024, 'x'));
+    EXPECT_NE(Shell("sha256sum --quiet -c --ignore-missing REPORT.sha256 2>/dev/null"), 0);
+}
+
+TEST_F(CliCheckTest, OptionsLeaveOutTheChecksumFileAndTheShJoiner) {
+    MakeSet({"--no-sha256", "--no-sh"});
+    EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2",
+                                                              "REPORT.bat", "REPORT.zlt"}));
+    fs::remove_all(Data("out"));
+    MakeSet({"--no-sh", "--sha256"});
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.bat",
+                                        "REPORT.sha256", "REPORT.zlt"}));
+}
+
+TEST_F(CliCheckTest, VerifyNamesEachPieceAndSumsUp) {
+    MakeSet();
+    CliResult sound = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_EQ(sound.out,
+              "REPORT.0: 正常\nREPORT.1: 正常\nREPORT.2: 正常\n"
+              "断片 3 個すべてがチェックサムと一致しました。\n");
+    EXPECT_EQ(sound.err, "");
+
+    WriteFileBytes(Data("out/REPORT.0"), std::string(1024, 'x'));
+    fs::remove(Data("out/REPORT.2"));
+    const auto before = Folder();
+    CliResult bad = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out,
+              "REPORT.0: 破損 (チェックサムが一致しません)\nREPORT.1: 正常\n"
+              "REPORT.2: ありません (または通常のファイルではありません)\n"
+              "断片 3 個のうち 正常 1 個、破損 1 個、なし 1 個。\n");
+    EXPECT_EQ(Folder(), before);
+
+    // From another folder: -d names where the pieces are.
+    fs::rename(Data("out/REPORT.zlt"), Data("REPORT.zlt"));
+    CliResult elsewhere = Run({"verify", "--dest", Data("out"), Data("REPORT.zlt")});
+    EXPECT_EQ(elsewhere.status, 1);
+    EXPECT_EQ(elsewhere.out, bad.out);
+}
+
+TEST_F(CliCheckTest, VerifyWithoutAChecksumFileChecksPresenceOnly) {
+    MakeSet({"--no-sha256"});
+    CliResult present = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(present.status, 0) << present.err;
+    EXPECT_EQ(present.out,
+              "REPORT.0: あり (内容は未確認)\nREPORT.1: あり (内容は未確認)\n"
+              "REPORT.2: あり (内容は未確認)\n"
+              "断片 3 個がすべてそろっています。チェックサムファイル (" +
+                  Data("out/REPORT.sha256") + ") がないため、内容は確認できませんでした。\n");
+    fs::remove(Data("out/REPORT.1"));
+    CliResult missing = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.out.find("REPORT.1: ありません"), std::string::npos) << missing.out;
+}
+
+TEST_F(CliCheckTest, VerifyRefusesWhatIsNoSet) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"verify"},
+         2,
+         "zelto-cli: 復元リストファイルが指定されていません。\n" + std::string(kUsageHint) + "\n"},
+        {{"verify", "a", "b"},
+         2,
+         "zelto-cli: 余分な引数 'b' があります。\n" + std::string(kUsageHint) + "\n"},
+        {{"verify", "--sha256", "a"},
+         2,
+         "zelto-cli: 不明なオプション '--sha256' です。\n" + std::string(kUsageHint) + "\n"},
+        {{"verify", Data("none.zlt")}, 1, "Zltファイルが開けません。\n" + Data("none.zlt") + "\n"},
+        {{"verify", Data("REPORT.DOC")}, 1, "Zltファイルではありません\n"},
+    };
+    WriteFileBytes(Data("REPORT.DOC"), input);
+    for (const Case& c : cases) {
+        CliResult result = Run(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args.back();
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, "");
+    }
+    CliResult help = Run({"verify", "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("使い方: zelto-cli verify"), std::string::npos);
+}
+
+TEST_F(CliCheckTest, ARestoreOfADamagedOrIncompleteSetChangesNothing) {
+    MakeSet();
+    WriteFileBytes(Data("out/REPORT.DOC"), "the old one");
+    WriteFileBytes(Data("out/REPORT.1"), std::string(1024, 'x'));
+    auto before = Folder();
+    CliResult damaged = Run({"restore", "-q", Data("out/REPORT.zlt")});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.err, "復元元ファイルが壊れています。\n" + Data("out/REPORT.1") +
+                               "\nファイルの復元に失敗しました。\n");
+    EXPECT_EQ(Folder(), before);
+
+    fs::remove(Data("out/REPORT.2"));
+    before = Folder();
+    CliResult missing = Run({"restore", "-q", Data("out/REPORT.zlt")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "復元元ファイルが開けません。\n" + Data("out/REPORT.2") +
+                               "\nファイルの復元に失敗しました。\n");
+    EXPECT_EQ(Folder(), before);
+}
+
+}  // namespace
+
+}  // namespace zelto::testing

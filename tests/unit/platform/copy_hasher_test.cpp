@@ -1,0 +1,87 @@
+// The hashes taken behind a copy: each part and the whole come out as one hash of the same
+// bytes would give, however the bytes arrive.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "platform/copy_hasher.h"
+#include "temp_dir.h"
+
+namespace zelto {
+namespace {
+
+std::string Hex(std::string_view bytes) {
+    Sha256 hash;
+    hash.Update(bytes.data(), bytes.size());
+    return ToHex(hash.Final());
+}
+
+TEST(Sha256Test, KnownDigestsAndHex) {
+    EXPECT_EQ(Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::string hex = Hex("abc");
+    EXPECT_EQ(ToHex(*DigestFromHex(hex)), hex);
+    std::string upper = hex;
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    EXPECT_EQ(ToHex(*DigestFromHex(upper)), hex);
+    EXPECT_FALSE(DigestFromHex(hex.substr(1)));
+    EXPECT_FALSE(DigestFromHex(hex.substr(1) + "g"));
+}
+
+TEST(CopyHasherTest, PartsAndWholeMatchOneHashOfTheSameBytes) {
+    constexpr std::size_t kBuffer = 4096;
+    const std::string bytes = testing::PatternBytes(200000, 9);
+    std::mt19937 random(5);
+    for (bool whole : {true, false}) {
+        for (int round = 0; round < 20; ++round) {
+            CopyHasher hasher(kBuffer, whole);
+            std::vector<std::string> parts(1);
+            std::vector<std::string> digests;
+            for (std::size_t at = 0; at < bytes.size();) {
+                // Chunks of any size up to a buffer, empty ones and empty parts included.
+                std::size_t count = std::min(bytes.size() - at, random() % (kBuffer + 1));
+                std::memcpy(hasher.Buffer(), bytes.data() + at, count);
+                hasher.Add(count);
+                parts.back() += bytes.substr(at, count);
+                at += count;
+                if (random() % 7 == 0) {
+                    hasher.EndPart();
+                    parts.emplace_back();
+                    if (std::optional<Sha256Digest> done = hasher.TakePart()) {
+                        digests.push_back(ToHex(*done));
+                    }
+                }
+            }
+            hasher.EndPart();
+            const Sha256Digest all = hasher.Finish();
+            while (std::optional<Sha256Digest> done = hasher.WaitPart()) {
+                digests.push_back(ToHex(*done));
+            }
+            ASSERT_EQ(digests.size(), parts.size());
+            for (std::size_t k = 0; k < parts.size(); ++k) {
+                EXPECT_EQ(digests[k], Hex(parts[k])) << k;
+            }
+            if (whole) {
+                EXPECT_EQ(ToHex(all), Hex(bytes));
+            }
+        }
+    }
+}
+
+TEST(CopyHasherTest, ADroppedHasherStopsItsThreads) {
+    // As when an exception passes: bytes handed over but never waited for.
+    for (int round = 0; round < 50; ++round) {
+        CopyHasher hasher(65536, true);
+        for (int k = 0; k < 6; ++k) {
+            std::memset(hasher.Buffer(), k, 65536);
+            hasher.Add(65536);
+        }
+        hasher.EndPart();
+    }
+}
+
+}  // namespace
+}  // namespace zelto
