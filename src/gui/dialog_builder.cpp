@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "gui/radio_group_keys.h"
 #include "gui/resources.h"
 
 namespace zelto::gui {
@@ -210,6 +211,7 @@ BuiltControls BuildControls(const DialogTemplate& dialog, QWidget* parent) {
 
     QButtonGroup* group = nullptr;
     int indexInGroup = 0;
+    std::map<QButtonGroup*, bool> groupTabStops;  // a group with a tab stop on any button
     std::vector<QWidget*> focusChain;
     std::vector<QWidget*> groupBoxes;
     for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
@@ -241,6 +243,7 @@ BuiltControls BuildControls(const DialogTemplate& dialog, QWidget* parent) {
             }
             group->addButton(static_cast<QAbstractButton*>(widget), indexInGroup++);
             built.m_groupOfRadio[control.id] = group;
+            groupTabStops[group] |= control.Has(QStringLiteral("tabstop"));
         }
         if (control.kind == ControlKind::GroupBox) {
             groupBoxes.push_back(widget);
@@ -265,6 +268,9 @@ BuiltControls BuildControls(const DialogTemplate& dialog, QWidget* parent) {
     }
     for (std::size_t i = 1; i < focusChain.size(); ++i) {
         QWidget::setTabOrder(focusChain[i - 1], focusChain[i]);
+    }
+    for (auto [radioGroup, tabStop] : groupTabStops) {
+        new RadioGroupKeys(radioGroup, tabStop);  // owned by the group
     }
     // The first tab stop takes the focus when the window opens.
     for (QWidget* widget : focusChain) {

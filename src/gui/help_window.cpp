@@ -1,6 +1,7 @@
 #include "gui/help_window.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -31,7 +32,22 @@ QString HelpWindow::TopicHtml(int context) {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return QString::fromUtf8(file.readAll());
+    return JoinJapaneseLines(QString::fromUtf8(file.readAll()));
+}
+
+QString JoinJapaneseLines(const QString& html) {
+    // Kana, kanji, Japanese punctuation and the full- and half-width forms.
+    static const QString wide =
+        QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{F900}-\\x{FAFF}\\x{FF00}-\\x{FFEF}]");
+    static const QRegularExpression betweenWide(QStringLiteral("(") + wide +
+                                                QStringLiteral(")[ \\t]*\\r?\\n[ \\t]*(?=") + wide +
+                                                QStringLiteral(")"));
+    // After a Japanese comma or full stop no space follows, whatever comes next ("。0 を").
+    static const QRegularExpression afterStop(
+        QStringLiteral("([\\x{3001}\\x{3002}])[ \\t]*\\r?\\n[ \\t]*(?=\\S)"));
+    QString joined = html;
+    joined.replace(betweenWide, QStringLiteral("\\1"));
+    return joined.replace(afterStop, QStringLiteral("\\1"));
 }
 
 bool HelpWindow::ShowTopic(int context) {

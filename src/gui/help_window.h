@@ -20,7 +20,8 @@ class HelpWindow : public QDialog {
     int Context() const { return m_context; }
     QTextBrowser* Browser() const { return m_browser; }
 
-    // The topic's resource path, and its HTML text (empty when there is none).
+    // The topic's resource path, and its HTML text (empty when there is none), with the
+    // paragraphs' Japanese lines joined.
     static QString TopicPath(int context);
     static QString TopicHtml(int context);
 
@@ -28,5 +29,9 @@ class HelpWindow : public QDialog {
     QTextBrowser* m_browser;
     int m_context = 0;
 };
+
+// Joins the lines of a text where a line break stands between two Japanese characters: HTML
+// shows every break as a space, and Japanese sentences run on without one. Other breaks stay.
+QString JoinJapaneseLines(const QString& html);
 
 }  // namespace zelto::gui

@@ -1,6 +1,9 @@
 #include "gui/input_choice.h"
 
 #include <QFileInfo>
+#include <string>
+
+#include "platform/blanks.h"
 
 namespace zelto::gui {
 
@@ -61,6 +64,35 @@ std::optional<QString> FirstLocalFile(const QList<QUrl>& urls) {
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+// Blanks around the text do not count, as for the job that reads the box.
+QString Trimmed(const QString& text) {
+    const std::string utf8 = text.toStdString();
+    return QString::fromStdString(std::string(TrimBlanks(utf8)));
+}
+
+bool IsFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+}  // namespace
+
+QString BrowseStartFolder(const QString& inputText, const QString& lastBrowsed) {
+    if (const QString path = Trimmed(inputText); !path.isEmpty()) {
+        // "/w/REPORT.DOC" and "/w/" give "/w"; a bare name gives the current folder.
+        if (const QString folder = QFileInfo(path).absolutePath(); IsFolder(folder)) {
+            return folder;
+        }
+    }
+    return IsFolder(lastBrowsed) ? lastBrowsed : QString();
+}
+
+QString ExistingFolder(const QString& boxText) {
+    const QString folder = Trimmed(boxText);
+    return IsFolder(folder) ? folder : QString();
 }
 
 }  // namespace zelto::gui

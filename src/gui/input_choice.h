@@ -25,6 +25,14 @@ QStringList QtNameFilters(const QString& filter);
 // file name) is "zlt" in any case, split otherwise.
 int ModeForChosenFile(const QString& path);
 
+// The folder the file browser opens in: the folder of the path in the input box when that
+// folder exists, else `lastBrowsed` (the folder of the last file picked in this run) when it
+// still exists, else empty (the browser's own default).
+QString BrowseStartFolder(const QString& inputText, const QString& lastBrowsed);
+
+// The folder a folder browser opens in: the one its box names, when it exists; else empty.
+QString ExistingFolder(const QString& boxText);
+
 // The first local file among dropped URLs; nullopt when none is local.
 std::optional<QString> FirstLocalFile(const QList<QUrl>& urls);
 

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 
 #include "app/job_driver.h"
 #include "gui/about_dialog.h"
+#include "gui/help_window.h"
 #include "gui/input_choice.h"
 #include "gui/resources.h"
 #include "gui/settings_sheet.h"
@@ -24,10 +26,14 @@ namespace zelto::gui {
 
 namespace {
 
-std::optional<QString> ChooseWithFileDialog(const QStringList& filters) {
-    // An open dialog with no parent, starting in the default folder; a name that does not
-    // exist is accepted as well, and the job reports it.
+std::optional<QString> ChooseWithFileDialog(const QStringList& filters,
+                                            const QString& startFolder) {
+    // An open dialog with no parent; a name that does not exist is accepted as well, and the
+    // job reports it.
     QFileDialog dialog(nullptr);
+    if (!startFolder.isEmpty()) {
+        dialog.setDirectory(startFolder);
+    }
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
@@ -106,9 +112,13 @@ void CMainDlg::OnCommand(int id) {
 
 void CMainDlg::OnBrowse() {
     UpdateData(true);
-    if (std::optional<QString> path = m_chooseFile(QtNameFilters(BrowseFilter(m_mode)))) {
+    const QString startFolder =
+        BrowseStartFolder(QString::fromStdString(m_inputPath), m_lastBrowsed);
+    if (std::optional<QString> path =
+            m_chooseFile(QtNameFilters(BrowseFilter(m_mode)), startFolder)) {
         m_inputPath = LocalPath(*path);
         m_mode = ModeForChosenFile(*path);
+        m_lastBrowsed = QFileInfo(*path).absolutePath();
     }
     UpdateData(false);
 }
@@ -118,11 +128,35 @@ void CMainDlg::OnBrowse() {
 void CMainDlg::OnSettings() {
     CMyPropertySheet sheet(m_host, this);
     sheet.DoModal();
+    TakeKeyboardBack();
 }
 
 void CMainDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
+    TakeKeyboardBack();
+}
+
+// Without a window manager nobody hands the activation back when a modal window closes, and
+// keys would go nowhere until the pointer moved over this dialog.
+void CMainDlg::TakeKeyboardBack() {
+    if (isVisible()) {
+        activateWindow();
+    }
+}
+
+void CMainDlg::OnHelp() {
+    const int context = CheckedRadioIndex(Controls().RadioGroup(kSplitRadioId)) == kModeRestore
+                            ? kRestoreHelpContext
+                            : kSplitHelpContext;
+    if (m_helpRequest) {
+        m_helpRequest(context);
+        return;
+    }
+    if (!m_helpWindow) {
+        m_helpWindow = new HelpWindow(this);
+    }
+    m_helpWindow->ShowTopic(context);
 }
 
 QAction* CMainDlg::AddAboutEntry(QMenu* menu) {
@@ -173,6 +207,11 @@ void CMainDlg::keyPressEvent(QKeyEvent* event) {
     if (menuKey || shiftF10) {
         QWidget* focus = focusWidget() ? focusWidget() : this;
         ShowContextMenuFor(focus, focus->mapToGlobal(focus->rect().center()));
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        OnHelp();
         event->accept();
         return;
     }

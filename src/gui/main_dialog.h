@@ -19,6 +19,8 @@ class QMenu;
 
 namespace zelto::gui {
 
+class HelpWindow;
+
 inline constexpr int kMainTemplateId = 3;
 inline constexpr int kInputEditId = 1000;
 inline constexpr int kSplitRadioId = 1001;
@@ -30,9 +32,11 @@ class CMainDlg : public TemplateDialog {
     Q_OBJECT
 
   public:
-    // Picks a file for the browse button from the Qt filters given (the first one selected);
-    // nullopt when the user cancels. Tests replace the file dialog with one of these.
-    using FileChooser = std::function<std::optional<QString>(const QStringList& filters)>;
+    // Picks a file for the browse button from the Qt filters given (the first one selected),
+    // opening in `startFolder` (empty: the dialog's default); nullopt when the user cancels.
+    // Tests replace the file dialog with one of these.
+    using FileChooser = std::function<std::optional<QString>(const QStringList& filters,
+                                                             const QString& startFolder)>;
 
     // `commandLine` is the initial input, shown unchanged. The mode starts as split, or as
     // restore when the input is a restore list (ends in .zlt, any case), so that the one Enter
@@ -43,6 +47,12 @@ class CMainDlg : public TemplateDialog {
     const std::string& InputPath() const { return m_inputPath; }
     QtHost& Host() { return m_host; }
     void SetFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    // Replaces the help window; tests record the context asked for.
+    void SetHelpRequest(std::function<void(int context)> request) {
+        m_helpRequest = std::move(request);
+    }
+    // The help window of the last topic shown from here, or nullptr.
+    HelpWindow* Help() const { return m_helpWindow; }
 
     // Data exchange: true reads the radio group and the box into m_mode and m_inputPath,
     // false shows the members in the controls.
@@ -54,6 +64,9 @@ class CMainDlg : public TemplateDialog {
     QAction* AddAboutEntry(QMenu* menu);
     // A drop of these URLs: the first local file becomes the input.
     void OnDropFiles(const QList<QUrl>& urls);
+    // F1: the help topic of the choice the radio buttons show, the split page's (8) or the
+    // restore page's (16).
+    void OnHelp();
 
   protected:
     void OnOK() override;  // the execute button: the job driver
@@ -69,6 +82,7 @@ class CMainDlg : public TemplateDialog {
     void OnBrowse();
     void OnSettings();
     void ShowContextMenu(const QPoint& globalPos, QMenu* menu);
+    void TakeKeyboardBack();
     // The context menu of the focused control: the box's own editing menu, or an empty one,
     // with the about entry at its end.
     void ShowContextMenuFor(QWidget* widget, const QPoint& globalPos);
@@ -78,6 +92,9 @@ class CMainDlg : public TemplateDialog {
     std::string m_inputPath;
     QtHost m_host{this};
     FileChooser m_chooseFile;
+    std::function<void(int context)> m_helpRequest;
+    HelpWindow* m_helpWindow = nullptr;
+    QString m_lastBrowsed;  // the folder of the last file picked in this run
 };
 
 }  // namespace zelto::gui

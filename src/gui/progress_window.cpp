@@ -95,6 +95,10 @@ void QtProgressView::PumpMessages() {
     DrainEvents();
 }
 
+void QtProgressView::KeepAlive() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void DrainEvents() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) {

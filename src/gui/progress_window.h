@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QPointer>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -43,7 +44,9 @@ class CJobProgressWindow : public TemplateDialog {
 class QtProgressView : public ProgressView {
   public:
     // `owner` is the window the progress window opens centred over; it may be null.
-    explicit QtProgressView(QWidget* owner) : m_owner(owner) {}
+    explicit QtProgressView(QWidget* owner,
+                            std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval)
+        : m_owner(owner), m_keepAliveInterval(keepAliveInterval) {}
     ~QtProgressView() override;
 
     bool Create(const std::string& caption, std::function<void()> onCancel) override;
@@ -54,12 +57,19 @@ class QtProgressView : public ProgressView {
     std::string PercentText() const override;
     void SetPercentText(const std::string& text) override;
     void PumpMessages() override;
+    // Repaints and window-system events only: clicks and keys wait for the next drain.
+    void KeepAlive() override;
+    std::chrono::milliseconds KeepAliveInterval() const override { return m_keepAliveInterval; }
+
+    // Often enough that desktops never see the program as not responding.
+    static constexpr std::chrono::milliseconds kKeepAliveInterval{50};
 
     CJobProgressWindow* Window() const { return m_window.get(); }
 
   private:
     QPointer<QWidget> m_owner;
     std::unique_ptr<CJobProgressWindow> m_window;
+    std::chrono::milliseconds m_keepAliveInterval;
 };
 
 // Serves every pending event until none is left (repaints, clicks, key presses).

@@ -114,7 +114,7 @@ void QtHost::EndWaitCursor() {
 }
 
 std::unique_ptr<ProgressView> QtHost::CreateProgressView() {
-    return std::make_unique<QtProgressView>(m_owner.Widget());
+    return std::make_unique<QtProgressView>(m_owner.Widget(), m_keepAliveInterval);
 }
 
 }  // namespace zelto::gui

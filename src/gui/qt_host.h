@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 
+#include "gui/progress_window.h"
 #include "platform/ui_host.h"
 
 namespace zelto::gui {
@@ -42,6 +44,11 @@ class QtHost : public UiHost {
     std::unique_ptr<ProgressView> CreateProgressView() override;
 
     void SetBoxHook(BoxHook hook) { m_boxHook = std::move(hook); }
+    // How often progress windows are served during a piece; tests serve them between every
+    // two chunks.
+    void SetKeepAliveInterval(std::chrono::milliseconds interval) {
+        m_keepAliveInterval = interval;
+    }
 
     // The title of every box: the executable's name without its extension.
     static QString ProgramName();
@@ -50,6 +57,7 @@ class QtHost : public UiHost {
     WidgetOwner m_owner;
     BoxHook m_boxHook;
     int m_waitDepth = 0;
+    std::chrono::milliseconds m_keepAliveInterval = QtProgressView::kKeepAliveInterval;
 };
 
 }  // namespace zelto::gui

@@ -28,7 +28,8 @@ void CMyPropertyPage2::DoDataExchange(DataExchange& exchange) {
 
 void CMyPropertyPage2::OnBrowse() {
     UpdateData(true);
-    if (std::optional<std::string> folder = ChooseFolder(QString::fromUtf8(kRestoreBrowseTitle))) {
+    if (std::optional<std::string> folder =
+            ChooseFolder(QString::fromUtf8(kRestoreBrowseTitle), m_model.m_pastePath)) {
         m_model.m_pastePath = *folder;
         UpdateData(false);
     }

@@ -4,12 +4,15 @@
 #include <QFileDialog>
 #include <QPushButton>
 
+#include "gui/input_choice.h"
+
 namespace zelto::gui {
 
 namespace {
 
-std::optional<QString> ChooseWithFolderDialog(QWidget* owner, const QString& title) {
-    QString folder = QFileDialog::getExistingDirectory(owner, title);
+std::optional<QString> ChooseWithFolderDialog(QWidget* owner, const QString& title,
+                                              const QString& startFolder) {
+    QString folder = QFileDialog::getExistingDirectory(owner, title, startFolder);
     if (folder.isEmpty()) {
         return std::nullopt;
     }
@@ -53,8 +56,11 @@ void SettingsPage::OnPageHelp() {
     }
 }
 
-std::optional<std::string> SettingsPage::ChooseFolder(const QString& title) {
-    std::optional<QString> folder = m_chooseFolder ? m_chooseFolder(this, title) : std::nullopt;
+std::optional<std::string> SettingsPage::ChooseFolder(const QString& title,
+                                                      const std::string& boxFolder) {
+    const QString startFolder = ExistingFolder(QString::fromStdString(boxFolder));
+    std::optional<QString> folder =
+        m_chooseFolder ? m_chooseFolder(this, title, startFolder) : std::nullopt;
     if (!folder) {
         return std::nullopt;
     }

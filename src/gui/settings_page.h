@@ -20,10 +20,10 @@ class SettingsPage : public QWidget {
     Q_OBJECT
 
   public:
-    // Asks for a folder under that title; nullopt when the user cancels. Tests replace the
-    // folder dialog with one of these.
-    using FolderChooser =
-        std::function<std::optional<QString>(QWidget* owner, const QString& title)>;
+    // Asks for a folder under that title, opening in `startFolder` (empty: the dialog's
+    // default); nullopt when the user cancels. Tests replace the folder dialog with one of these.
+    using FolderChooser = std::function<std::optional<QString>(QWidget* owner, const QString& title,
+                                                               const QString& startFolder)>;
     // The program's help, asked for one topic by its context number.
     using HelpRequest = std::function<void(int context)>;
 
@@ -57,8 +57,9 @@ class SettingsPage : public QWidget {
 
   protected:
     virtual void DoDataExchange(DataExchange& exchange) = 0;
-    // The chosen folder as a file system path, or nullopt when the browser was cancelled.
-    std::optional<std::string> ChooseFolder(const QString& title);
+    // The chosen folder as a file system path, or nullopt when the browser was cancelled. The
+    // browser opens in `boxFolder`, the folder the page's box names, when it exists.
+    std::optional<std::string> ChooseFolder(const QString& title, const std::string& boxFolder);
     UiHost& Host() { return m_host; }
 
   private:

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "gui/dialog_builder.h"
+#include "gui/dialog_template.h"
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
 
@@ -25,12 +27,31 @@ bool CSplitApp::InstallQtTranslations() {
     return QCoreApplication::installTranslator(translator);
 }
 
-int CSplitApp::Run(int& argc, char** argv) {
-    QApplication app(argc, argv);
+void CSplitApp::UseDialogFont() {
+    std::optional<DialogTemplate> main = DialogTemplate::Load(kMainTemplateId);
+    if (!main) {
+        return;
+    }
+    const QFont font = DialogFont(*main);
+    QApplication::setFont(font);
+    // A desktop's theme may give these classes fonts of their own, which win over the
+    // application's.
+    for (const char* className : {"QMenu", "QMessageBox", "QAbstractItemView"}) {
+        QApplication::setFont(font, className);
+    }
+}
+
+void CSplitApp::Prepare() {
     InstallQtTranslations();
+    UseDialogFont();
     QApplication::setWindowIcon(ResourceIcon(kAppIconId));
     // Lets the desktop match our windows to zelto.desktop (its icon, its name).
     QGuiApplication::setDesktopFileName(QStringLiteral("zelto"));
+}
+
+int CSplitApp::Run(int& argc, char** argv) {
+    QApplication app(argc, argv);
+    Prepare();
     CMainDlg dialog(CommandLineText(QApplication::arguments()));
     dialog.exec();
     return 0;

@@ -16,6 +16,14 @@ class CSplitApp {
     // Japanese like the rest of the program. False when Qt's translations are not installed.
     static bool InstallQtTranslations();
 
+    // Makes the dialog font the application's, so message boxes, menus, the help window and the
+    // file dialogs match the dialogs instead of falling back to a fixed-pitch face.
+    static void UseDialogFont();
+
+    // What the application sets up before its first window: Qt's translations, the font, the
+    // icon and the desktop entry's name.
+    static void Prepare();
+
     // Shows the main dialog until it is closed; the program's exit status.
     static int Run(int& argc, char** argv);
 };

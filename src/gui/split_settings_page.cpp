@@ -43,7 +43,8 @@ void CMyPropertyPage1::OnSizePreset(int index) {
 
 void CMyPropertyPage1::OnBrowse() {
     UpdateData(true);
-    if (std::optional<std::string> folder = ChooseFolder(QString::fromUtf8(kSplitBrowseTitle))) {
+    if (std::optional<std::string> folder =
+            ChooseFolder(QString::fromUtf8(kSplitBrowseTitle), m_model.m_cutPath)) {
         m_model.m_cutPath = *folder;
         UpdateData(false);
     }

@@ -27,6 +27,7 @@ bool CJobProgressDlg::Create(OwnerWindow* owner) {
         return false;
     }
     m_view = std::move(view);
+    m_lastServed = std::chrono::steady_clock::now();
     m_barPos = m_lower;
     m_view->SetBarRange(m_lower, m_upper);
     m_view->SetBarPos(m_barPos);
@@ -118,7 +119,20 @@ bool CJobProgressDlg::PollCancel() {
 void CJobProgressDlg::PumpMessages() {
     if (m_view) {
         m_view->PumpMessages();
+        m_lastServed = std::chrono::steady_clock::now();
     }
+}
+
+void CJobProgressDlg::KeepAlive() {
+    if (!m_view) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastServed < m_view->KeepAliveInterval()) {
+        return;
+    }
+    m_lastServed = now;
+    m_view->KeepAlive();
 }
 
 void CJobProgressDlg::UpdatePercent(std::int32_t position) {

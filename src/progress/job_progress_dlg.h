@@ -5,6 +5,7 @@
 // second job can start; it is enabled again when the window goes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ class CJobProgressDlg {
     // Drains messages, then returns whether Cancel was used since the last poll and clears it.
     bool PollCancel();
     void PumpMessages();
+    // Between the chunks of a piece: the view's KeepAlive, at most once per its interval since
+    // the last drain or keep-alive. Never looks at the cancel request.
+    void KeepAlive();
     void UpdatePercent(std::int32_t position);
 
     // The cancel command: the Cancel button, Esc and the close box. Only raises the request.
@@ -61,6 +65,7 @@ class CJobProgressDlg {
     std::int32_t m_barPos = 0;
     bool m_cancelRequested = false;
     bool m_ownerDisabled = false;
+    std::chrono::steady_clock::time_point m_lastServed;
 };
 
 }  // namespace zelto

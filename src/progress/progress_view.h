@@ -2,6 +2,7 @@
 // tests draw. CJobProgressDlg keeps all the logic and tells the view only what to show.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +28,15 @@ class ProgressView {
 
     // Serves every pending event (repaints, clicks), then returns.
     virtual void PumpMessages() = 0;
+
+    // Called between the chunks of a long piece: lets the window repaint and answer the window
+    // system, but takes no user input, so a click on Cancel waits for the next drain. Views
+    // that need no serving do nothing.
+    virtual void KeepAlive() {}
+    // The shortest time between two KeepAlive calls; serving more often only costs time.
+    virtual std::chrono::milliseconds KeepAliveInterval() const {
+        return std::chrono::milliseconds(50);
+    }
 };
 
 }  // namespace zelto

@@ -231,6 +231,7 @@ std::int32_t CRestoreJob::Restore() {
             if (checking) {
                 run.hasher->Add(got);
             }
+            run.progress.KeepAlive();
         }
         if (checking) {
             run.hasher->EndPart();

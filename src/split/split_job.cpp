@@ -74,7 +74,10 @@ std::string PieceSuffix(std::int64_t n, std::int32_t noZeroPad) {
 }  // namespace
 
 std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_t mode) {
-    if (n >= 1000) {
+    // The split and the writers each name every piece: one box per name would be thousands of
+    // boxes to click away. The first name past 999 in this job shows it.
+    if (n >= 1000 && !m_tooManyNumbersShown) {
+        m_tooManyNumbersShown = true;
         ShowMessage(m_host, split_text::kTooManyNumbers);
     }
     const std::string suffix = PieceSuffix(n, m_noZeroPad);
@@ -312,6 +315,9 @@ std::int32_t CSplitJob::Split() {
                 return false;
             }
             count -= static_cast<std::int64_t>(got);
+            if (count > 0) {
+                run.progress.KeepAlive();  // between the chunks of a large piece
+            }
         }
         return true;
     };

@@ -56,7 +56,8 @@ class CSplitJob {
     std::int32_t WriteShFile();
 
     // The name of piece number `n`: the full path for mode 1, the bare file name otherwise.
-    // Numbers of 1000 and more show the 999 box first (the name is still built and returned).
+    // The first number of 1000 or more in this job shows the 999 box first, once per job (the
+    // name is still built and returned).
     std::string PieceName(CFileRecord record, std::int32_t n, std::int32_t mode);
 
     const CFileRecord& Source() const { return m_source; }
@@ -99,6 +100,7 @@ class CSplitJob {
     // Filled by a Split run that hashes: one digest per piece, and the whole input's.
     std::vector<Sha256Digest> m_pieceDigests;
     std::optional<Sha256Digest> m_wholeDigest;
+    bool m_tooManyNumbersShown = false;
 };
 
 }  // namespace zelto

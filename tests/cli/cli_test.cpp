@@ -304,6 +304,19 @@ TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
     EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
 }
 
+// 1002 one-byte pieces: the pieces, the batch file and the list all name IN.1000 and IN.1001,
+// and the 999 message is printed once for the run, which goes on to the end.
+TEST_F(CliTest, TheTooManyMessageComesOncePerRun) {
+    WriteFileBytes(Data("IN.BIN"), std::string(1002, 'x'));
+
+    CliResult result = Run({"split", "-q", "-b", "1", Data("IN.BIN")});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, Lines({"ファイルを999個以上に分割することはできません"}));
+    EXPECT_EQ(ReadFileBytes(Data("IN.1001")), "x");
+    EXPECT_NE(ReadFileBytes(Data("IN.zlt")).find("IN.1001\r\n"), std::string::npos);
+}
+
 TEST_F(CliTest, RestoreRebuildsTheSplitFileInTheDestination) {
     const std::string input = PatternBytes(3000000, 7);
     WriteFileBytes(Data("REPORT.DOC"), input);

@@ -52,6 +52,29 @@ CJobProgressWindow* OpenProgressWindow() {
     return nullptr;
 }
 
+// Counts the paint events of one window that come while `when` holds.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(std::function<bool()> when) : m_when(std::move(when)) {}
+    void Watch(QWidget* window) {
+        if (window != m_watched) {
+            m_watched = window;
+            window->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && object == m_watched && m_when()) {
+            ++midPiece;
+        }
+        return false;
+    }
+    int midPiece = 0;
+
+  private:
+    std::function<bool()> m_when;
+    QPointer<QWidget> m_watched;
+};
+
 // A main dialog whose boxes are answered from a script and recorded.
 struct DialogUnderTest {
     explicit DialogUnderTest(const QString& commandLine = QString()) : dialog(commandLine) {
@@ -394,6 +417,40 @@ class MainDialogTest : public QObject {
         QVERIFY(cancelRequested);
     }
 
+    // A piece of many buffers: the progress window is repainted while the piece is still
+    // being written, not only between pieces. A zero timer looks at the piece as the event
+    // loop runs, asks for a repaint, and the paint is seen before the piece is whole.
+    void ProgressWindowIsRepaintedDuringALargePiece() {
+        constexpr qint64 kPiece = 16 * 655360 + 5;  // room for the window to be exposed first
+        TempDir dir;
+        WriteFileBytes(dir / "BIG.DAT", PatternBytes(2 * kPiece));
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(kPiece)}});
+        DialogUnderTest t(Q(dir / "BIG.DAT"));
+        t.dialog.Host().SetKeepAliveInterval(std::chrono::milliseconds(0));
+        const QString firstPiece = Q(dir / "BIG.0");
+        auto midPiece = [&] {
+            QFileInfo info(firstPiece);
+            return info.exists() && info.size() > 0 && info.size() < kPiece;
+        };
+        PaintCounter paints(midPiece);
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, [&] {
+            if (CJobProgressWindow* window = OpenProgressWindow()) {
+                paints.Watch(window);
+                if (midPiece()) {
+                    window->update();
+                }
+            }
+        });
+        look.start();
+        t.Execute();
+        look.stop();
+        QCOMPARE(t.boxes, QStringList());
+        QVERIFY(paints.midPiece > 0);
+        QCOMPARE(ReadFileBytes(dir / "BIG.1"), PatternBytes(2 * kPiece).substr(kPiece));
+    }
+
     // The view on its own: template text, caption, and no way to close it from the window.
     void ProgressViewShowsAndNeverClosesItself() {
         int cancels = 0;
@@ -482,19 +539,21 @@ class MainDialogTest : public QObject {
     void BrowseSetsInputAndMode() {
         DialogUnderTest t(QStringLiteral("typed"));
         QStringList offered;
-        t.dialog.SetFileChooser([&](const QStringList& filters) -> std::optional<QString> {
-            offered = filters;
-            return QStringLiteral("/d/DATA.ZLT");
-        });
+        t.dialog.SetFileChooser(
+            [&](const QStringList& filters, const QString&) -> std::optional<QString> {
+                offered = filters;
+                return QStringLiteral("/d/DATA.ZLT");
+            });
         t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
         QCOMPARE(offered.value(0), QStringLiteral("All Files(*.*) (*)"));
         QCOMPARE(t.Edit()->text(), QStringLiteral("/d/DATA.ZLT"));
         QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
 
-        t.dialog.SetFileChooser([&](const QStringList& filters) -> std::optional<QString> {
-            offered = filters;
-            return QStringLiteral("/d/NOTES");
-        });
+        t.dialog.SetFileChooser(
+            [&](const QStringList& filters, const QString&) -> std::optional<QString> {
+                offered = filters;
+                return QStringLiteral("/d/NOTES");
+            });
         t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
         QCOMPARE(offered.value(0), QStringLiteral("Zelto復元ﾌｧｲﾙ(*.zlt) (*.[zZ][lL][tT])"));
         QVERIFY(t.Radio(kSplitRadioId)->isChecked());
@@ -502,12 +561,53 @@ class MainDialogTest : public QObject {
 
     void CancelledBrowseKeepsEverything() {
         DialogUnderTest t(QStringLiteral("start"));
-        t.dialog.SetFileChooser([](const QStringList&) { return std::optional<QString>(); });
+        t.dialog.SetFileChooser(
+            [](const QStringList&, const QString&) { return std::optional<QString>(); });
         t.Edit()->setText(QStringLiteral("typed since"));
         t.Radio(kRestoreRadioId)->click();
         t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
         QCOMPARE(t.Edit()->text(), QStringLiteral("typed since"));
         QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
+    }
+
+    // The file browser opens in the folder of the path in the box when that folder exists,
+    // else in the folder of the file last picked in this run; nothing is kept between runs.
+    void BrowseStartsInTheInputsFolder() {
+        TempDir dir;
+        std::filesystem::create_directories(dir / "picked/分割");
+        WriteFileBytes(dir / "REPORT.DOC", "x");
+        const QString root = QDir::cleanPath(QString::fromStdString(dir.Path()));
+        const QString picked = Q(dir / "picked/分割");
+        DialogUnderTest t;
+        QStringList startedIn;
+        std::optional<QString> answer;
+        t.dialog.SetFileChooser([&](const QStringList&, const QString& startFolder) {
+            startedIn.append(startFolder);
+            return answer;
+        });
+        auto browse = [&](const QString& typed, std::optional<QString> pick = std::nullopt) {
+            t.Edit()->setText(typed);
+            answer = pick;
+            t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
+        };
+        browse(QString());                                    // nothing typed, nothing picked yet
+        browse(QStringLiteral("/no/such/folder/F"));          // a folder that does not exist
+        browse(Q(dir / "REPORT.DOC"));                        // an existing file
+        browse(Q(dir / "NOT-YET.DOC"), picked + "/A.zlt");    // an existing folder; a pick
+        browse(QString());                                    // the folder last picked in
+        browse(QStringLiteral("   "));                        // blanks count as nothing
+        browse(QStringLiteral("/no/such/folder/F"));          // the folder last picked in
+        browse(QStringLiteral(" ") + Q(dir / "REPORT.DOC"));  // blanks around a path
+        browse(picked + "/");                                 // a folder named with its '/'
+        QCOMPARE(startedIn,
+                 (QStringList{"", "", root, root, picked, picked, picked, root, picked}));
+        QCOMPARE(t.Edit()->text(), picked + "/");  // the last browse was cancelled
+
+        std::filesystem::remove_all(dir / "picked");
+        browse(QString());  // the folder last picked in is gone
+        QCOMPARE(startedIn.last(), QString());
+        QCOMPARE(BrowseStartFolder(QStringLiteral("REPORT.DOC"), QString()),
+                 QDir::currentPath());  // a bare name is in the current folder
     }
 
     // The first local file is taken whole, the mode is not derived from it, and a radio

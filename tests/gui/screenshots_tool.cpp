@@ -12,6 +12,7 @@
 #include "gui/progress_window.h"
 #include "gui/qt_host.h"
 #include "gui/settings_sheet.h"
+#include "gui/split_app.h"
 #include "progress/job_progress_dlg.h"
 
 using namespace zelto;
@@ -49,6 +50,7 @@ bool Save(QWidget* window, const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    CSplitApp::Prepare();  // the fonts and translations the program itself uses
     if (argc != 2) {
         qCritical("usage: zelto_screenshots OUTPUT_FOLDER");
         return 2;

@@ -54,10 +54,12 @@ struct SheetUnderTest {
         sheet.SetHelpRequest([this](int context) { helpContexts.push_back(context); });
         for (SettingsPage* page : {static_cast<SettingsPage*>(&sheet.SplitPage()),
                                    static_cast<SettingsPage*>(&sheet.RestorePage())}) {
-            page->SetFolderChooser([this](QWidget*, const QString& title) {
-                browseTitles.push_back(title);
-                return chosenFolder;
-            });
+            page->SetFolderChooser(
+                [this](QWidget*, const QString& title, const QString& startFolder) {
+                    browseTitles.push_back(title);
+                    browseStarts.push_back(startFolder);
+                    return chosenFolder;
+                });
         }
         sheet.show();
     }
@@ -96,6 +98,7 @@ struct SheetUnderTest {
     CMyPropertySheet sheet;
     std::vector<int> helpContexts;
     QStringList browseTitles;
+    QStringList browseStarts;  // the folder each browser opened in
     std::optional<QString> chosenFolder;
 };
 

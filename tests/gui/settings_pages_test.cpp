@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <filesystem>
 
 #include "app/job_driver.h"
 #include "settings/page_checks.h"
@@ -213,6 +214,31 @@ class SettingsPagesTest : public QObject {
         page->Get<QAbstractButton>(kPageBrowseButtonId)->click();
         QCOMPARE(t.browseTitles, QStringList{title});
         QCOMPARE(box->text(), boxAfter);
+    }
+
+    // Each folder browser opens in the folder its box names when that folder exists, and in
+    // the dialog's default otherwise.
+    void BrowseStartsInTheBoxsFolder_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("split page") << 0;
+        QTest::newRow("restore page") << 1;
+    }
+    void BrowseStartsInTheBoxsFolder() {
+        QFETCH(int, tab);
+        zelto::testing::TempDir dir;
+        std::filesystem::create_directory(dir / "復元先");
+        zelto::testing::WriteFileBytes(dir / "FILE", "x");
+        const QString folder = Q(dir / "復元先");
+        SheetUnderTest t;
+        t.ClickTab(tab);
+        SettingsPage* page = t.sheet.ActivePage();
+        auto* box = page->Get<QLineEdit>(tab == 0 ? kCutPathEditId : kPastePathEditId);
+        for (const QString& typed : {folder, folder + "/", " " + folder + " ", QString(),
+                                     folder + "/missing", Q(dir / "FILE")}) {
+            box->setText(typed);
+            page->Get<QAbstractButton>(kPageBrowseButtonId)->click();
+        }
+        QCOMPARE(t.browseStarts, (QStringList{folder, folder + "/", folder, "", "", ""}));
     }
 
     // The restore page's lower half: the name and the version from string 111 (not the

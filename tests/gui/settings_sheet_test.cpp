@@ -3,8 +3,10 @@
 // are answered by a scripted host, never shown.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 
 #include "app/job_driver.h"
@@ -280,6 +282,55 @@ class SettingsSheetTest : public QObject {
         QVERIFY(sheet.Help()->Browser()->toPlainText().contains(phrase));
         QVERIFY(!HelpWindow::TopicHtml(context).isEmpty());
         QVERIFY(HelpWindow::TopicHtml(99).isEmpty());
+    }
+
+    // The topics are written with line breaks inside their paragraphs; shown, the Japanese
+    // runs on without a space where a break was, and the breaks between Latin words stay.
+    void HelpTopicsRunOnWithoutStraySpaces() {
+        const QString wide = QStringLiteral("[\\x{2E80}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]");
+        const QRegularExpression straySpace(wide + QStringLiteral("[ \\t]+") + wide);
+        for (int context : {8, 16}) {
+            QFile file(HelpWindow::TopicPath(context));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString source = QString::fromUtf8(file.readAll());
+            QVERIFY(source.contains(QRegularExpression(wide + QStringLiteral("\\n") + wide)));
+
+            HelpWindow help;
+            help.ShowTopic(context);
+            const QString shown = help.Browser()->toPlainText();
+            const QRegularExpressionMatch match = straySpace.match(shown);
+            QVERIFY2(!match.hasMatch(), qPrintable(match.captured()));
+            // Nor after a full stop, before whatever the next sentence starts with.
+            const QRegularExpressionMatch stop =
+                QRegularExpression(QStringLiteral("。[ \\t]+\\S")).match(shown);
+            QVERIFY2(!stop.hasMatch(), qPrintable(stop.captured()));
+        }
+    }
+
+    void JoiningKeepsTheBreaksOfOtherText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("sentences") << "指定します。\nこのタブ"
+                                   << "指定します。このタブ";
+        QTest::newRow("indented, after a comma") << "ときは、 \n  欄に"
+                                                 << "ときは、欄に";
+        QTest::newRow("CR LF, half-width kana") << "ｻｲｽﾞ\r\n指定"
+                                                << "ｻｲｽﾞ指定";
+        QTest::newRow("full stop, then a number") << "だけです。\n0 を"
+                                                  << "だけです。0 を";
+        QTest::newRow("Latin words") << "Zelto\nfor Linux"
+                                     << "Zelto\nfor Linux";
+        QTest::newRow("Latin, then Japanese") << "(.zlt)\nを"
+                                              << "(.zlt)\nを";
+        QTest::newRow("tags") << "</p>\n<ul>\n<li>"
+                              << "</p>\n<ul>\n<li>";
+        QTest::newRow("empty line kept") << "です。\n\n次"
+                                         << "です。\n\n次";
+    }
+    void JoiningKeepsTheBreaksOfOtherText() {
+        QFETCH(QString, text);
+        QFETCH(QString, joined);
+        QCOMPARE(JoinJapaneseLines(text), joined);
     }
 
     // A store that is there but cannot be read: one box says so before the sheet shows the

@@ -60,6 +60,16 @@ class RecordingView : public ProgressView {
             m_host.onDrain();
         }
     }
+    void KeepAlive() override {
+        ++m_host.keepAlives;
+        if (m_host.onKeepAlive) {
+            m_host.onKeepAlive();
+        }
+    }
+    // Every call is counted: the tests look at where the jobs serve the window, not how often.
+    std::chrono::milliseconds KeepAliveInterval() const override {
+        return std::chrono::milliseconds(0);
+    }
 
   private:
     ScriptedHost& m_host;

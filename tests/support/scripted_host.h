@@ -62,6 +62,9 @@ class ScriptedHost : public UiHost {
     FakeOwner owner;
     // Called at every drain, after any scheduled Cancel press.
     std::function<void()> onDrain;
+    // Keep-alive calls between the chunks of a piece (no Cancel press is ever made there).
+    int keepAlives = 0;
+    std::function<void()> onKeepAlive;
 
   private:
     friend class RecordingView;

@@ -266,6 +266,24 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
     }
 }
 
+// The split, the batch file and the list all name the pieces past 999; the whole job shows the
+// 999 box once, and every file is still written.
+TEST(SplitDriverTest, TheTooManyBoxComesOnceForTheWholeJob) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "IN.BIN", std::string(1002, 'x'));
+    SplitOptions options;
+    options.cutSize = 1;
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 0);
+    EXPECT_EQ(host.BoxTexts(), Names{"ファイルを999個以上に分割することはできません"});
+    EXPECT_EQ(ReadFileBytes(dir / "IN.1001"), "x");
+    const std::string list = ReadFileBytes(dir / "IN.zlt");
+    EXPECT_TRUE(list.ends_with("IN.999\r\nIN.1000\r\nIN.1001\r\n"))
+        << list.substr(list.size() - 40);
+    EXPECT_NE(ReadFileBytes(dir / "IN.bat").find("copy /b IN.BIN+IN.1001 IN.BIN>NUL"),
+              std::string::npos);
+}
+
 TEST(SplitDriverTest, TheNewWritersHaveSummaryBoxesOfTheirOwn) {
     TempDir dir;
     ScriptedHost host;

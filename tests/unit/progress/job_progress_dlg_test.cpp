@@ -1,4 +1,6 @@
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -237,6 +239,73 @@ TEST(JobProgressDlgTest, AnEmptyRangeDoesNotCrash) {
     dlg.StepIt();
     dlg.SetPos(5);
     EXPECT_EQ(PercentTexts(host), Log{"0%"});
+}
+
+// A view as the desktop program has one: it needs serving at most every `interval`.
+class ThrottledView : public ProgressView {
+  public:
+    explicit ThrottledView(int& served) : m_served(served) {}
+    bool Create(const std::string&, std::function<void()>) override { return true; }
+    void Destroy() override {}
+    void SetStatusText(const std::string&) override {}
+    void SetBarRange(std::int32_t, std::int32_t) override {}
+    void SetBarPos(std::int32_t) override {}
+    std::string PercentText() const override { return {}; }
+    void SetPercentText(const std::string&) override {}
+    void PumpMessages() override {}
+    void KeepAlive() override { ++m_served; }
+    std::chrono::milliseconds KeepAliveInterval() const override { return interval; }
+
+    static constexpr std::chrono::milliseconds interval{20};
+
+  private:
+    int& m_served;
+};
+
+class ThrottledHost : public ScriptedHost {
+  public:
+    std::unique_ptr<ProgressView> CreateProgressView() override {
+        return std::make_unique<ThrottledView>(served);
+    }
+    int served = 0;
+};
+
+// Between chunks the view is served at most once per its interval, however often the engine
+// asks, and again once the interval has passed.
+TEST(JobProgressDlgTest, KeepAliveServesTheViewAtMostOncePerInterval) {
+    ThrottledHost host;
+    CJobProgressDlg dlg(host);
+    dlg.KeepAlive();  // no window yet: nothing to serve
+    EXPECT_EQ(host.served, 0);
+    const auto start = std::chrono::steady_clock::now();  // the interval counts from Create
+    dlg.Create();
+    for (int call = 0; call < 100000; ++call) {
+        dlg.KeepAlive();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LE(host.served, elapsed / ThrottledView::interval + 1);
+    std::this_thread::sleep_for(ThrottledView::interval + std::chrono::milliseconds(5));
+    const int before = host.served;
+    dlg.KeepAlive();
+    EXPECT_EQ(host.served, before + 1);
+}
+
+// Keeping the window alive neither drains the queue nor reads the cancel request: a Cancel
+// is still seen at the next poll, between pieces.
+TEST(JobProgressDlgTest, KeepAliveLeavesTheCancelRequestForThePoll) {
+    ScriptedHost host;
+    CJobProgressDlg dlg(host);
+    dlg.Create();
+    dlg.OnCancel();
+    const int drains = host.drains;
+    dlg.KeepAlive();
+    dlg.KeepAlive();
+    EXPECT_EQ(host.keepAlives, 2);
+    EXPECT_EQ(host.drains, drains);
+    EXPECT_TRUE(dlg.PollCancel());
+    dlg.DestroyWindow();
+    dlg.KeepAlive();
+    EXPECT_EQ(host.keepAlives, 2);
 }
 
 }  // namespace

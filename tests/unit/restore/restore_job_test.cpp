@@ -329,6 +329,24 @@ TEST_F(RestoreJobTest, CancelFinishesThePieceThenAsks) {
     EXPECT_FALSE(stopping.waitCursorOn);
 }
 
+// The window is served after every buffer appended, so a large piece keeps it alive; the
+// cancel request is still seen only when the piece is whole.
+TEST_F(RestoreJobTest, TheWindowIsServedWhileAPieceIsAppended) {
+    const std::string large = testing::PatternBytes(2 * kCopyBufferSize + 5);
+    Write("DATA.000", large);
+    Write("DATA.001", b);
+    WriteList({"@zelto_zltfile", "DATA.LZH", "2", "DATA.000", "DATA.001"});
+    std::vector<std::size_t> served;  // the piece on display at each keep-alive
+    host.onKeepAlive = [&] { served.push_back(host.statusTexts.size()); };
+    host.PressCancelDuringPiece(1);
+    host.Answers({Answer::No});
+    EXPECT_EQ(Run(), 0);
+    // Three buffers of the first piece, one of the second.
+    EXPECT_EQ(served, (std::vector<std::size_t>{1, 1, 1, 2}));
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{text::kStopQuestion});
+    EXPECT_EQ(Output(), large + b);
+}
+
 TEST_F(RestoreJobTest, UsesTheDestinationFolderForPiecesAndOutput) {
     fs::create_directory(dir / "list");
     fs::create_directory(dir / "dest");

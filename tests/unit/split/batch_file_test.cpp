@@ -208,11 +208,11 @@ TEST_F(BatchFileTest, NamesPiecesAndQuotesAsTheCommandInterpreterNeeds) {
     }
 }
 
-TEST_F(BatchFileTest, NumbersFrom1000OnShowTheirBoxForEveryLineThatNamesThePiece) {
+TEST_F(BatchFileTest, NumbersFrom1000OnShowTheirBoxOnceForTheWholeFile) {
     CSplitJob job = Job("DATA.LZH", 1500, {"", 1000, 999, 1, 0});
     EXPECT_EQ(job.WriteBatchFile(), 0);
-    // DATA.1000 stands in three lines: its check, its echo and its copy.
-    EXPECT_EQ(host.BoxTexts(), Names(3, split_text::kTooManyNumbers));
+    // DATA.1000 stands in three lines (its check, its echo and its copy): one box all the same.
+    EXPECT_EQ(host.BoxTexts(), Names{split_text::kTooManyNumbers});
     EXPECT_EQ(
         ReadFileBytes(out + "DATA.bat"),
         ExpectedBatch({"if not exist DATA.999 goto ERROR", "if not exist DATA.1000 goto ERROR", "",

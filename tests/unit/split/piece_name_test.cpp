@@ -56,15 +56,23 @@ TEST(PieceNameTest, NumbersTheBaseNameAsTheOptionsSay) {
     }
 }
 
-TEST(PieceNameTest, TheTooManyBoxComesOnEveryCallAndStopsNothing) {
+// Every name past 999 is still built, but the box comes only for the first of them in a job:
+// the split, the batch file and the list name every piece, and a box per name would be a hang.
+TEST(PieceNameTest, TheTooManyBoxComesOncePerJobAndStopsNothing) {
     ScriptedHost host;
     CSplitJob job(host, "", "", 1, 0, 0, 0);
     const CFileRecord record("/w/REPORT");
+    EXPECT_EQ(job.PieceName(record, 999, 1), "/w/REPORT.999");
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{});
     EXPECT_EQ(job.PieceName(record, 1001, 1), "/w/REPORT.1001");
     EXPECT_EQ(job.PieceName(record, 1001, 0), "REPORT.1001");
-    EXPECT_EQ(host.BoxTexts(),
-              (std::vector<std::string>{split_text::kTooManyNumbers, split_text::kTooManyNumbers}));
+    EXPECT_EQ(job.PieceName(record, 5000, 0), "REPORT.5000");
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{split_text::kTooManyNumbers});
     EXPECT_EQ(host.boxes[0].buttons, Buttons::Ok);
+
+    CSplitJob next(host, "", "", 1, 0, 0, 0);  // the next job warns afresh
+    EXPECT_EQ(next.PieceName(record, 1000, 0), "REPORT.1000");
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>(2, split_text::kTooManyNumbers));
 }
 
 TEST(PieceNameTest, ARecordWithoutFolderGivesTheSameNameInBothModes) {

@@ -88,15 +88,14 @@ TEST_F(SplitPiecesTest, TheFirstNumberShiftsTheNamesOnly) {
     }
 }
 
-TEST_F(SplitPiecesTest, NumbersFrom1000OnShowTheirBoxAndTheRunGoesOn) {
+// Each piece past 999 is named for its file and for the status line: the box comes once, for
+// the first of them, and the run goes on.
+TEST_F(SplitPiecesTest, NumbersFrom1000OnShowTheirBoxOnceAndTheRunGoesOn) {
     const std::string path = MakeInput("IN.BIN", 2500);
     JobSettings settings{dir.Path(), 1000, 999, 1, 0};
     EXPECT_EQ(MakeJob(path, settings).Split(), 0);
     EXPECT_EQ(Written("IN.BIN"), (Names{"IN.1000", "IN.1001", "IN.999"}));
-    ASSERT_FALSE(host.boxes.empty());
-    for (const std::string& text : host.BoxTexts()) {
-        EXPECT_EQ(text, split_text::kTooManyNumbers);
-    }
+    EXPECT_EQ(host.BoxTexts(), Names{split_text::kTooManyNumbers});
     ExpectCleanedUp();
 }
 
@@ -137,6 +136,27 @@ TEST_F(SplitPiecesTest, ALargePieceRunShowsEveryPieceToo) {
                      "REPORT.DOC を分割中 ---> REPORT.3"}));
     EXPECT_EQ(host.progressLog.back(), "destroy");
     EXPECT_EQ(host.waitRestores, 3);
+    ExpectCleanedUp();
+}
+
+// A piece of several buffers: the window is served after each full buffer, while the piece is
+// still being written, and never for a piece of one buffer or less.
+TEST_F(SplitPiecesTest, TheWindowIsServedBetweenTheChunksOfALargePiece) {
+    constexpr std::int32_t kPiece = 2 * kCopyBufferSize + 5;
+    const std::string path = MakeInput("IN.BIN", 2 * kPiece + 100);
+    std::vector<std::pair<std::size_t, std::uintmax_t>> served;  // (piece, its size so far)
+    host.onKeepAlive = [&] {
+        const std::size_t piece = host.statusTexts.size();
+        served.emplace_back(piece,
+                            std::filesystem::file_size(dir / ("IN." + std::to_string(piece - 1))));
+    };
+    EXPECT_EQ(MakeJob(path, {dir.Path(), kPiece, 0, 1, 0}).Split(), 0);
+    const std::vector<std::pair<std::size_t, std::uintmax_t>> expected{{1, kCopyBufferSize},
+                                                                       {1, 2 * kCopyBufferSize},
+                                                                       {2, kCopyBufferSize},
+                                                                       {2, 2 * kCopyBufferSize}};
+    EXPECT_EQ(served, expected);
+    EXPECT_EQ(ReadFileBytes(dir / "IN.2"), input.substr(2 * kPiece));
     ExpectCleanedUp();
 }
 
