@@ -83,7 +83,6 @@ class CSplitJob {
     std::optional<std::string> BesidePath(const char* extension);
     // Creates `path` for writing, never through a link; false after the boxes.
     bool CreateBeside(const std::string& path, CFile& file, bool executable);
-    std::int32_t CopyPieces();
 
     UiHost& m_host;
     CFileRecord m_source;
