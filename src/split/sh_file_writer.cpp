@@ -1,6 +1,5 @@
 // The writer of the POSIX sh joiner (NAME.sh): the set's names and sizes handed to the script's
 // text, written beside the pieces.
-#include <algorithm>
 #include <optional>
 
 #include "platform/file.h"
@@ -9,17 +8,6 @@
 #include "split/split_messages.h"
 
 namespace zelto {
-
-namespace {
-
-bool HasControlChar(const std::string& name) {
-    return std::any_of(name.begin(), name.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
-}  // namespace
 
 bool CSplitJob::ScriptNamesUsable() {
     // The script quotes every name, so only what would garble its messages on a terminal is

@@ -7,16 +7,12 @@
 
 namespace zelto {
 
-namespace {
-
 bool HasControlChar(const std::string& name) {
     return std::any_of(name.begin(), name.end(), [](char c) {
         auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
     });
 }
-
-}  // namespace
 
 std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file) {
     const char* refusal = nullptr;
