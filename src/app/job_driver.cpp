@@ -4,6 +4,7 @@
 
 #include "platform/blanks.h"
 #include "restore/restore_job.h"
+#include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
 
@@ -41,8 +42,11 @@ RestoreOptions LoadRestoreOptions(UiHost& host, const OptionStore& store) {
 }
 
 std::string SplitDestination(const std::string& cutPath, const std::string& inputPath) {
-    if (!cutPath.empty()) {
-        return cutPath;
+    // A stored folder is joined directly with the input's name, so one written by hand or by
+    // another tool without its closing '/' is tidied as the pages would have stored it:
+    // "/tmp" must not become the pieces "/tmpREPORT.0" in the folder above.
+    if (std::string folder = TidyFolder(cutPath); !folder.empty()) {
+        return folder;
     }
     CFileRecord input(inputPath);
     return input.GetDrive() + input.GetDir();
@@ -89,7 +93,9 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         return 1;
     }
     // With no folder stored the list's own path stands in: the job takes its folder.
-    const std::string dest = options.pastePath.empty() ? list : options.pastePath;
+    // A stored folder is tidied as for the split.
+    const std::string folder = TidyFolder(options.pastePath);
+    const std::string dest = folder.empty() ? list : folder;
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
         ShowMessage(host, kRestoreFailed);

@@ -40,7 +40,7 @@ struct RestoreRun {
 // A piece copied whose hash is still being taken, and what the checksum file says of it.
 struct PendingCheck {
     std::string path;
-    const std::optional<Sha256Digest>* expected;  // null: the checksum file does not name it
+    const std::optional<Sha256Digest>* expected;  // the checksum file's line for it
 };
 
 bool IsRegularFile(const std::string& path) {
@@ -93,6 +93,12 @@ bool CRestoreJob::CheckPieces(const std::string& outputName) {
     list.ReadString(line);
     list.ReadString(line);
     list.ReadString(line);
+    // A split never writes a list of no pieces: a count below 1 (a cut-off or damaged line
+    // reads as 0) would put an empty file in place of the output.
+    if (Atoi(line) < 1) {
+        ShowMessage(m_host, restore_text::kNotAList);
+        return false;
+    }
     for (std::int64_t remaining = Atoi(line); remaining != 0; --remaining) {
         list.ReadString(line);
         std::optional<std::string> name = BareNameToUtf8(line);
@@ -236,7 +242,11 @@ std::int32_t CRestoreJob::Restore() {
         if (checking) {
             run.hasher->EndPart();
             auto entry = sums.find(*pieceName);
-            pending.push_back({m_piece.GetPath(), entry == sums.end() ? nullptr : &entry->second});
+            if (entry == sums.end()) {
+                ShowWithPath(restore_text::kNotInSumFile, m_piece.GetPath());
+                return 1;
+            }
+            pending.push_back({m_piece.GetPath(), &entry->second});
             if (!piecesMatch(false)) {
                 return 1;
             }
@@ -255,7 +265,11 @@ std::int32_t CRestoreJob::Restore() {
             return 1;
         }
         auto entry = sums.find(*outputName);
-        if (entry != sums.end() && entry->second != whole) {
+        if (entry == sums.end()) {
+            ShowWithPath(restore_text::kNotInSumFile, m_output.GetPath());
+            return 1;
+        }
+        if (entry->second != whole) {
             ShowWithPath(restore_text::kPieceDamaged, m_output.GetPath());
             return 1;
         }

@@ -21,5 +21,9 @@ inline constexpr const char* kOutputIsInput =
 inline constexpr const char* kPieceDamaged = "復元元ファイルが壊れています。";
 // The checksum file is there but cannot be read: its checks cannot be skipped quietly.
 inline constexpr const char* kSumFileUnreadable = "チェックサムファイルが読めません。";
+// A checksum file beside the list that has no line for a piece or for the whole file: the set
+// cannot be proven, so nothing is put in place.
+inline constexpr const char* kNotInSumFile =
+    "チェックサムファイルに記載がないため、確認できません。";
 
 }  // namespace zelto::restore_text

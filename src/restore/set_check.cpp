@@ -67,6 +67,11 @@ std::optional<SetCheckSummary> CheckSet(
     file.ReadString(line);  // the file to rebuild: not looked at here
     file.ReadString(line);
     std::int64_t remaining = Atoi(line);
+    if (remaining < 1) {
+        // As for the restore: no list a split writes counts no pieces.
+        ShowMessage(host, restore_text::kNotAList);
+        return std::nullopt;
+    }
 
     SetCheckSummary summary;
     summary.sumPath = folder + list.GetName() + kSumFileExtension;

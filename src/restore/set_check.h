@@ -23,7 +23,8 @@ struct SetCheckSummary {
     bool haveSums = false;  // a checksum file was beside the pieces
     std::string sumPath;    // where it was looked for
 
-    bool Whole() const { return damaged == 0 && missing == 0; }
+    // Every piece there and, when a checksum file is beside them, every piece named and matching.
+    bool Whole() const { return damaged == 0 && missing == 0 && (!haveSums || unchecked == 0); }
 };
 
 // Checks the set of the list at `listPath` in the folder of `destPath` (its directory part, as

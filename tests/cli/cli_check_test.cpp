@@ -112,6 +112,22 @@ TEST_F(CliCheckTest, VerifyWithoutAChecksumFileChecksPresenceOnly) {
     EXPECT_NE(missing.out.find("REPORT.1: ありません"), std::string::npos) << missing.out;
 }
 
+// A checksum file that names no piece proves nothing: verify says so and fails, and so does a
+// list whose count line is cut off.
+TEST_F(CliCheckTest, VerifyFailsWhereNothingIsProven) {
+    MakeSet({"--no-sha256"});
+    WriteFileBytes(Data("out/REPORT.sha256"), "\x01\xff junk that names no piece\n");
+    CliResult junk = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(junk.status, 1) << junk.out;
+    EXPECT_NE(junk.out.find("REPORT.1: あり (内容は未確認)"), std::string::npos) << junk.out;
+    fs::remove(Data("out/REPORT.sha256"));
+    const std::string list = ReadFileBytes(Data("out/REPORT.zlt"));
+    WriteFileBytes(Data("out/REPORT.zlt"), list.substr(0, list.find("\r\n", 16) + 2));
+    CliResult cut = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(cut.status, 1) << cut.out;
+    EXPECT_NE(cut.err.find("Zltファイルではありません"), std::string::npos) << cut.err;
+}
+
 TEST_F(CliCheckTest, VerifyRefusesWhatIsNoSet) {
     struct Case {
         std::vector<std::string> args;

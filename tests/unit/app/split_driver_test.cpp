@@ -56,10 +56,17 @@ TEST(SplitDriverTest, WithNoFolderStoredThePiecesGoBesideTheInput) {
         const char* input;
         const char* destination;
     } cases[] = {
-        {"", "/w/REPORT.DOC", "/w/"},  {"", "/w/README", "/w/"},
-        {"", "/w/A.B.C", "/w/"},       {"", "README", ""},
-        {"", "rel/A.B", "rel/"},       {"/out/", "/w/README", "/out/"},
-        {"/out", "/w/README", "/out"},  // a stored folder is handed on as it is
+        {"", "/w/REPORT.DOC", "/w/"},
+        {"", "/w/README", "/w/"},
+        {"", "/w/A.B.C", "/w/"},
+        {"", "README", ""},
+        {"", "rel/A.B", "rel/"},
+        {"/out/", "/w/README", "/out/"},
+        // A stored folder written without its closing '/' (by hand, by another tool) is tidied
+        // as the pages store it, never glued to the input's name.
+        {"/out", "/w/README", "/out/"},
+        {" /out/ ", "/w/README", "/out/"},
+        {"  ", "/w/README", "/w/"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SplitDestination(c.cutPath, c.input), c.destination) << c.input;

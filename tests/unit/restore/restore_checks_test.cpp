@@ -127,17 +127,26 @@ TEST_F(RestoreChecksTest, TheWholeFileMustMatchToo) {
     ExpectRefusedWithNothingChanged({text::kPieceDamaged, Dir() / "DATA.BIN"});
 }
 
-TEST_F(RestoreChecksTest, WhatTheChecksumFileDoesNotNameIsNotChecked) {
+// A checksum file beside the list vouches for every piece and the whole, or the set cannot be
+// proven: a damaged or foreign one never lets an unchecked piece through.
+TEST_F(RestoreChecksTest, WhatTheChecksumFileDoesNotNameIsRefused) {
     MakeSet(true);
-    // Only the first piece's line is left; the others and the whole go unchecked.
-    std::string sums = ReadFileBytes(Dir() / "DATA.sha256");
-    WriteFileBytes(Dir() / "DATA.sha256", sums.substr(0, sums.find('\n') + 1));
-    WriteFileBytes(Dir() / "DATA.1", std::string(1000, 'z'));
-    EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(ReadFileBytes(Dir() / "DATA.BIN").substr(1000, 1000), std::string(1000, 'z'));
-    // The first piece is still checked.
-    WriteFileBytes(Dir() / "DATA.0", std::string(1000, 'z'));
-    ExpectRefusedWithNothingChanged({text::kPieceDamaged, Dir() / "DATA.0"});
+    const std::string sums = ReadFileBytes(Dir() / "DATA.sha256");
+    struct Case {
+        std::string sums;
+        std::string unnamed;
+    } cases[] = {
+        // Only the first piece's line is left.
+        {sums.substr(0, sums.find('\n') + 1), "DATA.1"},
+        // Every piece, but no line for the whole file.
+        {sums.substr(0, sums.rfind('\n', sums.size() - 2) + 1), "DATA.BIN"},
+        // Junk that names nothing.
+        {"\x01\xff\xfe not a checksum line\n", "DATA.0"},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(Dir() / "DATA.sha256", c.sums);
+        ExpectRefusedWithNothingChanged({text::kNotInSumFile, Dir() / c.unnamed});
+    }
 }
 
 TEST_F(RestoreChecksTest, AChecksumFileThatCannotBeReadIsNoLessonToSkip) {

@@ -140,6 +140,7 @@ TEST_F(RestoreJobTest, ReadsJapaneseNamesAsCp932) {
 TEST_F(RestoreJobTest, TakesThePieceCountByTheAtoiRule) {
     const std::vector<std::string> noBoxes;
     const std::vector<std::string> pieceMissing = {text::kPieceOpenFailed, dir.Path()};
+    const std::vector<std::string> notAList = {text::kNotAList};
     struct Case {
         std::string count;
         std::int32_t result;
@@ -150,14 +151,16 @@ TEST_F(RestoreJobTest, TakesThePieceCountByTheAtoiRule) {
         {"3 pieces", 0, a + b + c, noBoxes},
         {"+2", 0, a + b, noBoxes},
         {"1", 0, a, noBoxes},
-        {"0", 0, "", noBoxes},
-        {"", 0, "", noBoxes},
-        {"three", 0, "", noBoxes},
+        // No pieces (a cut-off or damaged count line reads as 0): a damaged list, refused
+        // before anything is written, so an existing output is never replaced by an empty file.
+        {"0", 1, "", notAList},
+        {"", 1, "", notAList},
+        {"three", 1, "", notAList},
+        {"-1", 1, "", notAList},
         // More than the list names: the first missing line is an empty name, found before
         // anything is written.
         {"5", 1, "", pieceMissing},
         {"99999999999", 1, "", pieceMissing},
-        {"-1", 1, "", pieceMissing},
     };
     WritePieces();
     for (const Case& c : cases) {
