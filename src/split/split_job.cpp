@@ -226,7 +226,37 @@ bool CSplitJob::CheckBeforeFirstPiece() {
         ShowMessage(m_host, piece);
         return false;
     }
+    if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh) {
+        if (std::string clash = SetFileNamedLikeTheSource(); !clash.empty()) {
+            ShowMessage(m_host, split_text::kSourceNameInSet);
+            ShowMessage(m_host, clash);
+            return false;
+        }
+    }
     return true;
+}
+
+std::string CSplitJob::SetFileNamedLikeTheSource() const {
+    // The name every join rebuilds the file under, beside the set's own files.
+    const std::string rebuilt = TravelForm(m_source.GetName() + m_source.GetExt());
+    const std::string folder = m_target.GetDrive() + m_target.GetDir();
+    for (auto [wanted, extension] :
+         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
+          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
+        if (wanted && rebuilt == m_target.GetName() + extension) {
+            return folder + rebuilt;
+        }
+    }
+    // A piece: the extension is a number of this run, written as the run writes it.
+    const std::string ext = m_source.GetExt();
+    if (ext.size() > 1 && ext.size() <= 11 &&
+        ext.find_first_not_of("0123456789", 1) == std::string::npos) {
+        const std::int64_t n = std::stoll(ext.substr(1));
+        if (n >= m_firstNumber && n < m_firstNumber + m_pieceCount && PieceFileName(n) == rebuilt) {
+            return folder + rebuilt;
+        }
+    }
+    return {};
 }
 
 std::int32_t CSplitJob::Split() {

@@ -67,6 +67,9 @@ class CSplitJob {
   private:
     // The bare name of piece number `n`, without the 999 box.
     std::string PieceFileName(std::int64_t n) const;
+    // The path of the set's own file (batch file, list, checksum file, sh joiner, or a piece)
+    // whose name a restore would rebuild the input under, or empty when there is none.
+    std::string SetFileNamedLikeTheSource() const;
     bool CheckPieceCount();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();

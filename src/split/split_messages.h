@@ -24,6 +24,11 @@ inline constexpr const char* kFirstNumberTooLarge =
 inline constexpr const char* kSourceChanged =
     "分割中に分割元ファイルが変更されました (ファイルが短くなりました)。分割を中止します。";
 inline constexpr const char* kOverwritesSource = "分割元ファイルと同じファイルには書き込めません。";
+// The file a restore would rebuild has the name of one of the set's own files (the input
+// REPORT.zlt split into another folder): the restore would have to write over its own list,
+// batch file or a piece.
+inline constexpr const char* kSourceNameInSet =
+    "分割元ファイルの名前が分割で作るファイルの名前と同じため、復元できません。";
 
 inline constexpr const char* kBatchStart = "復元用Batファイルを作成します";
 inline constexpr const char* kBatchStopQuestion =

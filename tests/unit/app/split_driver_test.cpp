@@ -345,6 +345,41 @@ TEST(SplitDriverTest, NamesThatCp932ReadsBackOtherwiseRestore) {
     }
 }
 
+// An input named like one of the set's own files, split into another folder: every join would
+// rebuild it over its own list, batch file or piece, so nothing is created.
+TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
+    struct Case {
+        const char* name;
+        const char* clash;
+    } cases[] = {
+        {"z.zlt", "z.zlt"}, {"x.bat", "x.bat"}, {"s.sha256", "s.sha256"},
+        {"j.sh", "j.sh"},   {"p.1", "p.1"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        std::filesystem::create_directory(dir / "out");
+        WriteFileBytes(dir / c.name, std::string(2500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        options.cutPath = dir / "out/";
+        EXPECT_EQ(ExecuteSplit(host, dir / c.name, options), 1) << c.name;
+        EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceNameInSet,
+                                          dir / (std::string("out/") + c.clash), kSplitFailed}))
+            << c.name;
+        EXPECT_EQ(ListDir(dir / "out"), Names{}) << c.name;
+    }
+    // A number outside the run's pieces is no clash.
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "p.7", std::string(2500, 'x'));
+    SplitOptions options;
+    options.cutSize = 1000;
+    options.cutPath = dir / "out/";
+    std::filesystem::create_directory(dir / "out");
+    EXPECT_EQ(ExecuteSplit(host, dir / "p.7", options), 0);
+}
+
 // The input shrinks while it is split: a failure, with neither batch file nor list.
 TEST(SplitDriverTest, AnInputThatShrinksGetsNoBatchFileOrList) {
     TempDir dir;
