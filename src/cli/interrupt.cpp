@@ -32,8 +32,8 @@ void OnInterrupt(int) {
     g_untaken.store(true);
 }
 
-// SIGTERM and SIGHUP (a closed terminal) end the program as they always did, but a restore's
-// unfinished file goes first, so the folder is as it was before the run.
+// SIGTERM, SIGHUP (a closed terminal) and SIGQUIT (Ctrl-\) end the program as they always did, but
+// a restore's unfinished file goes first, so the folder is as it was before the run.
 void OnTermination(int signal) {
     zelto::RemoveReplacingFilesNow();
     ::signal(signal, SIG_DFL);
@@ -51,7 +51,7 @@ void InstallInterruptHandler() {
     struct sigaction termination {};
     termination.sa_handler = OnTermination;
     sigemptyset(&termination.sa_mask);
-    for (int signal : {SIGTERM, SIGHUP}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction old {};
         // A signal ignored by whoever started us stays ignored.
         if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {

@@ -214,7 +214,8 @@ TEST_F(CliTest, ARestoreEndedBySignalLeavesTheFolderAsItWas) {
     } cases[] = {
         {SIGTERM, SIGTERM},  // the default ending, after the unfinished file is removed
         {SIGHUP, SIGHUP},
-        {SIGINT, 1001},  // Ctrl-C while a question waits: ends at once, status 1
+        {SIGQUIT, SIGQUIT},  // Ctrl-\ on the terminal
+        {SIGINT, 1001},      // Ctrl-C while a question waits: ends at once, status 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
