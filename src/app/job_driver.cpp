@@ -1,5 +1,7 @@
 #include "app/job_driver.h"
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "platform/blanks.h"
@@ -52,8 +54,23 @@ std::string SplitDestination(const std::string& cutPath, const std::string& inpu
     return input.GetDrive() + input.GetDir();
 }
 
+namespace {
+
+// The file a job is asked for. Blanks around a name typed or pasted into the box are dropped,
+// as the job always did, but on Linux a name may really start or end with a blank: a file of
+// exactly the name given is taken as it is, never swapped for another whose name is trimmed.
+std::string ChosenPath(const std::string& given) {
+    struct stat status;
+    if (!TrimBlanks(given).empty() && ::lstat(given.c_str(), &status) == 0) {
+        return given;
+    }
+    return std::string(TrimBlanks(given));
+}
+
+}  // namespace
+
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
-    const std::string input(TrimBlanks(inputPath));
+    const std::string input = ChosenPath(inputPath);
     if (input.empty()) {
         ShowMessage(host, kNoFile);
         return 1;
@@ -87,7 +104,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
 }
 
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
-    const std::string list(TrimBlanks(listPath));
+    const std::string list = ChosenPath(listPath);
     if (list.empty()) {
         ShowMessage(host, kNoFile);
         return 1;

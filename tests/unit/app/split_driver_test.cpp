@@ -345,6 +345,22 @@ TEST(SplitDriverTest, NamesThatCp932ReadsBackOtherwiseRestore) {
     }
 }
 
+// Blanks around the name given are dropped, unless a file has exactly that name: a name that
+// really ends in a blank is split as it is, never swapped for the trimmed one.
+TEST(SplitDriverTest, AFileWhoseNameEndsInABlankIsTakenAsItIs) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "a.txt", "plain");
+    WriteFileBytes(dir / "a.txt ", "spacey");
+    SplitOptions options;
+    options.cutPath = dir / "out/";
+    std::filesystem::create_directory(dir / "out");
+    ASSERT_EQ(ExecuteSplit(host, dir / "a.txt ", options), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "out/a.0"), "spacey");
+    ASSERT_EQ(ExecuteSplit(host, "  " + dir / "a.txt" + " \t", options), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "out/a.0"), "plain");
+}
+
 // An input named like one of the set's own files, split into another folder: every join would
 // rebuild it over its own list, batch file or piece, so nothing is created.
 TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
