@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/control_bytes.h"
+
 namespace zelto::cli {
 
 namespace {
@@ -61,7 +63,7 @@ std::string TerminalSafe(std::string_view text, bool keepLineEnds) {
         const auto byte = static_cast<unsigned char>(text[pos]);
         const std::size_t length = Utf8Length(text, pos);
         const bool control =
-            byte < 0x20 || byte == 0x7F ||
+            IsControlByte(byte) ||
             (length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0);
         if (length == 0 || (control && !(keepLineEnds && byte == '\n'))) {
             // One byte at a time, so that a bad byte does not hide a good character after it.

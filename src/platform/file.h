@@ -130,4 +130,8 @@ std::int64_t FileSize(const std::string& path);
 // True when both paths name one file (same device and inode); false if either is missing.
 bool SameFile(const std::string& a, const std::string& b);
 
+// True when the path names a regular file, through symbolic links as an open for reading goes.
+// Looks without opening, so a FIFO or a device is never touched.
+bool IsRegularFile(const std::string& path);
+
 }  // namespace zelto

@@ -43,11 +43,6 @@ struct PendingCheck {
     const std::optional<Sha256Digest>* expected;  // the checksum file's line for it
 };
 
-bool IsRegularFile(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 bool SameDescriptorFile(int a, int b) {
     struct stat sa, sb;
     return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&

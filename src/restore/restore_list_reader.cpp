@@ -1,7 +1,7 @@
 // The reader side of the restore list: what each line must be.
-#include <algorithm>
 #include <cstdio>
 
+#include "platform/control_bytes.h"
 #include "platform/cp932.h"
 #include "restore/restore_list.h"
 
@@ -29,13 +29,9 @@ std::optional<std::string> BareNameToUtf8(std::string_view cp932Name) {
     if (cp932Name.empty() || IsDotName(cp932Name)) {
         return std::nullopt;
     }
-    // Control bytes never occur inside a CP932 character (no trail byte is below 0x40 or
-    // 0x7F), so a byte scan finds exactly the control characters: a name holding one would
-    // reach the file system and the terminal as escape sequences.
-    const bool control = std::any_of(cp932Name.begin(), cp932Name.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-    });
-    if (control || cp932::ContainsAnyChar(cp932Name, "/\\:")) {
+    // A name holding a control byte would reach the file system and the terminal as escape
+    // sequences (no CP932 trail byte is one, so the byte scan is exact).
+    if (HasControlByte(cp932Name) || cp932::ContainsAnyChar(cp932Name, "/\\:")) {
         return std::nullopt;
     }
     std::optional<std::string> utf8 = cp932::ToUtf8(cp932Name);

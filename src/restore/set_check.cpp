@@ -1,7 +1,5 @@
 #include "restore/set_check.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 
 #include "platform/copy_buffer.h"
@@ -18,13 +16,9 @@ namespace zelto {
 
 namespace {
 
-// The piece's hash, or nullopt when it is not there as a regular file.
+// The piece's hash, or nullopt when it is not there as a regular file (the open for reading
+// refuses anything else without waiting on it).
 std::optional<Sha256Digest> HashPiece(const std::string& path, char* buffer) {
-    struct stat status;
-    // Never opened unless it is a regular file: a FIFO would wait for a writer.
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
     CFile piece;
     if (!piece.Open(path, CFile::modeRead)) {
         return std::nullopt;
@@ -34,11 +28,6 @@ std::optional<Sha256Digest> HashPiece(const std::string& path, char* buffer) {
         hash.Update(buffer, got);
     }
     return hash.Final();
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace
@@ -55,7 +44,7 @@ std::optional<SetCheckSummary> CheckSet(
     };
 
     CStdioFile file;
-    if (!IsRegularFile(listPath) || !file.Open(listPath, CFile::modeRead)) {
+    if (!file.Open(listPath, CFile::modeRead)) {
         return refuse(restore_text::kListOpenFailed, listPath);
     }
     std::string line;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/control_bytes.h"
 #include "settings/reg_file.h"
 
 namespace zelto {
@@ -192,15 +193,6 @@ bool LockExclusive(int fd) {
         }
     }
     return true;
-}
-
-bool HasControlByte(const std::string& text) {
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7f) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // A line break in a key path or a value name would break the file's line structure.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/control_bytes.h"
+
 namespace zelto {
 
 namespace {
@@ -316,15 +318,9 @@ std::string FormatRegValueLine(const std::string& name, const RegValue& value) {
         return line + text;
     }
     if (value.type == kRegSz && !value.data.empty() && value.data.back() == 0) {
-        bool quotable = true;
-        for (std::size_t i = 0; i + 1 < value.data.size(); ++i) {
-            const std::uint8_t byte = value.data[i];
-            if (byte < 0x20 || byte == 0x7f) {
-                quotable = false;
-                break;
-            }
-        }
-        if (quotable) {
+        const std::string_view text(reinterpret_cast<const char*>(value.data.data()),
+                                    value.data.size() - 1);
+        if (!HasControlByte(text)) {
             return line + Quote(std::string(value.data.begin(), value.data.end() - 1));
         }
     }

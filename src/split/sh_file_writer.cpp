@@ -2,6 +2,7 @@
 // text, written beside the pieces.
 #include <optional>
 
+#include "platform/control_bytes.h"
 #include "platform/file.h"
 #include "split/sh_joiner.h"
 #include "split/split_job.h"
@@ -13,7 +14,7 @@ bool CSplitJob::ScriptNamesUsable() {
     // The script quotes every name, so only what would garble its messages on a terminal is
     // refused; names the batch file cannot carry are fine here.
     for (const std::string& name : {m_source.GetName() + m_source.GetExt(), m_target.GetName()}) {
-        if (HasControlChar(name)) {
+        if (HasControlByte(name)) {
             ShowMessage(m_host, split_text::kNameHasControlChar);
             ShowMessage(m_host, name);
             return false;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/control_bytes.h"
+
 namespace zelto {
 
 namespace {
@@ -29,8 +31,7 @@ std::string ShQuote(std::string_view text) {
 // terminal when the messages show the name.
 bool CarriesAsBareName(const std::string& name) {
     return std::none_of(name.begin(), name.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return c == '/' || byte < 0x20 || byte == 0x7F;
+        return c == '/' || IsControlByte(static_cast<unsigned char>(c));
     });
 }
 

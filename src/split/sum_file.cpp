@@ -79,10 +79,7 @@ SumFileStatus ReadSumFile(const std::string& path, SumFileEntries& entries) {
     if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT) {
         return SumFileStatus::Missing;
     }
-    // Never opened unless it is a regular file: a FIFO would wait for a writer.
-    if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        return SumFileStatus::Unreadable;
-    }
+    // The open for reading refuses a folder, FIFO or device without waiting on it.
     CFile file;
     if (!file.Open(path, CFile::modeRead)) {
         return errno == ENOENT ? SumFileStatus::Missing : SumFileStatus::Unreadable;

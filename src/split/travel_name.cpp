@@ -1,26 +1,18 @@
 #include "split/travel_name.h"
 
-#include <algorithm>
-
+#include "platform/control_bytes.h"
 #include "platform/cp932.h"
 #include "split/split_messages.h"
 
 namespace zelto {
 
-bool HasControlChar(const std::string& name) {
-    return std::any_of(name.begin(), name.end(), [](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
-}
-
 std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file) {
     const char* refusal = nullptr;
     std::optional<std::string> converted;
     if (file == TravelFile::BatchFile &&
-        (HasControlChar(name) || name.find_first_of("\"<>|*?") != std::string::npos)) {
+        (HasControlByte(name) || name.find_first_of("\"<>|*?") != std::string::npos)) {
         refusal = split_text::kNameUnsafeForBatch;
-    } else if (HasControlChar(name)) {
+    } else if (HasControlByte(name)) {
         refusal = split_text::kNameHasControlChar;
     } else if (!(converted = cp932::FromUtf8(name))) {
         refusal = split_text::kNameNotCp932;

@@ -24,8 +24,4 @@ std::optional<std::string> TravelName(UiHost& host, const std::string& name, Tra
 // returned unchanged (the writers refuse it).
 std::string TravelForm(const std::string& name);
 
-// True when the name holds a byte below 0x20 or DEL: such a name would garble the lines of the
-// files that carry it and drive the terminal that shows it.
-bool HasControlChar(const std::string& name);
-
 }  // namespace zelto
