@@ -65,4 +65,16 @@ bool HelpWindow::ShowTopic(int context) {
     return found;
 }
 
+void ShowHelpTopic(QWidget* parent, HelpWindow*& window,
+                   const std::function<void(int context)>& request, int context) {
+    if (request) {
+        request(context);
+        return;
+    }
+    if (!window) {
+        window = new HelpWindow(parent);
+    }
+    window->ShowTopic(context);
+}
+
 }  // namespace zelto::gui

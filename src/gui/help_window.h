@@ -2,6 +2,8 @@
 // (8 the split settings page, 16 the restore settings page).
 #pragma once
 
+#include <functional>
+
 #include <QDialog>
 #include <QString>
 
@@ -29,6 +31,11 @@ class HelpWindow : public QDialog {
     QTextBrowser* m_browser;
     int m_context = 0;
 };
+
+// F1 and the help buttons: shows topic `context` in `window`, made as a child of `parent` on
+// first use and kept for the next topic. A `request` (tests set one) is asked instead.
+void ShowHelpTopic(QWidget* parent, HelpWindow*& window,
+                   const std::function<void(int context)>& request, int context);
 
 // Joins the lines of a text where a line break stands between two Japanese characters: HTML
 // shows every break as a space, and Japanese sentences run on without one. Other breaks stay.

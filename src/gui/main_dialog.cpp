@@ -149,14 +149,7 @@ void CMainDlg::OnHelp() {
     const int context = CheckedRadioIndex(Controls().RadioGroup(kSplitRadioId)) == kModeRestore
                             ? kRestoreHelpContext
                             : kSplitHelpContext;
-    if (m_helpRequest) {
-        m_helpRequest(context);
-        return;
-    }
-    if (!m_helpWindow) {
-        m_helpWindow = new HelpWindow(this);
-    }
-    m_helpWindow->ShowTopic(context);
+    ShowHelpTopic(this, m_helpWindow, m_helpRequest, context);
 }
 
 QAction* CMainDlg::AddAboutEntry(QMenu* menu) {

@@ -150,14 +150,7 @@ void CMyPropertySheet::OnHelp() {
 }
 
 void CMyPropertySheet::ShowHelp(int context) {
-    if (m_helpRequest) {
-        m_helpRequest(context);
-        return;
-    }
-    if (!m_helpWindow) {
-        m_helpWindow = new HelpWindow(this);
-    }
-    m_helpWindow->ShowTopic(context);
+    ShowHelpTopic(this, m_helpWindow, m_helpRequest, context);
 }
 
 }  // namespace zelto::gui
