@@ -21,11 +21,10 @@ struct TerminalRun {
     std::string screen;  // everything the program wrote to the terminal
 };
 
-// Runs zelto-cli with stdin, stdout and stderr on a pseudo-terminal, with `typed` already
-// waiting as keyboard input, followed by Ctrl-D, so that a run wanting more answers ends
-// instead of waiting.
-TerminalRun RunOnTerminal(const std::string& workDir, const std::vector<std::string>& args,
-                          const std::string& typed) {
+// Starts zelto-cli in `workDir` with stdin, stdout and stderr on a pseudo-terminal whose other
+// end is `master`, and options of its own under `workDir`; the child's pid, or -1.
+pid_t StartOnTerminal(const std::string& workDir, const std::vector<std::string>& args,
+                      int& master) {
     std::vector<char*> argv{const_cast<char*>(CliPath().c_str())};
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -33,7 +32,6 @@ TerminalRun RunOnTerminal(const std::string& workDir, const std::vector<std::str
     argv.push_back(nullptr);
     const std::string config = workDir + ".config";
 
-    int master = -1;
     pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid == 0) {
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -43,6 +41,15 @@ TerminalRun RunOnTerminal(const std::string& workDir, const std::vector<std::str
         }
         ::_exit(127);
     }
+    return pid;
+}
+
+// Runs zelto-cli on a pseudo-terminal, with `typed` already waiting as keyboard input, followed
+// by Ctrl-D, so that a run wanting more answers ends instead of waiting.
+TerminalRun RunOnTerminal(const std::string& workDir, const std::vector<std::string>& args,
+                          const std::string& typed) {
+    int master = -1;
+    const pid_t pid = StartOnTerminal(workDir, args, master);
     TerminalRun run;
     if (pid < 0) {
         ADD_FAILURE() << "forkpty failed";
@@ -155,22 +162,13 @@ struct SignalledRun {
 
 SignalledRun RestoreSignalledWhileAsking(const std::string& workDir, const std::string& list,
                                          int signal) {
-    std::vector<std::string> args{CliPath(), "restore", "--confirm", list};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    const std::string config = workDir + ".config";
     int master = -1;
-    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        ::setenv("HOME", workDir.c_str(), 1);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
+    const pid_t pid = StartOnTerminal(workDir, {"restore", "--confirm", list}, master);
     SignalledRun run;
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty failed";
+        return run;
+    }
     const std::string keys = "y\ny\ny\n";  // start, read the list, the first piece
     EXPECT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     const std::string held = "Zltファイルを読み込みます [y/n] ";
@@ -199,6 +197,7 @@ SignalledRun RestoreSignalledWhileAsking(const std::string& workDir, const std::
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFSIGNALED(status) ? WTERMSIG(status) : 1000 + WEXITSTATUS(status);
+    ExpectNoSanitizerReport(WIFEXITED(status) ? WEXITSTATUS(status) : -1, run.screen);
     return run;
 }
 
