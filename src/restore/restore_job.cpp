@@ -71,7 +71,7 @@ void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
     ShowMessage(m_host, path);
 }
 
-bool CRestoreJob::CheckPieces(const std::string& outputName) {
+bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileEntries* sums) {
     const std::string output = m_output.GetPath();
     if (output == m_list.GetPath() || SameFile(output, m_list.GetPath())) {
         ShowWithPath(restore_text::kOutputIsInput, output);
@@ -111,6 +111,16 @@ bool CRestoreJob::CheckPieces(const std::string& outputName) {
             ShowWithPath(restore_text::kPieceOpenFailed, path);
             return false;
         }
+        if (sums && !sums->contains(*name)) {
+            ShowWithPath(restore_text::kNotInSumFile, path);
+            return false;
+        }
+    }
+    // A checksum file that does not vouch for every piece and the whole file cannot prove the
+    // result: a damaged or foreign one never lets an unchecked file through.
+    if (sums && !sums->contains(outputName)) {
+        ShowWithPath(restore_text::kNotInSumFile, output);
+        return false;
     }
     return true;
 }
@@ -151,9 +161,6 @@ std::int32_t CRestoreJob::Restore() {
         ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
         return 1;
     }
-    if (!CheckPieces(*outputName) || !CheckOutputName()) {
-        return 1;
-    }
     SumFileEntries sums;
     const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
     const SumFileStatus sumStatus = ReadSumFile(sumPath, sums);
@@ -161,11 +168,14 @@ std::int32_t CRestoreJob::Restore() {
         ShowWithPath(restore_text::kSumFileUnreadable, sumPath);
         return 1;
     }
+    const bool checking = sumStatus == SumFileStatus::Read;
+    if (!CheckPieces(*outputName, checking ? &sums : nullptr) || !CheckOutputName()) {
+        return 1;
+    }
     if (!run.output.Create(folder, m_output.GetPath())) {
         ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
         return 1;
     }
-    const bool checking = sumStatus == SumFileStatus::Read;
     if (checking) {
         run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
     } else {
@@ -238,6 +248,7 @@ std::int32_t CRestoreJob::Restore() {
             run.hasher->EndPart();
             auto entry = sums.find(*pieceName);
             if (entry == sums.end()) {
+                // Checked ahead; only a list changed since then gets here.
                 ShowWithPath(restore_text::kNotInSumFile, m_piece.GetPath());
                 return 1;
             }
@@ -259,12 +270,8 @@ std::int32_t CRestoreJob::Restore() {
         if (!piecesMatch(true)) {
             return 1;
         }
-        auto entry = sums.find(*outputName);
-        if (entry == sums.end()) {
-            ShowWithPath(restore_text::kNotInSumFile, m_output.GetPath());
-            return 1;
-        }
-        if (entry->second != whole) {
+        // Its line was checked ahead, with the pieces.
+        if (sums.at(*outputName) != whole) {
             ShowWithPath(restore_text::kPieceDamaged, m_output.GetPath());
             return 1;
         }

@@ -6,6 +6,7 @@
 
 #include "platform/ui_host.h"
 #include "split/file_record.h"
+#include "split/sum_file.h"
 
 namespace zelto {
 
@@ -32,8 +33,9 @@ class CRestoreJob {
     // A reason box, then a box holding the path alone.
     void ShowWithPath(const char* reason, const std::string& path);
     // Reads the list's piece lines ahead, before anything is created: every name must be bare
-    // and name a regular file, and none may be the output. False after the boxes.
-    bool CheckPieces(const std::string& outputName);
+    // and name a regular file, and none may be the output. With `sums` (the checksum file beside
+    // the list), every piece and the output must have a line in it. False after the boxes.
+    bool CheckPieces(const std::string& outputName, const SumFileEntries* sums);
     // The output's name must be free or a regular file that may be replaced. False after the
     // boxes.
     bool CheckOutputName();
