@@ -11,6 +11,7 @@
 #include "cli/terminal_progress_view.h"
 #include "cli/terminal_text.h"
 #include "platform/blanks.h"
+#include "text/catalogue.h"
 
 namespace zelto::cli {
 
@@ -29,10 +30,12 @@ std::optional<bool> ParseYesNo(std::string_view reply) {
     std::string word(TrimBlanks(reply));
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (word == "y" || word == "yes" || word == "はい") {
+    if (word == "y" || word == "yes" ||
+        word == "はい") {  // untranslated: a reply in either language
         return true;
     }
-    if (word == "n" || word == "no" || word == "いいえ") {
+    if (word == "n" || word == "no" ||
+        word == "いいえ") {  // untranslated: a reply in either language
         return false;
     }
     return std::nullopt;
@@ -60,19 +63,19 @@ Answer TerminalHost::Ask(const std::string& text) {
     }
     if (::isatty(STDIN_FILENO) != 1) {
         PrintErr(prompt + "\n");
-        throw NoAnswerError(kNoTerminal);
+        throw NoAnswerError(Tr(kNoTerminal));
     }
     for (;;) {
         PrintErr(prompt);
         std::string reply;
         if (!std::getline(std::cin, reply)) {
             PrintErr("\n");
-            throw NoAnswerError(kNoReply);
+            throw NoAnswerError(Tr(kNoReply));
         }
         if (std::optional<bool> yes = ParseYesNo(reply)) {
             return *yes ? Answer::Yes : Answer::No;
         }
-        PrintErr(std::string(kReplyHint) + "\n");
+        PrintErr(std::string(Tr(kReplyHint)) + "\n");
     }
 }
 

@@ -26,7 +26,8 @@ void RegisterFontSubstitutes() {
     static const bool registered = [] {
         const QStringList japanese{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                                    QStringLiteral("Noto Sans CJK JP")};
-        QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), japanese);
+        QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                                   japanese);  // untranslated: a font name
         QFont::insertSubstitutions(QStringLiteral("MS PGothic"), japanese);
         return true;
     }();
@@ -175,7 +176,9 @@ bool TakesFocus(ControlKind kind) {
 
 QFont DialogFont(const DialogTemplate& dialog) {
     RegisterFontSubstitutes();
-    QFont font(dialog.fontFace.isEmpty() ? QStringLiteral("ＭＳ Ｐゴシック") : dialog.fontFace);
+    QFont font(dialog.fontFace.isEmpty()
+                   ? QStringLiteral("ＭＳ Ｐゴシック")  // untranslated: a font name
+                   : dialog.fontFace);
     font.setPointSize(dialog.fontPoints > 0 ? dialog.fontPoints : 9);
     return font;
 }
