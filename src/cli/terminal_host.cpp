@@ -22,6 +22,9 @@ constexpr const char* kReplyHint = "y (はい) か n (いいえ) で答えてく
 constexpr const char* kNoTerminal =
     "質問に答える端末がありません。すべての質問に「はい」と答えるには -y (--yes) を付けて"
     "ください。";
+// Replies taken in either language.
+constexpr const char* kJapaneseYes = "はい";   // untranslated: a reply
+constexpr const char* kJapaneseNo = "いいえ";  // untranslated: a reply
 constexpr const char* kNoReply = "質問への答えがないまま入力が終わりました。";
 
 }  // namespace
@@ -30,12 +33,10 @@ std::optional<bool> ParseYesNo(std::string_view reply) {
     std::string word(TrimBlanks(reply));
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (word == "y" || word == "yes" ||
-        word == "はい") {  // untranslated: a reply in either language
+    if (word == "y" || word == "yes" || word == kJapaneseYes) {
         return true;
     }
-    if (word == "n" || word == "no" ||
-        word == "いいえ") {  // untranslated: a reply in either language
+    if (word == "n" || word == "no" || word == kJapaneseNo) {
         return false;
     }
     return std::nullopt;
