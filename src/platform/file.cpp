@@ -114,8 +114,9 @@ int OpenForReading(const std::string& path) {
     return fd;
 }
 
-int OpenForWriting(const std::string& path, mode_t mode) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+int OpenForWriting(const std::string& path, mode_t mode, bool readBack) {
+    const int flags =
+        (readBack ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     // Looked at first without opening it, so that a device of that name is never even opened
     // for writing; the fstat below closes the gap if the name changes in between.
     struct stat st;
@@ -128,7 +129,7 @@ int OpenForWriting(const std::string& path, mode_t mode) {
             return -1;
         }
     }
-    int fd = OpenRetrying(path, kFlags, mode);
+    int fd = OpenRetrying(path, flags, mode);
     if (fd < 0) {
         return -1;
     }
@@ -142,7 +143,7 @@ int OpenForWriting(const std::string& path, mode_t mode) {
         if (::unlink(path.c_str()) != 0) {
             return -1;
         }
-        fd = OpenRetrying(path, kFlags | O_EXCL, mode);
+        fd = OpenRetrying(path, flags | O_EXCL, mode);
         if (fd < 0) {
             return -1;
         }
@@ -159,8 +160,9 @@ int OpenForWriting(const std::string& path, mode_t mode) {
 
 bool CFile::Open(const std::string& path, unsigned flags) {
     const bool create = (flags & modeCreate) != 0;
-    int fd =
-        create ? OpenForWriting(path, (flags & executable) ? 0777 : 0666) : OpenForReading(path);
+    int fd = create
+                 ? OpenForWriting(path, (flags & executable) ? 0777 : 0666, (flags & readBack) != 0)
+                 : OpenForReading(path);
     if (fd < 0) {
         return false;
     }

@@ -74,7 +74,7 @@ void CReplacingFile::Written(std::int64_t size) noexcept {
     // In steps large enough that the disk gets long runs, small enough to overlap the copy.
     constexpr std::int64_t kStep = 8 * 1024 * 1024;
     if (size - m_writeBackStarted >= kStep) {
-        StartWriteBack(m_file.Descriptor(), m_writeBackStarted, size - m_writeBackStarted);
+        m_writeBack.WriteBack(m_file, m_writeBackStarted, size - m_writeBackStarted);
         m_writeBackStarted = size;
     }
 }
@@ -83,19 +83,21 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
     Discard();
     m_finalPath = finalPath;
     m_writeBackStarted = 0;
-    if (m_folderFd < 0) {
+    if (m_folder.empty()) {  // the first Create
         do {
             m_folderFd =
                 ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         } while (m_folderFd < 0 && errno == EINTR);
         m_folder = folder.empty() ? "." : folder;
+        m_writeBack.Start(folder, 1);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Hidden, and short whatever the final name's length.
         const std::string path = folder + ".zelto-" + RandomPart() + ".part";
         int fd;
         do {
-            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            // Read and write: a checked restore reads back what the kernel copied into it.
+            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             if (errno == EEXIST) {
@@ -114,6 +116,7 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
 
 bool CReplacingFile::Commit() {
     try {
+        m_writeBack.Drain();
         if (::fsync(m_file.Descriptor()) != 0) {
             throw CFileException(m_finalPath, CFileException::Operation::Write, errno);
         }

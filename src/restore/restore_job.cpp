@@ -10,6 +10,7 @@
 #include "platform/copy_hasher.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
+#include "platform/range_copy.h"
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/restore_list.h"
@@ -31,6 +32,7 @@ struct RestoreRun {
 
     CopyBuffer buffer;
     std::unique_ptr<CopyHasher> hasher;
+    RangeCopier copier;
     CStdioFile list;
     CReplacingFile output;
     CFile piece;
@@ -178,7 +180,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     if (checking) {
-        run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
+        run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
     } else {
         run.buffer = MakeCopyBuffer(kCopyBufferSize);
     }
@@ -234,13 +236,22 @@ std::int32_t CRestoreJob::Restore() {
         }
         run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
                                           {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
+        std::int64_t pieceOffset = 0;
         for (;;) {
-            char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
-            std::size_t got = run.piece.Read(buffer, kCopyBufferSize);
+            const std::size_t want = checking ? kHashSlotSize : kCopyBufferSize;
+            char* buffer = checking ? run.hasher->Space(want) : run.buffer.get();
+            std::size_t got =
+                run.copier.Copy(run.piece, pieceOffset, output, written, want, buffer, checking);
             if (got == 0) {
                 break;
             }
-            output.Write(buffer, got);
+            // The hashes take what the output holds: bytes the kernel copied are read back
+            // from it, so a piece that changes meanwhile is never put in place unchecked.
+            if (checking && run.copier.LastMethod() != CopyMethod::ReadWrite &&
+                ReadAt(output, written, buffer, got) != got) {
+                throw CFileException(m_output.GetPath(), CFileException::Operation::Read, EIO);
+            }
+            pieceOffset += static_cast<std::int64_t>(got);
             written += static_cast<std::int64_t>(got);
             run.output.Written(written);
             if (checking) {
