@@ -114,9 +114,8 @@ int OpenForReading(const std::string& path) {
     return fd;
 }
 
-int OpenForWriting(const std::string& path, mode_t mode, bool readBack) {
-    const int flags =
-        (readBack ? O_RDWR : O_WRONLY) | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+int OpenForWriting(const std::string& path, mode_t mode) {
+    constexpr int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     // Looked at first without opening it, so that a device of that name is never even opened
     // for writing; the fstat below closes the gap if the name changes in between.
     struct stat st;
@@ -160,9 +159,8 @@ int OpenForWriting(const std::string& path, mode_t mode, bool readBack) {
 
 bool CFile::Open(const std::string& path, unsigned flags) {
     const bool create = (flags & modeCreate) != 0;
-    int fd = create
-                 ? OpenForWriting(path, (flags & executable) ? 0777 : 0666, (flags & readBack) != 0)
-                 : OpenForReading(path);
+    int fd =
+        create ? OpenForWriting(path, (flags & executable) ? 0777 : 0666) : OpenForReading(path);
     if (fd < 0) {
         return false;
     }

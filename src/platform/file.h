@@ -62,7 +62,6 @@ class CFile {
         modeRead = 1u << 0,    // open an existing regular file for reading
         modeCreate = 1u << 1,  // create for writing, emptying a regular file of that name
         executable = 1u << 2,  // with modeCreate: a new file may be run (mode 0777 less umask)
-        readBack = 1u << 3,    // with modeCreate: what is written may be read again
     };
 
     CFile() = default;

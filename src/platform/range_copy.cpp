@@ -132,17 +132,20 @@ std::size_t RangeCopier::Clone(CFile& in, std::int64_t inOffset, CFile& out, std
 }
 
 std::size_t RangeCopier::Copy(CFile& in, std::int64_t inOffset, CFile& out, std::int64_t outOffset,
-                              std::size_t count, char* buffer, bool bytesWanted) {
+                              std::size_t count, char* buffer, Bytes bytes) {
     if (count == 0) {
         return 0;
     }
-    if (m_cheapest == CopyMethod::Clone) {
+    if (m_cheapest == CopyMethod::Clone && bytes != Bytes::AsWritten) {
         if (std::size_t done = Clone(in, inOffset, out, outOffset, count); done > 0) {
             m_last = CopyMethod::Clone;
+            if (bytes == Bytes::OfTheInput) {
+                return ReadAt(in, inOffset, buffer, done);
+            }
             return done;
         }
     }
-    if (m_cheapest != CopyMethod::ReadWrite && !bytesWanted) {
+    if (m_cheapest != CopyMethod::ReadWrite && bytes == Bytes::NotNeeded) {
         auto from = static_cast<loff_t>(inOffset);
         auto to = static_cast<loff_t>(outOffset);
         std::size_t done = 0;
@@ -180,7 +183,7 @@ std::size_t RangeCopier::Copy(CFile& in, std::int64_t inOffset, CFile& out, std:
     }
     m_last = CopyMethod::ReadWrite;
     std::size_t got = ReadAt(in, inOffset, buffer, count);
-    if (got > 0 && m_cheapest != CopyMethod::ReadWrite && !bytesWanted) {
+    if (got > 0 && m_cheapest != CopyMethod::ReadWrite && bytes == Bytes::NotNeeded) {
         m_cheapest = CopyMethod::ReadWrite;
     }
     WriteAt(out, outOffset, buffer, got);

@@ -24,16 +24,23 @@ class RangeCopier {
     // A new pair of files: every method may be tried again.
     void Reset();
 
+    // What a copy must leave in the caller's buffer besides the file.
+    enum class Bytes {
+        NotNeeded,
+        // The input's bytes, as read just after the copy (a split hashes its input): a
+        // clone still shares the extents, and the buffer is read from the input's pages.
+        OfTheInput,
+        // The very bytes written (a restore hashes what it puts in place): they are read
+        // into the buffer and written from it. The kernel's copy would cost about what the
+        // write does, and reading the output back a third pass.
+        AsWritten,
+    };
+
     // Copies up to `count` bytes of `in` from `inOffset` to `out` at `outOffset`; fewer only
     // at the end of `in` (0 past it). `buffer` (`count` bytes at least) is used when the bytes
     // go through memory. Read and write errors throw CFileException.
-    //
-    // `bytesWanted`: the caller needs the bytes in memory too (to hash them). A clone still
-    // leaves them on disk only, for the caller to read back from `out`; but where the kernel
-    // would copy them, they are read into `buffer` and written from it instead: the kernel's
-    // copy costs about what the write does, and reading them back would be a third pass.
     std::size_t Copy(CFile& in, std::int64_t inOffset, CFile& out, std::int64_t outOffset,
-                     std::size_t count, char* buffer, bool bytesWanted = false);
+                     std::size_t count, char* buffer, Bytes bytes = Bytes::NotNeeded);
 
     // The method the last Copy used.
     CopyMethod LastMethod() const { return m_last; }

@@ -96,8 +96,7 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
         const std::string path = folder + ".zelto-" + RandomPart() + ".part";
         int fd;
         do {
-            // Read and write: a checked restore reads back what the kernel copied into it.
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             if (errno == EEXIST) {

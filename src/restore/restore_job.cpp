@@ -240,16 +240,12 @@ std::int32_t CRestoreJob::Restore() {
         for (;;) {
             const std::size_t want = checking ? kHashSlotSize : kCopyBufferSize;
             char* buffer = checking ? run.hasher->Space(want) : run.buffer.get();
-            std::size_t got =
-                run.copier.Copy(run.piece, pieceOffset, output, written, want, buffer, checking);
+            // With the hashes, the bytes hashed are the very bytes written.
+            std::size_t got = run.copier.Copy(
+                run.piece, pieceOffset, output, written, want, buffer,
+                checking ? RangeCopier::Bytes::AsWritten : RangeCopier::Bytes::NotNeeded);
             if (got == 0) {
                 break;
-            }
-            // The hashes take what the output holds: bytes the kernel copied are read back
-            // from it, so a piece that changes meanwhile is never put in place unchecked.
-            if (checking && run.copier.LastMethod() != CopyMethod::ReadWrite &&
-                ReadAt(output, written, buffer, got) != got) {
-                throw CFileException(m_output.GetPath(), CFileException::Operation::Read, EIO);
             }
             pieceOffset += static_cast<std::int64_t>(got);
             written += static_cast<std::int64_t>(got);

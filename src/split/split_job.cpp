@@ -340,7 +340,7 @@ std::int32_t CSplitJob::Split() {
             return false;
         }
         // Read back for the hashes when the kernel copied the bytes.
-        if (!run.piece.Open(name, CFile::modeCreate | (run.hasher ? CFile::readBack : 0u))) {
+        if (!run.piece.Open(name, CFile::modeCreate)) {
             ShowMessage(m_host, Tr(split_text::kPieceCreateFailed));
             ShowMessage(m_host, name);
             return false;
@@ -353,18 +353,13 @@ std::int32_t CSplitJob::Split() {
     // Where the next byte of the input is read, and where it goes in the open piece.
     std::int64_t sourceOffset = 0;
     std::int64_t pieceOffset = 0;
-    // One copy of up to `count` bytes into the piece (and the hashes); the bytes copied. The
-    // hashes take what the piece holds: bytes the kernel copied are read back from it, so an
-    // input that changes meanwhile can never give a piece and a digest that disagree.
+    // One copy of up to `count` bytes into the piece (and the hashes); the bytes copied.
     auto copyChunk = [&](std::size_t count) {
         char* buffer = run.hasher ? run.hasher->Space(count) : run.buffer.get();
-        std::size_t got =
-            run.copier.Copy(run.source, sourceOffset, run.piece, pieceOffset, count, buffer,
-                            /*bytesWanted=*/run.hasher != nullptr);
+        std::size_t got = run.copier.Copy(
+            run.source, sourceOffset, run.piece, pieceOffset, count, buffer,
+            run.hasher ? RangeCopier::Bytes::OfTheInput : RangeCopier::Bytes::NotNeeded);
         if (run.hasher) {
-            if (run.copier.LastMethod() != CopyMethod::ReadWrite) {
-                got = ReadAt(run.piece, pieceOffset, buffer, got);
-            }
             run.hasher->Add(got);
         }
         sourceOffset += static_cast<std::int64_t>(got);

@@ -49,15 +49,17 @@ TEST_F(RangeCopyTest, EachMethodGivesTheSameBytesForAnyRange) {
     const Range ranges[] = {{0, 65536},     {65536, 131072}, {4096, 5000},    {100, 65536},
                             {196608, 1000}, {196608, 65536}, {200000, 65536}, {0, 0}};
     for (const Forced& method : kMethods) {
-        for (bool bytesWanted : {false, true}) {
-            SCOPED_TRACE(std::string(method.name) + (bytesWanted ? ", bytes wanted" : ""));
+        for (auto wanted : {RangeCopier::Bytes::NotNeeded, RangeCopier::Bytes::OfTheInput,
+                            RangeCopier::Bytes::AsWritten}) {
+            SCOPED_TRACE(std::string(method.name) + ", bytes " +
+                         std::to_string(static_cast<int>(wanted)));
             LimitCopyMethods(method.cheapest);
             CFile in;
             ASSERT_TRUE(in.Open(dir / "in", CFile::modeRead));
             CopyBuffer buffer = MakeCopyBuffer(131072);
             for (const Range& range : ranges) {
                 CFile out;
-                ASSERT_TRUE(out.Open(dir / "out", CFile::modeCreate | CFile::readBack));
+                ASSERT_TRUE(out.Open(dir / "out", CFile::modeCreate));
                 RangeCopier copier;
                 std::string expected = range.from < static_cast<std::int64_t>(bytes.size())
                                            ? bytes.substr(range.from, range.count)
@@ -65,16 +67,18 @@ TEST_F(RangeCopyTest, EachMethodGivesTheSameBytesForAnyRange) {
                 // Into the middle of the output too, after what an earlier copy put there.
                 WriteAt(out, 0, bytes.data(), 4096);
                 const std::size_t got =
-                    copier.Copy(in, range.from, out, 4096, range.count, buffer.get(), bytesWanted);
+                    copier.Copy(in, range.from, out, 4096, range.count, buffer.get(), wanted);
                 EXPECT_EQ(got, expected.size()) << range.from << "+" << range.count;
                 out.Close();
                 EXPECT_EQ(ReadFileBytes(dir / "out"), bytes.substr(0, 4096) + expected)
                     << range.from << "+" << range.count;
                 if (method.cheapest == CopyMethod::ReadWrite ||
-                    (bytesWanted && got > 0 && copier.LastMethod() != CopyMethod::Clone)) {
+                    wanted == RangeCopier::Bytes::AsWritten ||
+                    (wanted == RangeCopier::Bytes::OfTheInput && got > 0 &&
+                     copier.LastMethod() != CopyMethod::Clone)) {
                     EXPECT_EQ(copier.LastMethod(), CopyMethod::ReadWrite);
                 }
-                if (got > 0 && copier.LastMethod() == CopyMethod::ReadWrite) {
+                if (wanted != RangeCopier::Bytes::NotNeeded) {
                     EXPECT_EQ(std::string(buffer.get(), got), expected);  // the bytes to hash
                 }
             }
