@@ -37,11 +37,11 @@ class PacketWalk {
 
     // False when the walk stopped early, the file being too damaged to read through.
     bool Run(const std::function<bool(const Header&)>& visit) {
-        std::vector<char> window(kWindow);
+        std::vector<char> window(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, m_size)));
         std::uint64_t pos = 0;
         while (pos + kPacketHeaderSize <= m_size) {
             const std::size_t got =
-                ReadAt(m_file, window.data(), std::min<std::uint64_t>(kWindow, m_size - pos), pos);
+                ReadAt(m_file, window.data(), std::min<std::uint64_t>(window.size(), m_size - pos), pos);
             if (got < kPacketMagic.size()) {
                 break;
             }
@@ -131,13 +131,13 @@ std::string TrimZeros(std::string text, std::size_t unit) {
 
 }  // namespace
 
-std::expected<RecoverySet, std::string> ReadRecoverySet(const std::vector<std::string>& paths) {
+RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
     std::vector<std::unique_ptr<CFile>> files;
     std::vector<std::uint64_t> sizes;
     for (const std::string& path : paths) {
         auto file = std::make_unique<CFile>();
         if (!file->Open(path, CFile::modeRead)) {
-            return std::unexpected(WithPath(recovery_text::kRecoveryFileUnreadable, path));
+            return RecoverySetRead::Refused(WithPath(recovery_text::kRecoveryFileUnreadable, path));
         }
         sizes.push_back(OpenFileSize(*file));
         files.push_back(std::move(file));
@@ -186,7 +186,8 @@ std::expected<RecoverySet, std::string> ReadRecoverySet(const std::vector<std::s
         }
     }
     if (mains.empty()) {
-        return std::unexpected(note.empty() ? std::string(recovery_text::kNoRecoverySet) : note);
+        return RecoverySetRead::Refused(note.empty() ? std::string(recovery_text::kNoRecoverySet)
+                                                     : note);
     }
     auto chosen = std::max_element(mains.begin(), mains.end(), [](const auto& a, const auto& b) {
         return a.second.seen != b.second.seen ? a.second.seen < b.second.seen
@@ -195,14 +196,14 @@ std::expected<RecoverySet, std::string> ReadRecoverySet(const std::vector<std::s
     const Md5Digest setId = chosen->first;
     const MainInfo& main = chosen->second;
     if (main.tooLarge) {
-        return std::unexpected(std::string(recovery_text::kSetTooLarge));
+        return RecoverySetRead::Refused(std::string(recovery_text::kSetTooLarge));
     }
     if (main.sliceSize == 0 || main.sliceSize % 4 != 0) {
-        return std::unexpected(std::string(recovery_text::kBadSliceSize));
+        return RecoverySetRead::Refused(std::string(recovery_text::kBadSliceSize));
     }
     const std::set<Md5Digest> wanted(main.ids.begin(), main.ids.end());
     if (wanted.size() != main.ids.size()) {
-        return std::unexpected(std::string(recovery_text::kIncomplete));
+        return RecoverySetRead::Refused(std::string(recovery_text::kIncomplete));
     }
 
     // Second pass: that set's packets, the first good one of each.
@@ -283,16 +284,16 @@ std::expected<RecoverySet, std::string> ReadRecoverySet(const std::vector<std::s
     for (const Md5Digest& id : main.ids) {
         Described& d = described[id];
         if (!d.entry || !d.checksums) {
-            return std::unexpected(std::string(recovery_text::kIncomplete));
+            return RecoverySetRead::Refused(std::string(recovery_text::kIncomplete));
         }
         InputFileEntry entry = std::move(*d.entry);
         const std::uint64_t slices = SliceCount(entry.length, sliceSize);
         result.inputSlices += slices;
         if (slices > kMaxInputSlices || result.inputSlices > kMaxInputSlices) {
-            return std::unexpected(std::string(recovery_text::kSetTooLarge));
+            return RecoverySetRead::Refused(std::string(recovery_text::kSetTooLarge));
         }
         if (d.checksums->size() != 20 * slices) {
-            return std::unexpected(std::string(recovery_text::kIncomplete));
+            return RecoverySetRead::Refused(std::string(recovery_text::kIncomplete));
         }
         const auto* raw = reinterpret_cast<const std::uint8_t*>(d.checksums->data());
         for (std::uint64_t j = 0; j < slices; ++j) {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +25,28 @@ struct RecoverySet {
     std::uint64_t inputSlices = 0;
 };
 
+// A set read, or the message saying why none can be used (std::expected, which clang's fuzz
+// build cannot use with this standard library yet).
+class RecoverySetRead {
+  public:
+    RecoverySetRead(RecoverySet set) : m_set(std::move(set)) {}
+    static RecoverySetRead Refused(std::string message) {
+        return RecoverySetRead(std::move(message));
+    }
+    bool has_value() const { return m_set.has_value(); }
+    explicit operator bool() const { return has_value(); }
+    const RecoverySet& operator*() const { return *m_set; }
+    const RecoverySet* operator->() const { return &*m_set; }
+    const std::string& error() const { return m_error; }
+
+  private:
+    explicit RecoverySetRead(std::string message) : m_error(std::move(message)) {}
+    std::optional<RecoverySet> m_set;
+    std::string m_error;
+};
+
 // The set in the files at `paths` (the one whose main packet they hold most often), or a
 // message saying why none can be used.
-std::expected<RecoverySet, std::string> ReadRecoverySet(const std::vector<std::string>& paths);
+RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths);
 
 }  // namespace zelto::recovery
