@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
-  libssl-dev
+  libssl-dev zlib1g-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
   xvfb xauth x11-utils xdotool
@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   time
   dash busybox
+  par2
   dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )
 if (($# > 0)); then
