@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 
+#include "app/split_recovery.h"
 #include "platform/blanks.h"
 #include "restore/restore_job.h"
+#include "restore/set_repair_step.h"
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
@@ -20,6 +23,7 @@ constexpr const char* kBatchFailed = "Batファイルの作成に失敗しまし
 constexpr const char* kListFailed = "Zltファイルの作成に失敗しました。";
 constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
+constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 
 template <class Options>
@@ -79,11 +83,17 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
                   options.firstExt, options.extZero, options.message);
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
+    job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
     if (job.Split() != 0) {
         ShowMessage(host, kSplitFailed);
         return 1;
     }
     int result = 0;
+    // Before the checksum file, which names the recovery files too.
+    if (options.recovery > 0 && WriteSplitRecovery(host, job, options.recovery) != 0) {
+        ShowMessage(host, kRecoveryFailed);
+        result = 1;
+    }
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
         ShowMessage(host, kBatchFailed);
         result = 1;
@@ -113,6 +123,9 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     // A stored folder is tidied as for the split.
     const std::string folder = TidyFolder(options.pastePath);
     const std::string dest = folder.empty() ? list : folder;
+    // Recovery files beside a damaged set: the repair is offered first; without them, or on
+    // No, the restore runs as it always did.
+    OfferRepairBeforeRestore(host, list, dest);
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
         ShowMessage(host, kRestoreFailed);

@@ -30,6 +30,7 @@ enum LongOnly : int {
     kNoSh,
     kConfirm,
     kNoConfirm,
+    kRecovery,
     kHelp,
     kVersion,
 };
@@ -138,6 +139,7 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
     options.zltFile = zltFile.value_or(options.zltFile);
     options.sumFile = sumFile.value_or(options.sumFile);
     options.shFile = shFile.value_or(options.shFile);
+    options.recovery = recovery.value_or(options.recovery);
 }
 
 void RestoreCommand::ApplyTo(RestoreOptions& options) const {
@@ -162,6 +164,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"no-sh", no_argument, nullptr, kNoSh},
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
+        {"recovery", required_argument, nullptr, kRecovery},
         {"yes", no_argument, nullptr, 'y'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, kHelp},
@@ -210,6 +213,16 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
             case kNoConfirm:
                 command.message = code == kConfirm ? 1 : 0;
                 break;
+            case kRecovery: {
+                std::optional<std::int64_t> count = ParseDigits(value, 999);
+                if (!count) {
+                    throw UsageError(
+                        "回復用ファイルの数 " + Quoted(value) +
+                        " が正しくありません。0 (作らない) から 999 までの数を指定してください。");
+                }
+                command.recovery = static_cast<std::int32_t>(*count);
+                break;
+            }
         }
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
@@ -279,6 +292,12 @@ VerifyCommand ParseVerifyCommand(int argc, char** argv) {
         command.list = SingleOperand(operands, "復元リストファイル");
     }
     return command;
+}
+
+RepairCommand ParseRepairCommand(int argc, char** argv) {
+    // The options of verify, which looks at the same set.
+    const VerifyCommand verify = ParseVerifyCommand(argc, argv);
+    return RepairCommand{verify.help, verify.version, verify.list, verify.pastePath};
 }
 
 SettingsCommand ParseSettingsCommand(int argc, char** argv) {

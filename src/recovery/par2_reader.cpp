@@ -37,11 +37,12 @@ class PacketWalk {
 
     // False when the walk stopped early, the file being too damaged to read through.
     bool Run(const std::function<bool(const Header&)>& visit) {
-        std::vector<char> window(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, m_size)));
+        std::vector<char> window(
+            static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, m_size)));
         std::uint64_t pos = 0;
         while (pos + kPacketHeaderSize <= m_size) {
-            const std::size_t got =
-                ReadAt(m_file, window.data(), std::min<std::uint64_t>(window.size(), m_size - pos), pos);
+            const std::size_t got = ReadAt(
+                m_file, window.data(), std::min<std::uint64_t>(window.size(), m_size - pos), pos);
             if (got < kPacketMagic.size()) {
                 break;
             }

@@ -22,11 +22,6 @@ namespace {
 
 constexpr std::size_t kFirstPart = 16384;  // the part of a file its id is taken from
 
-std::string Padded(std::uint32_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
-}
-
 void OpenPiece(CFile& file, const std::string& path) {
     if (!file.Open(path, CFile::modeRead)) {
         throw RecoveryError(std::string(recovery_text::kPieceUnreadable) + "\n" + path);
@@ -40,15 +35,6 @@ struct PieceHashes {
 };
 
 }  // namespace
-
-std::vector<std::string> RecoveryFileNames(const std::string& baseName, std::uint32_t count) {
-    std::vector<std::string> names{baseName + ".par2"};
-    const std::size_t width = std::to_string(count).size();
-    for (std::uint32_t e = 0; e < count; ++e) {
-        names.push_back(baseName + ".vol" + Padded(e, width) + "+" + Padded(1, width) + ".par2");
-    }
-    return names;
-}
 
 std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request) {
     const std::size_t pieces = request.pieceNames.size();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "split/recovery_file_names.h"
+
 namespace zelto::recovery {
 
 // Memory for the recovery slices being computed at one time: the outputs are made in groups
@@ -27,9 +29,6 @@ struct RecoveryWriteRequest {
     // Called between batches of pieces (progress, keep-alive).
     std::function<void()> keepAlive;
 };
-
-// The bare names of the files `request` will write, index file first.
-std::vector<std::string> RecoveryFileNames(const std::string& baseName, std::uint32_t count);
 
 // Writes the files; their bare names, index file first. Throws CFileException for a file that
 // cannot be read or written, RecoveryError for a set that cannot have recovery files (too many

@@ -21,7 +21,7 @@ constexpr const char* kNotStored = "設定を保存できませんでした。";
 
 // How a value is typed and checked: as the page's folder box, its size (box or preset), or
 // one of its check boxes.
-enum class FieldKind { Folder, Size, Flag };
+enum class FieldKind { Folder, Size, Flag, Count };
 
 struct SettingField {
     const char* name;       // as zelto-cli names it
@@ -52,6 +52,8 @@ const SettingField kFields[] = {
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.sumFile); }},
     {"Cut.ShFile", kCutKey, "ShFile", FieldKind::Flag,
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.shFile); }},
+    {"Cut.Recovery", kCutKey, "Recovery", FieldKind::Count,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.recovery); }},
     {"Paste.PastePath", kPasteKey, "PastePath", FieldKind::Folder,
      [](const SplitOptions&, const RestoreOptions& r) { return r.pastePath; }},
     {"Paste.Message", kPasteKey, "Message", FieldKind::Flag,
@@ -99,6 +101,17 @@ Checked Check(const SettingField& field, const std::string& text) {
                 return {RegValue::Number(*preset), {}};
             }
             const SizeCheck check = CheckSizeText(text);
+            if (!check.size) {
+                return {std::nullopt, check.message};
+            }
+            return {RegValue::Number(*check.size), {}};
+        }
+        case FieldKind::Count: {
+            // 0 turns the recovery files off, as the page's unchecked box stores it.
+            if (text == "0") {
+                return {RegValue::Number(0), {}};
+            }
+            const SizeCheck check = CheckRecoveryCountText(text);
             if (!check.size) {
                 return {std::nullopt, check.message};
             }

@@ -18,6 +18,8 @@
 namespace zelto::recovery {
 namespace {
 
+using zelto::RecoveryFileNames;
+
 using zelto::testing::FileExists;
 using zelto::testing::PatternBytes;
 using zelto::testing::ReadFileBytes;

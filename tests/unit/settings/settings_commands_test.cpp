@@ -36,6 +36,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.ZltFile=1 (default)",
                                     "Cut.SumFile=1 (default)",
                                     "Cut.ShFile=1 (default)",
+                                    "Cut.Recovery=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=0 (default)",
                                 }));
@@ -54,6 +55,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.ZltFile=1 (default)",
                                     "Cut.SumFile=1 (default)",
                                     "Cut.ShFile=1 (default)",
+                                    "Cut.Recovery=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=1 (stored)",
                                 }));
