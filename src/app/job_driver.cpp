@@ -12,6 +12,7 @@
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -76,7 +77,7 @@ std::string ChosenPath(const std::string& given) {
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
     const std::string input = ChosenPath(inputPath);
     if (input.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
@@ -85,7 +86,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
                   options.shFile == 1);
     job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
     if (job.Split() != 0) {
-        ShowMessage(host, kSplitFailed);
+        ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
     int result = 0;
@@ -95,28 +96,30 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         result = 1;
     }
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
-        ShowMessage(host, kBatchFailed);
+        ShowMessage(host, Tr(kBatchFailed));
         result = 1;
     }
     if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
-        ShowMessage(host, kListFailed);
+        ShowMessage(host, Tr(kListFailed));
         result = 1;
     }
     if (options.sumFile == 1 && job.WriteSumFile() != 0) {
-        ShowMessage(host, kSumFailed);
+        ShowMessage(host, Tr(kSumFailed));
         result = 1;
     }
     if (options.shFile == 1 && job.WriteShFile() != 0) {
-        ShowMessage(host, kShFailed);
+        ShowMessage(host, Tr(kShFailed));
         result = 1;
     }
+    // Success is said only of files that a power cut now would not take away.
+    job.MakeDurable();
     return result;
 }
 
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
     const std::string list = ChosenPath(listPath);
     if (list.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     // With no folder stored the list's own path stands in: the job takes its folder.
@@ -128,7 +131,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     OfferRepairBeforeRestore(host, list, dest);
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
-        ShowMessage(host, kRestoreFailed);
+        ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }
     return 0;
