@@ -92,7 +92,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     int result = 0;
     // Before the checksum file, which names the recovery files too.
     if (options.recovery > 0 && WriteSplitRecovery(host, job, options.recovery) != 0) {
-        ShowMessage(host, kRecoveryFailed);
+        ShowMessage(host, Tr(kRecoveryFailed));
         result = 1;
     }
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {

@@ -12,6 +12,7 @@
 #include "recovery/recovery_messages.h"
 #include "recovery/recovery_writer.h"
 #include "recovery/worker_pool.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -38,13 +39,14 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested) {
         return 0;
     }
     if (pieces > static_cast<std::int64_t>(recovery::kMaxInputSlices)) {
-        ShowMessage(host, recovery::recovery_text::kTooManyPieces);
+        ShowMessage(host, Tr(recovery::recovery_text::kTooManyPieces));
         return 1;
     }
     std::int64_t count = requested;
     if (count > pieces) {
         count = pieces;
-        ShowMessage(host, "回復用ファイルの数を断片の数 (" + Itoa(pieces) + " 個) にしました。");
+        ShowMessage(
+            host, Format(Tr("回復用ファイルの数を断片の数 (%1 個) にしました。"), {Itoa(pieces)}));
     }
     const CFileRecord& target = job.Target();
     recovery::RecoveryWriteRequest request;

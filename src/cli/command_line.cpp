@@ -219,8 +219,9 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
                 std::optional<std::int64_t> count = ParseDigits(value, 999);
                 if (!count) {
                     throw UsageError(
-                        "回復用ファイルの数 " + Quoted(value) +
-                        " が正しくありません。0 (作らない) から 999 までの数を指定してください。");
+                        Format(Tr("回復用ファイルの数 %1 が正しくありません。0 (作らない) から 999 "
+                                  "までの数を指定してください。"),
+                               {Quoted(value)}));
                 }
                 command.recovery = static_cast<std::int32_t>(*count);
                 break;

@@ -100,7 +100,7 @@ int RunVerify(int argc, char** argv) {
 int RunRepair(int argc, char** argv) {
     RepairCommand command = ParseRepairCommand(argc, argv);
     if (command.help) {
-        return PrintOut(kRepairHelp);
+        return PrintOut(Tr(kRepairHelp));
     }
     if (command.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
@@ -120,7 +120,7 @@ int RunRepair(int argc, char** argv) {
     const RecoveryLook look = LookForRecovery(command.list, dest);
     const bool recoverySaysWhole = !look.Usable() || look.scan.Whole();
     if (before->Whole() && recoverySaysWhole) {
-        std::printf("%s\n", "断片はすべてそろっています。修復の必要はありません。");
+        std::printf("%s\n", Tr("断片はすべてそろっています。修復の必要はありません。"));
         return 0;
     }
     std::printf("%s\n", TerminalSafe(RecoveryVerdict(look), false).c_str());
@@ -130,7 +130,7 @@ int RunRepair(int argc, char** argv) {
         return kExitFailed;
     }
     for (const std::string& name : rebuilt) {
-        std::printf("%s\n", TerminalSafe(name + ": 修復しました", false).c_str());
+        std::printf("%s\n", TerminalSafe(Format(Tr("%1: 修復しました"), {name}), false).c_str());
     }
     std::optional<SetCheckSummary> after = check();
     if (!after) {

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_messages.h"
+#include "text/catalogue.h"
 
 namespace zelto::recovery {
 
@@ -138,7 +139,8 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         auto file = std::make_unique<CFile>();
         if (!file->Open(path, CFile::modeRead)) {
-            return RecoverySetRead::Refused(WithPath(recovery_text::kRecoveryFileUnreadable, path));
+            return RecoverySetRead::Refused(
+                WithPath(Tr(recovery_text::kRecoveryFileUnreadable), path));
         }
         sizes.push_back(OpenFileSize(*file));
         files.push_back(std::move(file));
@@ -183,12 +185,12 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
             return true;
         });
         if (!complete) {
-            note = WithPath(recovery_text::kTooDamaged, paths[f]);
+            note = WithPath(Tr(recovery_text::kTooDamaged), paths[f]);
         }
     }
     if (mains.empty()) {
-        return RecoverySetRead::Refused(note.empty() ? std::string(recovery_text::kNoRecoverySet)
-                                                     : note);
+        return RecoverySetRead::Refused(
+            note.empty() ? std::string(Tr(recovery_text::kNoRecoverySet)) : note);
     }
     auto chosen = std::max_element(mains.begin(), mains.end(), [](const auto& a, const auto& b) {
         return a.second.seen != b.second.seen ? a.second.seen < b.second.seen
@@ -197,14 +199,14 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
     const Md5Digest setId = chosen->first;
     const MainInfo& main = chosen->second;
     if (main.tooLarge) {
-        return RecoverySetRead::Refused(std::string(recovery_text::kSetTooLarge));
+        return RecoverySetRead::Refused(std::string(Tr(recovery_text::kSetTooLarge)));
     }
     if (main.sliceSize == 0 || main.sliceSize % 4 != 0) {
-        return RecoverySetRead::Refused(std::string(recovery_text::kBadSliceSize));
+        return RecoverySetRead::Refused(std::string(Tr(recovery_text::kBadSliceSize)));
     }
     const std::set<Md5Digest> wanted(main.ids.begin(), main.ids.end());
     if (wanted.size() != main.ids.size()) {
-        return RecoverySetRead::Refused(std::string(recovery_text::kIncomplete));
+        return RecoverySetRead::Refused(std::string(Tr(recovery_text::kIncomplete)));
     }
 
     // Second pass: that set's packets, the first good one of each.
@@ -276,7 +278,7 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
             return true;
         });
         if (!complete) {
-            note = WithPath(recovery_text::kTooDamaged, paths[f]);
+            note = WithPath(Tr(recovery_text::kTooDamaged), paths[f]);
         }
     }
 
@@ -285,16 +287,16 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
     for (const Md5Digest& id : main.ids) {
         Described& d = described[id];
         if (!d.entry || !d.checksums) {
-            return RecoverySetRead::Refused(std::string(recovery_text::kIncomplete));
+            return RecoverySetRead::Refused(std::string(Tr(recovery_text::kIncomplete)));
         }
         InputFileEntry entry = std::move(*d.entry);
         const std::uint64_t slices = SliceCount(entry.length, sliceSize);
         result.inputSlices += slices;
         if (slices > kMaxInputSlices || result.inputSlices > kMaxInputSlices) {
-            return RecoverySetRead::Refused(std::string(recovery_text::kSetTooLarge));
+            return RecoverySetRead::Refused(std::string(Tr(recovery_text::kSetTooLarge)));
         }
         if (d.checksums->size() != 20 * slices) {
-            return RecoverySetRead::Refused(std::string(recovery_text::kIncomplete));
+            return RecoverySetRead::Refused(std::string(Tr(recovery_text::kIncomplete)));
         }
         const auto* raw = reinterpret_cast<const std::uint8_t*>(d.checksums->data());
         for (std::uint64_t j = 0; j < slices; ++j) {

@@ -15,8 +15,6 @@ inline constexpr const char* kSetTooLarge =
     "回復用ファイルの入力ファイルまたはスライスの数が大きすぎます。";
 inline constexpr const char* kBadSliceSize = "回復用ファイルのスライスサイズが正しくありません。";
 inline constexpr const char* kIncomplete = "回復用ファイルに入力ファイルの記述が欠けています。";
-inline constexpr const char* kUnsafeName =
-    "回復用ファイルが通常のファイル名でない入力ファイルを指しています。";
 inline constexpr const char* kSingular = "この組み合わせの回復用スライスでは修復できません。";
 inline constexpr const char* kRebuiltMismatch =
     "修復したファイルがチェックサムと一致しません。何も変更していません。";

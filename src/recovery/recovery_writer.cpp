@@ -15,6 +15,7 @@
 #include "recovery/rs_code.h"
 #include "recovery/slice_accumulator.h"
 #include "recovery/worker_pool.h"
+#include "text/catalogue.h"
 
 namespace zelto::recovery {
 
@@ -24,7 +25,7 @@ constexpr std::size_t kFirstPart = 16384;  // the part of a file its id is taken
 
 void OpenPiece(CFile& file, const std::string& path) {
     if (!file.Open(path, CFile::modeRead)) {
-        throw RecoveryError(std::string(recovery_text::kPieceUnreadable) + "\n" + path);
+        throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" + path);
     }
 }
 
@@ -39,7 +40,7 @@ struct PieceHashes {
 std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request) {
     const std::size_t pieces = request.pieceNames.size();
     if (pieces > kMaxInputSlices) {
-        throw RecoveryError(recovery_text::kTooManyPieces);
+        throw RecoveryError(Tr(recovery_text::kTooManyPieces));
     }
     const std::uint32_t count = request.count;
     if (count == 0) {
@@ -60,7 +61,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
             entry.length = OpenFileSize(file);
             const std::size_t got = ReadAt(file, first.data(), kFirstPart, 0);
             if (got != std::min<std::uint64_t>(entry.length, kFirstPart)) {
-                throw RecoveryError(std::string(recovery_text::kPieceChanged) + "\n" + pathOf(i));
+                throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) + "\n" +
+                                    pathOf(i));
             }
             entry.md5First16k = Md5Of(first.data(), got);
             entry.id = FileId(entry.md5First16k, entry.length, entry.name);
@@ -180,8 +182,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                         got = ReadAt(file, buffer, expected, offset);
                         if (got != expected ||
                             (offset + got == entry.length && OpenFileSize(file) != entry.length)) {
-                            throw RecoveryError(std::string(recovery_text::kPieceChanged) + "\n" +
-                                                pathOf(piece));
+                            throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) +
+                                                "\n" + pathOf(piece));
                         }
                     }
                     std::memset(buffer + got, 0, length - got);

@@ -17,6 +17,7 @@
 #include "recovery/rs_code.h"
 #include "recovery/slice_accumulator.h"
 #include "recovery/worker_pool.h"
+#include "text/catalogue.h"
 
 namespace zelto::recovery {
 
@@ -138,7 +139,7 @@ RepairOutcome RepairInputs(
         return outcome;
     }
     if (!scan.Repairable()) {
-        outcome.message = recovery_text::kSingular;
+        outcome.message = Tr(recovery_text::kSingular);
         return outcome;
     }
     const auto& files = set.description.files;
@@ -183,7 +184,7 @@ RepairOutcome RepairInputs(
         }
     }
     if (!InvertMatrix(inverse, m)) {
-        outcome.message = recovery_text::kSingular;
+        outcome.message = Tr(recovery_text::kSingular);
         return outcome;
     }
 
@@ -334,7 +335,7 @@ RepairOutcome RepairInputs(
         if (at != files[f].length || md5.Peek() != files[f].md5 ||
             !check(files[f].name, rebuilt[f]->TemporaryPath())) {
             outcome.message =
-                std::string(recovery_text::kRebuiltMismatch) + "\n" + folder + files[f].name;
+                std::string(Tr(recovery_text::kRebuiltMismatch)) + "\n" + folder + files[f].name;
             return outcome;  // the temporary files go with `rebuilt`
         }
     }

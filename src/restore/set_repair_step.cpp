@@ -13,6 +13,7 @@
 #include "split/recovery_file_names.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -66,6 +67,12 @@ std::optional<Sha256Digest> HashFile(const std::string& path) {
     return hash.Final();
 }
 
+std::int64_t BadPieces(const recovery::RepairScan& scan) {
+    return std::count_if(scan.files.begin(), scan.files.end(), [](const recovery::InputScan& file) {
+        return file.state != recovery::InputState::Whole;
+    });
+}
+
 }  // namespace
 
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath) {
@@ -88,33 +95,31 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
 
 std::string RecoveryVerdict(const RecoveryLook& look) {
     if (!look.HaveFiles()) {
-        return "回復用ファイルはありません。";
+        return Tr("回復用ファイルはありません。");
     }
     if (!look.Usable()) {
-        return "回復用ファイルは使えません: " + look.readError;
+        return Format(Tr("回復用ファイルは使えません: %1"), {look.readError});
     }
     const recovery::RepairScan& scan = look.scan;
-    std::int64_t bad = 0;
-    for (const recovery::InputScan& file : scan.files) {
-        bad += file.state != recovery::InputState::Whole ? 1 : 0;
-    }
+    const std::int64_t bad = BadPieces(scan);
     if (bad == 0) {
-        return "回復用ファイルの記述とすべての断片が一致しました。";
+        return Tr("回復用ファイルの記述とすべての断片が一致しました。");
     }
-    const std::string counts = "壊れているかない断片 " + Itoa(bad) + " 個、必要な回復用スライス " +
-                               Itoa(static_cast<std::int64_t>(scan.missingSlices)) +
-                               " 個、使える回復用スライス " +
-                               Itoa(static_cast<std::int64_t>(scan.usableRecovery)) + " 個";
+    const std::string counts = Format(
+        Tr("壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個"),
+        {Itoa(bad), Itoa(static_cast<std::int64_t>(scan.missingSlices)),
+         Itoa(static_cast<std::int64_t>(scan.usableRecovery))});
     if (scan.Blocked()) {
-        return "回復用ファイルでは修復できません (" + counts +
-               "): 通常のファイルでないか、通常のファイル名でない断片があります。";
+        return Format(Tr("回復用ファイルでは修復できません (%1): 通常のファイルでないか、"
+                         "通常のファイル名でない断片があります。"),
+                      {counts});
     }
     if (!scan.Repairable()) {
-        return "回復用ファイルでは修復できません (" + counts + ")。あと " +
-               Itoa(static_cast<std::int64_t>(scan.Shortfall())) +
-               " 個の回復用スライスが必要です。";
+        return Format(
+            Tr("回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
+            {counts, Itoa(static_cast<std::int64_t>(scan.Shortfall()))});
     }
-    return "回復用ファイルで修復できます (" + counts + ")。";
+    return Format(Tr("回復用ファイルで修復できます (%1)。"), {counts});
 }
 
 bool RepairWithRecovery(UiHost& host, const std::string& listPath, const RecoveryLook& look,
@@ -150,12 +155,10 @@ void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
     if (!look.CanRepair()) {
         return;
     }
-    std::int64_t bad = 0;
-    for (const recovery::InputScan& file : look.scan.files) {
-        bad += file.state != recovery::InputState::Whole ? 1 : 0;
-    }
-    if (AskYesNo(host, "壊れているかない断片が " + Itoa(bad) +
-                           " 個あります。回復用ファイルで修復してから復元しますか?")) {
+    if (AskYesNo(host,
+                 Format(Tr("壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
+                           "復元しますか?"),
+                        {Itoa(BadPieces(look.scan))}))) {
         RepairWithRecovery(host, listPath, look);
     }
 }

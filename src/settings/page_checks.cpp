@@ -64,12 +64,12 @@ SizeCheck CheckRecoveryCountText(std::string_view text) {
     // number or one past the size range is as far outside 1 to 999 as any other.
     const bool negative = text.find('-') != std::string_view::npos;
     SizeCheck check = CheckSizeText(text);
-    if (!check.size && check.message == kSizeOutOfRange) {
-        check.message = kRecoveryCountOutOfRange;
+    if (!check.size && check.message == Tr(kSizeOutOfRange)) {
+        check.message = Tr(kRecoveryCountOutOfRange);
     }
     if (check.size &&
         (negative || *check.size < kMinRecoveryCount || *check.size > kMaxRecoveryCount)) {
-        return {std::nullopt, kRecoveryCountOutOfRange};
+        return {std::nullopt, Tr(kRecoveryCountOutOfRange)};
     }
     return check;
 }
