@@ -416,6 +416,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"復元用ﾌｧｲﾙの作成", "Write restore list"},
     {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成", "Write checksum file"},
     {"復元用shﾌｧｲﾙの作成", "Write sh script"},
+    {"回復用ﾌｧｲﾙの作成", "Write recovery files"},
     {"分割ｻｲｽﾞ", "Piece size"},
     {"拡張端子", "Extension"},
     {"分割先", "Pieces folder"},
