@@ -2,10 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <optional>
 
+#include "join/foreign_volume.h"
+#include "join/join_job.h"
+#include "join/piece_naming.h"
 #include "platform/blanks.h"
+#include "platform/file.h"
+#include "platform/path_parts.h"
 #include "restore/restore_job.h"
+#include "restore/restore_list.h"
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
@@ -67,6 +74,28 @@ std::string ChosenPath(const std::string& given) {
     return std::string(TrimBlanks(given));
 }
 
+// A restore list is what the restore reads: a name ending in .zlt, or a file that starts with
+// the list's magic line. Any other file named like a first piece (NAME.001, xaa), or the volume
+// of an archiver, is the start of a set to join; the rest go to the list's reader, which says
+// that they are no list.
+bool JoinsFromFirstPiece(const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    std::string extension = parts.extension;
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension == ".zlt") {
+        return false;
+    }
+    CStdioFile file;
+    std::string line;
+    if (file.Open(path, CFile::modeRead) && file.ReadString(line) && IsRestoreListMagic(line)) {
+        return false;
+    }
+    const bool namedLikeAPiece = !PieceNaming::ForFirstPiece(parts.name + parts.extension).empty();
+    return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
+}
+
 }  // namespace
 
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
@@ -112,6 +141,14 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     // With no folder stored the list's own path stands in: the job takes its folder.
     // A stored folder is tidied as for the split.
     const std::string folder = TidyFolder(options.pastePath);
+    if (JoinsFromFirstPiece(list)) {
+        CJoinJob job(host, list, folder, options.message);
+        if (job.Restore() != 0) {
+            ShowMessage(host, kRestoreFailed);
+            return 1;
+        }
+        return 0;
+    }
     const std::string dest = folder.empty() ? list : folder;
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
