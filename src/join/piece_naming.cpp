@@ -101,6 +101,12 @@ std::vector<PieceNaming> PieceNaming::ForFirstPiece(std::string_view firstName) 
             namings.push_back(naming);
         }
     }
+    // A prefix that ends in a separator ("disk.iso.", "part_") shows where the suffix starts:
+    // such a naming goes before the others of the same pieces.
+    std::stable_partition(namings.begin(), namings.end(), [](const PieceNaming& naming) {
+        return naming.m_kind == Kind::Dotted || naming.m_stem.ends_with('.') ||
+               naming.m_stem.ends_with('_') || naming.m_stem.ends_with('-');
+    });
     return namings;
 }
 

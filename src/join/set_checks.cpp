@@ -144,7 +144,8 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
     }
     // Files of the set first: they tell the joined file's name, which the shared ones are read
     // for.
-    std::ranges::stable_partition(files, [](const DigestFile& file) { return file.ofTheSet; });
+    std::stable_partition(files.begin(), files.end(),
+                          [](const DigestFile& file) { return file.ofTheSet; });
 
     std::optional<std::string> crcName;
     for (const std::string& path : crcFiles) {
