@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <limits>
 #include <optional>
 
 #include "join/foreign_volume.h"
@@ -10,6 +11,7 @@
 #include "join/piece_naming.h"
 #include "platform/blanks.h"
 #include "platform/file.h"
+#include "platform/numbers.h"
 #include "platform/path_parts.h"
 #include "restore/restore_job.h"
 #include "restore/restore_list.h"
@@ -28,6 +30,8 @@ constexpr const char* kListFailed = "Zltファイルの作成に失敗しまし�
 constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
+constexpr const char* kTooFewParts =
+    "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,
@@ -104,13 +108,33 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         ShowMessage(host, kNoFile);
         return 1;
     }
-    CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
-                  options.firstExt, options.extZero, options.message);
+    // A count of pieces: the size is the input's divided by it, rounded up, so that there are
+    // exactly that many, or fewer when the input has fewer bytes than the count allows.
+    std::int32_t cutSize = options.cutSize;
+    std::int64_t pieces = 0;
+    if (options.cutParts > 0) {
+        if (const std::int64_t size = FileSize(input); size > 0) {
+            const std::int64_t pieceSize = (size + options.cutParts - 1) / options.cutParts;
+            if (pieceSize > std::numeric_limits<std::int32_t>::max()) {
+                ShowMessage(host, kTooFewParts);
+                ShowMessage(host, kSplitFailed);
+                return 1;
+            }
+            cutSize = static_cast<std::int32_t>(pieceSize);
+            pieces = (size + pieceSize - 1) / pieceSize;
+        }
+    }
+    CSplitJob job(host, input, SplitDestination(options.cutPath, input), cutSize, options.firstExt,
+                  options.extZero, options.message);
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
     if (job.Split() != 0) {
         ShowMessage(host, kSplitFailed);
         return 1;
+    }
+    if (pieces != 0 && pieces < options.cutParts) {
+        ShowMessage(host, "ファイルが小さいため、" + Itoa(options.cutParts) + " 個ではなく " +
+                              Itoa(pieces) + " 個に分割しました。");
     }
     int result = 0;
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {

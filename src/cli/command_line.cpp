@@ -18,6 +18,7 @@ constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 // Long options without a short form.
 enum LongOnly : int {
     kFirst = 256,
+    kParts,
     kZeroPad,
     kNoZeroPad,
     kBat,
@@ -64,6 +65,15 @@ std::int32_t ParseFirstNumber(std::string_view text) {
     if (!value) {
         throw UsageError("最初の番号 " + Quoted(text) +
                          " が正しくありません。0 から 2147483647 までの数を指定してください。");
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+std::int32_t ParsePartCount(std::string_view text) {
+    std::optional<std::int64_t> value = ParseDigits(text, kMaxInt32);
+    if (!value || *value == 0) {
+        throw UsageError("分割数 " + Quoted(text) +
+                         " が正しくありません。1 から 2147483647 までの数を指定してください。");
     }
     return static_cast<std::int32_t>(*value);
 }
@@ -138,6 +148,7 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
     options.zltFile = zltFile.value_or(options.zltFile);
     options.sumFile = sumFile.value_or(options.sumFile);
     options.shFile = shFile.value_or(options.shFile);
+    options.cutParts = cutParts.value_or(options.cutParts);
 }
 
 void RestoreCommand::ApplyTo(RestoreOptions& options) const {
@@ -150,6 +161,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"size", required_argument, nullptr, 'b'},
         {"dest", required_argument, nullptr, 'd'},
         {"first", required_argument, nullptr, kFirst},
+        {"parts", required_argument, nullptr, kParts},
         {"zero-pad", no_argument, nullptr, kZeroPad},
         {"no-zero-pad", no_argument, nullptr, kNoZeroPad},
         {"bat", no_argument, nullptr, kBat},
@@ -169,6 +181,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {nullptr, 0, nullptr, 0},
     };
     SplitCommand command;
+    bool sizeGiven = false, partsGiven = false;
     auto take = [&](int code, std::string_view value) {
         if (TakeRunFlag(code, command.flags)) {
             return;
@@ -176,6 +189,12 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         switch (code) {
             case 'b':
                 command.cutSize = ParsePieceSize(value);
+                command.cutParts = 0;  // a size given wins over a stored count
+                sizeGiven = true;
+                break;
+            case kParts:
+                command.cutParts = ParsePartCount(value);
+                partsGiven = true;
                 break;
             case 'd':
                 command.cutPath = TidyFolder(std::string(value));
@@ -213,6 +232,9 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         }
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
+    if (sizeGiven && partsGiven) {
+        throw UsageError("-b/--size と --parts は一緒に指定できません。");
+    }
     if (!command.flags.help && !command.flags.version) {
         command.input = SingleOperand(operands, "分割するファイル");
     }

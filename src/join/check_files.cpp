@@ -170,9 +170,8 @@ void ParseCrcLine(std::string_view line, CrcFileInfo& info) {
             info.utf8Name = std::string(value);
         }
     } else if (EqualsNoCase(key, "filename")) {
-        // Written in the Windows code page of the machine that split: UTF-8 or ASCII read
-        // as they are, anything else as CP932.
-        info.plainName = IsUtf8(value) ? std::optional<std::string>(value) : cp932::ToUtf8(value);
+        // Written in the Windows code page of the machine that split.
+        info.plainName = NameAsUtf8(value);
     } else if (EqualsNoCase(key, "size")) {
         const std::string_view digits = TrimBlanks(value);
         if (!digits.empty() && digits.size() <= 18 &&
@@ -182,6 +181,10 @@ void ParseCrcLine(std::string_view line, CrcFileInfo& info) {
     } else if (EqualsNoCase(key, "crc32")) {
         info.crc32 = FromHex(TrimBlanks(value), 4);
     }
+}
+
+std::optional<std::string> NameAsUtf8(std::string_view name) {
+    return IsUtf8(name) ? std::optional<std::string>(name) : cp932::ToUtf8(name);
 }
 
 void AddCheckLine(CheckEntries& entries, CheckLine line) {

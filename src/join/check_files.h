@@ -50,6 +50,11 @@ struct CrcFileInfo {
 
 void ParseCrcLine(std::string_view line, CrcFileInfo& info);
 
+// A name as a check file wrote it, in UTF-8: as it is when it is UTF-8 (ASCII included), else
+// read as CP932, the code page of the Windows machines that write most of these files; nullopt
+// when it is neither.
+std::optional<std::string> NameAsUtf8(std::string_view name);
+
 // Whole texts, for the tests and the fuzz target: every line read as above.
 CheckEntries ParseSfvFile(std::string_view text);
 CheckEntries ParseDigestFile(std::string_view text, CheckKind kind);

@@ -207,20 +207,27 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
         others.insert(file.others.begin(), file.others.end());
     }
     checks.outputName = base;
+    // The whole file's name as the digest files write it, which may be CP932.
+    std::string wholeName = base;
     std::string namedBy;
     if (crcName) {
-        checks.outputName = *crcName;
+        checks.outputName = wholeName = *crcName;
         checks.outputNamed = true;
         namedBy = crcFiles.front();
     } else if (others.size() == 1 || others.contains(base)) {
-        checks.outputName = others.size() == 1 ? *others.begin() : base;
+        wholeName = others.size() == 1 ? *others.begin() : base;
         checks.outputNamed = true;
         for (const DigestFile& file : files) {
-            if (file.others.contains(checks.outputName)) {
+            if (file.others.contains(wholeName)) {
                 namedBy = file.path;
                 break;
             }
         }
+        std::optional<std::string> utf8 = NameAsUtf8(wholeName);
+        if (!utf8) {
+            return fail(ChecksProblem::BadOutputName, namedBy);
+        }
+        checks.outputName = *utf8;
     }
     if (checks.outputNamed) {
         const bool isCheckFile =
@@ -235,16 +242,17 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
     }
 
     for (DigestFile& file : files) {
-        if (!file.ofTheSet && !readDigests(file, [&](const std::string& name) {
-                return name == checks.outputName;
-            })) {
+        auto ofTheWhole = [&](const std::string& name) {
+            return name == wholeName || name == checks.outputName;
+        };
+        if (!file.ofTheSet && !readDigests(file, ofTheWhole)) {
             return fail(ChecksProblem::Unreadable, file.path);
         }
         checks.sources.push_back(file.path);
         bool namesAPiece = false;
         bool namesTheWhole = false;
         for (const auto& [name, digest] : file.entries) {
-            if (name == checks.outputName) {
+            if (ofTheWhole(name)) {
                 checks.whole.push_back({file.kind, digest, file.path});
                 namesTheWhole = true;
             } else if (pieceNames.contains(name)) {

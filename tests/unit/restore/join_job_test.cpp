@@ -116,6 +116,7 @@ TEST_F(JoinJobTest, JoinsGoldenSetsCheckedByTheirFiles) {
         {"sfv", "disk.iso.001", "disk.iso", true},       // .sfv of every piece
         {"md5bsd", "notes.txt.001", "notes.txt", true},  // BSD md5 of the whole
         {"sha256sums", "xaa", "x", true},                // SHA256SUMS shared with other files
+        {"md5cp932", "REPORT.001", "報告書.txt", true},  // md5sum's form, the name in CP932
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
