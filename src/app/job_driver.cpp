@@ -18,6 +18,7 @@
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -30,6 +31,7 @@ constexpr const char* kListFailed = "Zltファイルの作成に失敗しまし�
 constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
+constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
 constexpr const char* kTooFewParts =
     "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 
@@ -105,7 +107,7 @@ bool JoinsFromFirstPiece(const std::string& path) {
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
     const std::string input = ChosenPath(inputPath);
     if (input.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     // A count of pieces: the size is the input's divided by it, rounded up, so that there are
@@ -116,8 +118,8 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         if (const std::int64_t size = FileSize(input); size > 0) {
             const std::int64_t pieceSize = (size + options.cutParts - 1) / options.cutParts;
             if (pieceSize > std::numeric_limits<std::int32_t>::max()) {
-                ShowMessage(host, kTooFewParts);
-                ShowMessage(host, kSplitFailed);
+                ShowMessage(host, Tr(kTooFewParts));
+                ShowMessage(host, Tr(kSplitFailed));
                 return 1;
             }
             cutSize = static_cast<std::int32_t>(pieceSize);
@@ -129,28 +131,27 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
     if (job.Split() != 0) {
-        ShowMessage(host, kSplitFailed);
+        ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
     if (pieces != 0 && pieces < options.cutParts) {
-        ShowMessage(host, "ファイルが小さいため、" + Itoa(options.cutParts) + " 個ではなく " +
-                              Itoa(pieces) + " 個に分割しました。");
+        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
     }
     int result = 0;
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
-        ShowMessage(host, kBatchFailed);
+        ShowMessage(host, Tr(kBatchFailed));
         result = 1;
     }
     if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
-        ShowMessage(host, kListFailed);
+        ShowMessage(host, Tr(kListFailed));
         result = 1;
     }
     if (options.sumFile == 1 && job.WriteSumFile() != 0) {
-        ShowMessage(host, kSumFailed);
+        ShowMessage(host, Tr(kSumFailed));
         result = 1;
     }
     if (options.shFile == 1 && job.WriteShFile() != 0) {
-        ShowMessage(host, kShFailed);
+        ShowMessage(host, Tr(kShFailed));
         result = 1;
     }
     return result;
@@ -159,7 +160,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
     const std::string list = ChosenPath(listPath);
     if (list.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     // With no folder stored the list's own path stands in: the job takes its folder.
@@ -168,7 +169,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     if (JoinsFromFirstPiece(list)) {
         CJoinJob job(host, list, folder, options.message);
         if (job.Restore() != 0) {
-            ShowMessage(host, kRestoreFailed);
+            ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
         return 0;
@@ -176,7 +177,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     const std::string dest = folder.empty() ? list : folder;
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
-        ShowMessage(host, kRestoreFailed);
+        ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }
     return 0;

@@ -19,6 +19,7 @@
 #include "progress/job_progress_dlg.h"
 #include "restore/restore_messages.h"
 #include "split/split_job.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -52,7 +53,7 @@ CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::s
       m_confirmEach(confirmEach) {}
 
 bool CJoinJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, restore_text::kStopQuestion);
+    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
 }
 
 void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -64,17 +65,17 @@ std::int32_t CJoinJob::Restore() {
     m_proven = false;
     m_removable.clear();
     m_identities.clear();
-    if (AskToStop(restore_text::kStart)) {
+    if (AskToStop(Tr(restore_text::kStart))) {
         return 1;
     }
     const PathParts given = SplitPath(m_firstPiece);
     const bool namedLikeAPiece = !PieceNaming::ForFirstPiece(given.name + given.extension).empty();
     switch (ForeignVolumeOf(m_firstPiece, namedLikeAPiece)) {
         case ForeignVolume::Rar:
-            ShowWithPath(join_text::kRarVolume, m_firstPiece);
+            ShowWithPath(Tr(join_text::kRarVolume), m_firstPiece);
             return 1;
         case ForeignVolume::SplitZip:
-            ShowWithPath(join_text::kSplitZip, m_firstPiece);
+            ShowWithPath(Tr(join_text::kSplitZip), m_firstPiece);
             return 1;
         case ForeignVolume::None:
             break;
@@ -85,22 +86,22 @@ std::int32_t CJoinJob::Restore() {
         case SetProblem::None:
             break;
         case SetProblem::NotAFirstPiece:
-            ShowWithPath(join_text::kNotAFirstPiece, found.path);
+            ShowWithPath(Tr(join_text::kNotAFirstPiece), found.path);
             return 1;
         case SetProblem::NotTheFirst:
-            ShowWithPath(join_text::kNotTheFirst, found.path);
+            ShowWithPath(Tr(join_text::kNotTheFirst), found.path);
             return 1;
         case SetProblem::Gap:
-            ShowWithPath(join_text::kGap, found.path);
+            ShowWithPath(Tr(join_text::kGap), found.path);
             return 1;
         case SetProblem::NotRegular:
-            ShowWithPath(restore_text::kPieceOpenFailed, found.path);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), found.path);
             return 1;
         case SetProblem::UnequalSizes:
-            ShowWithPath(join_text::kUnequalSizes, found.path);
+            ShowWithPath(Tr(join_text::kUnequalSizes), found.path);
             return 1;
         case SetProblem::FolderUnreadable:
-            ShowWithPath(join_text::kFolderUnreadable, found.path);
+            ShowWithPath(Tr(join_text::kFolderUnreadable), found.path);
             return 1;
     }
     const PieceSet& set = *found.set;
@@ -110,19 +111,19 @@ std::int32_t CJoinJob::Restore() {
         case ChecksProblem::None:
             break;
         case ChecksProblem::Unreadable:
-            ShowWithPath(restore_text::kSumFileUnreadable, read.path);
+            ShowWithPath(Tr(restore_text::kSumFileUnreadable), read.path);
             return 1;
         case ChecksProblem::MissingPiece:
-            ShowWithPath(join_text::kMissingPiece, read.path);
+            ShowWithPath(Tr(join_text::kMissingPiece), read.path);
             return 1;
         case ChecksProblem::NotInChecks:
-            ShowWithPath(restore_text::kNotInSumFile, read.path);
+            ShowWithPath(Tr(restore_text::kNotInSumFile), read.path);
             return 1;
         case ChecksProblem::BadOutputName:
-            ShowWithPath(join_text::kBadOutputName, read.path);
+            ShowWithPath(Tr(join_text::kBadOutputName), read.path);
             return 1;
         case ChecksProblem::SizeDiffers:
-            ShowWithPath(join_text::kSizeDiffers, read.path);
+            ShowWithPath(Tr(join_text::kSizeDiffers), read.path);
             return 1;
     }
     const SetChecks& checks = read.checks;
@@ -133,13 +134,13 @@ std::int32_t CJoinJob::Restore() {
     for (const PieceFile& piece : set.pieces) {
         if ((outFolder == set.folder && piece.name == checks.outputName) ||
             SameFile(outputPath, set.folder + piece.name)) {
-            ShowWithPath(restore_text::kOutputIsInput, outputPath);
+            ShowWithPath(Tr(restore_text::kOutputIsInput), outputPath);
             return 1;
         }
     }
     for (const std::string& source : checks.sources) {
         if (source == outputPath || SameFile(outputPath, source)) {
-            ShowWithPath(restore_text::kOutputIsInput, outputPath);
+            ShowWithPath(Tr(restore_text::kOutputIsInput), outputPath);
             return 1;
         }
     }
@@ -147,18 +148,18 @@ std::int32_t CJoinJob::Restore() {
     const bool outputThere = ::lstat(outputPath.c_str(), &status) == 0;
     // Never a link or anything but a regular file of that name is replaced.
     if (outputThere && !S_ISREG(status.st_mode)) {
-        ShowWithPath(restore_text::kOutputCreateFailed, outputPath);
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }
     // A name only guessed from the pieces may be another file's: it is replaced only when asked.
     if (outputThere && !checks.outputNamed &&
-        !AskYesNo(m_host, outputPath + join_text::kReplaceQuestionSuffix)) {
+        !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
         return 1;
     }
 
     JoinRun run(m_host);
     if (!run.output.Create(outFolder, outputPath)) {
-        ShowWithPath(restore_text::kOutputCreateFailed, outputPath);
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }
     run.buffer = MakeCopyBuffer(kCopyBufferSize);
@@ -182,29 +183,30 @@ std::int32_t CJoinJob::Restore() {
     std::vector<Identity> identities;
     for (const PieceFile& piece : set.pieces) {
         const std::string path = set.folder + piece.name;
-        if (AskToStop(path + restore_text::kPieceQuestionSuffix)) {
+        if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {path}))) {
             return 1;
         }
         if (!run.piece.Open(path, CFile::modeRead)) {
-            ShowWithPath(restore_text::kPieceOpenFailed, path);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
             return 1;
         }
         struct stat opened, built;
         if (::fstat(run.piece.Descriptor(), &opened) != 0 ||
             ::fstat(output.Descriptor(), &built) != 0) {
-            ShowWithPath(restore_text::kPieceOpenFailed, path);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
             return 1;
         }
         if (opened.st_dev == built.st_dev && opened.st_ino == built.st_ino) {
-            ShowWithPath(restore_text::kOutputIsInput, path);
+            ShowWithPath(Tr(restore_text::kOutputIsInput), path);
             return 1;
         }
         if (opened.st_size != piece.size) {
-            ShowWithPath(join_text::kPieceChanged, path);
+            ShowWithPath(Tr(join_text::kPieceChanged), path);
             return 1;
         }
         identities.push_back({opened.st_dev, opened.st_ino});
-        run.progress.SetStatusText(piece.name + restore_text::kStatusMiddle + checks.outputName);
+        run.progress.SetStatusText(
+            Format(Tr(restore_text::kStatus), {piece.name, checks.outputName}));
         // Exactly the size looked at ahead: a piece that grows or shrinks meanwhile is caught.
         std::int64_t left = piece.size;
         for (;;) {
@@ -212,7 +214,7 @@ std::int32_t CJoinJob::Restore() {
                 std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
             const std::size_t got = run.piece.Read(run.buffer.get(), want == 0 ? 1 : want);
             if (want == 0 ? got != 0 : got < want) {
-                ShowWithPath(join_text::kPieceChanged, path);
+                ShowWithPath(Tr(join_text::kPieceChanged), path);
                 return 1;
             }
             if (want == 0) {
@@ -229,11 +231,11 @@ std::int32_t CJoinJob::Restore() {
             pieceHasher.Finish();
             auto expected = checks.pieces.find(piece.name);
             if (expected != checks.pieces.end() && !Matches(expected->second, pieceHasher)) {
-                ShowWithPath(restore_text::kPieceDamaged, path);
+                ShowWithPath(Tr(restore_text::kPieceDamaged), path);
                 return 1;
             }
         }
-        if (run.progress.PollCancel() && AskYesNo(m_host, restore_text::kStopQuestion)) {
+        if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
             return 1;
         }
         run.progress.StepIt();
@@ -242,13 +244,13 @@ std::int32_t CJoinJob::Restore() {
     if (wholeHasher.Wants()) {
         wholeHasher.Finish();
         if (!Matches(checks.whole, wholeHasher)) {
-            ShowWithPath(restore_text::kPieceDamaged, outputPath);
+            ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
             return 1;
         }
     }
     run.waitCursor.reset();
     if (!run.output.Commit()) {
-        ShowWithPath(restore_text::kOutputCreateFailed, outputPath);
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }
     m_proven = checks.Proves(set);
@@ -267,7 +269,7 @@ std::int32_t CJoinJob::Restore() {
 
 std::int32_t CJoinJob::RemovePieces() {
     if (!m_proven) {
-        ShowMessage(m_host, join_text::kNotRemovedUnproven);
+        ShowMessage(m_host, Tr(join_text::kNotRemovedUnproven));
         return 1;
     }
     std::int32_t result = 0;
@@ -276,12 +278,12 @@ std::int32_t CJoinJob::RemovePieces() {
         struct stat status;
         if (::stat(path.c_str(), &status) != 0 || status.st_dev != m_identities[k].device ||
             status.st_ino != m_identities[k].inode) {
-            ShowWithPath(join_text::kNotRemovedChanged, path);
+            ShowWithPath(Tr(join_text::kNotRemovedChanged), path);
             result = 1;
             continue;
         }
         if (::unlink(path.c_str()) != 0) {
-            ShowWithPath(join_text::kRemoveFailed, path);
+            ShowWithPath(Tr(join_text::kRemoveFailed), path);
             result = 1;
         }
     }

@@ -1,3 +1,4 @@
+// untranslated file: the batch file's text, the same bytes in every language.
 // The restore batch file: a DOS command script beside the pieces that checks every piece is
 // there and joins them with copy /b, for machines without Zelto.
 #include <optional>

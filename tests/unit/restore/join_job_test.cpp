@@ -324,7 +324,7 @@ TEST_F(JoinJobTest, AGuessedNameIsReplacedOnlyWhenAsked) {
     host.Answers({Answer::No});
     EXPECT_EQ(Join("DATA.001"), 1);
     EXPECT_EQ(host.BoxTexts(),
-              std::vector<std::string>{dir / "DATA" + join_text::kReplaceQuestionSuffix});
+              std::vector<std::string>{dir / "DATA" + " は既にあります。置き換えますか?"});
     EXPECT_EQ(Snapshot(dir.Path()), before);
 
     host.boxes.clear();

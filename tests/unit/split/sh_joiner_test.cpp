@@ -1,6 +1,7 @@
 // The sh joiner, run for real: scripts for real sets of pieces, under dash, busybox sh and
 // bash in POSIX mode, with hostile names, damaged sets, stripped-down PATHs and signals.
 #include "split/sh_joiner.h"
+#include "text/language.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -72,6 +73,8 @@ struct ShellRun {
 struct ShellEnv {
     std::string path;    // PATH for the script; empty: the test's own
     std::string cdpath;  // CDPATH for the script; empty: unset
+    // Locale variables to set (a null value unsets); the test's own LANGUAGE=ja otherwise.
+    std::vector<std::pair<const char*, const char*>> locale = {};
 };
 
 // Runs `shell args...` with stdin from /dev/null. An alarm ends a shell that blocks, and
@@ -104,6 +107,9 @@ ShellRun RunShell(const Shell& shell, const Strings& args, const std::string& cw
             ::unsetenv("CDPATH");
         } else {
             ::setenv("CDPATH", options.cdpath.c_str(), 1);
+        }
+        for (const auto& [name, value] : options.locale) {
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
         }
         // GNU ls would show sizes in these units: the script must not let them in.
         ::setenv("BLOCK_SIZE", "human-readable", 1);
@@ -250,6 +256,69 @@ TEST_F(ShJoinerTest, RebuildsTheFileUnderEachShellForHostileNames) {
             fs::remove_all(setDir);
             fs::remove_all(decoy);
         }
+    }
+}
+
+// The script is the same bytes for every reader; it speaks the language of the locale it runs
+// in, chosen as the programs choose theirs.
+TEST_F(ShJoinerTest, SpeaksTheLanguageOfTheLocaleItRunsIn) {
+    using Locale = std::vector<std::pair<const char*, const char*>>;
+    const Locale none = {
+        {"LANGUAGE", nullptr}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}};
+    auto with = [&](Locale given) {
+        Locale all = none;
+        all.insert(all.end(), given.begin(), given.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        Locale locale;
+        bool japanese;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", none, false},
+        {"LANG=ja_JP.UTF-8", with({{"LANG", "ja_JP.UTF-8"}}), true},
+        {"LC_ALL=C over LANG=ja", with({{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}), false},
+        {"LC_MESSAGES=ja over LANG=C", with({{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "C"}}), true},
+        {"LANGUAGE=en:ja first", with({{"LANGUAGE", "en:ja"}, {"LANG", "ja_JP.UTF-8"}}), false},
+        {"LANGUAGE empty", with({{"LANGUAGE", ""}, {"LANG", "en_US.UTF-8"}}), false},
+        {"LANGUAGE=ja over LC_ALL=C", with({{"LANGUAGE", "ja"}, {"LC_ALL", "C"}}), true},
+    };
+    const Shell& shell = Shells().front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeSet("data.bin", {1000, 517});
+        const std::string text = scriptText;
+        ShellRun run = Join(shell, {"", "", c.locale});
+        EXPECT_EQ(run.status, 0) << run.err;
+        if (c.japanese) {
+            EXPECT_NE(run.out.find("data.binの復元に成功しました"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out,
+                      "\n----- Zelto restore script -----\n\n data.bin.000 ..... joining\n"
+                      " data.bin.001 ..... joining\nThe checksum matches.\n\n data.bin restored "
+                      "successfully\n\n---------------- Done -----------------\n\n");
+        }
+        fs::remove(Output());
+        fs::remove(Piece(1));
+        run = Join(shell, {"", "", c.locale});
+        EXPECT_EQ(run.status, 1);
+        if (c.japanese) {
+            EXPECT_NE(run.err.find("data.bin.001 がありません。"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err,
+                      "error) data.bin.001 is missing.\n"
+                      "error) Pieces are missing or have the wrong size.\n"
+                      "error) Check that all the pieces are there, and run this again.\n"
+                      "\n---------------- Error ----------------\n\n");
+        }
+        fs::remove_all(setDir);
+        // Nothing of the writing program's language goes into the script.
+        SetLanguage(c.japanese ? Language::English : Language::Japanese);
+        MakeSet("data.bin", {1000, 517});
+        SetLanguage(LanguageFromEnvironment());
+        EXPECT_EQ(scriptText, text);
+        fs::remove_all(setDir);
     }
 }
 
