@@ -101,6 +101,8 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         ShowMessage(host, Tr(kShFailed));
         result = 1;
     }
+    // Success is said only of files that a power cut now would not take away.
+    job.MakeDurable();
     return result;
 }
 

@@ -212,6 +212,7 @@ std::int32_t CRestoreJob::Restore() {
 
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
     CFile& output = run.output.File();
+    std::int64_t written = 0;
     while (remaining != 0) {
         if (AskToStop(Tr(restore_text::kReadListQuestion))) {
             return 1;
@@ -240,6 +241,8 @@ std::int32_t CRestoreJob::Restore() {
                 break;
             }
             output.Write(buffer, got);
+            written += static_cast<std::int64_t>(got);
+            run.output.Written(written);
             if (checking) {
                 run.hasher->Add(got);
             }

@@ -89,6 +89,8 @@ std::int32_t CSplitJob::WriteBatchFile() {
     file.WriteString("goto END\n");
     file.WriteString("\n");
     file.WriteString(":END\n");
+    file.Flush();
+    Written(file.File());
     file.Close();
     return 0;
 }

@@ -54,6 +54,7 @@ std::int32_t CSplitJob::WriteShFile() {
         return 1;
     }
     file.Write(script.data(), script.size());
+    Written(file);
     file.Close();
     return 0;
 }

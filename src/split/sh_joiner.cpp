@@ -6,7 +6,9 @@
 #include "split/sh_joiner.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/control_bytes.h"
 
@@ -83,7 +85,7 @@ constexpr std::string_view kRefusal =
 constexpr std::string_view kFunctions = R"(
 # 名前を分けたり展開したりせず、ls の大きさはバイト数のまま。
 set -f
-unset IFS BLOCK_SIZE LS_BLOCK_SIZE
+unset IFS BLOCK_SIZE LS_BLOCK_SIZE QUOTING_STYLE
 work=
 bad=0
 
@@ -131,39 +133,77 @@ trap 'cleanup; error "中断しました。" "Interrupted."; exit 1' HUP INT TER
 # ファイルのバイト数。ls -lnL の5番目の欄で、リンクはたどります（wc -c には
 # ファイルを全部読むものがあります）。
 size_of() {
-	listing=$(ls -lnL -- "$1") || return 1
-	set -- $listing
+	entry=$(ls -lnL -- "$1") || return 1
+	set -- $entry
 	printf '%s\n' "$5"
 }
 
-# 分割ファイルがない、通常のファイルでない、分割したときの大きさでない、のどれかなら
-# 知らせて、結合を始めません。
+# 一度の ls で、引数の分割ファイル（./名前）すべての一覧を $listing に入れます。
+# ls は名前をバイト順に並べるので、引数もその順に書いてあります。
+list_pieces() {
+	listing=$(LC_ALL=C ls -lnLd -- "$@" 2>/dev/null)
+}
+
+field5() {
+	actual=$5
+}
+
+# 分割ファイルがない、通常のファイルでない、読めない、分割したときの大きさでない、の
+# どれかなら知らせて、結合を始めません。引数は名前、分割したときの大きさ、一覧の大きさ。
 check_piece() {
 	if [ ! -e "./$1" ] && [ ! -L "./$1" ]; then
 		error "$1 がありません。" "$1 is missing."
 	elif [ ! -f "./$1" ]; then
 		error "$1 は通常のファイルではありません。" "$1 is not a regular file."
-	elif [ ! -r "./$1" ]; then
+	elif [ ! -r "./$1" ] || [ -z "$3" ]; then
 		error "$1 を読めません。" "Cannot read $1."
-	elif ! actual=$(size_of "./$1"); then
-		error "$1 を読めません。" "Cannot read $1."
-	elif [ "$actual" != "$2" ]; then
-		error "$1 の大きさが違います（$2 バイトのはずが $actual バイトです）。" \
-			"$1 has the wrong size ($actual bytes instead of $2)."
+	elif [ "$3" != "$2" ]; then
+		error "$1 の大きさが違います（$2 バイトのはずが $3 バイトです）。" \
+			"$1 has the wrong size ($3 bytes instead of $2)."
 	else
 		return 0
 	fi
 	bad=1
 }
 
-join_piece() {
-	if [ -n "$ja" ]; then
-		printf ' %s .....復元中\n' "$1"
-	else
-		printf ' %s ..... joining\n' "$1"
-	fi
-	if ! cat -- "./$1" >> "$work/part"; then
-		error "$1 を結合できませんでした。" "Could not join $1."
+# 引数は list_pieces と同じ順の「./名前」と大きさの組。一覧の各行は名前で終わります
+# （名前に / はないので、ほかの分割ファイルの行と取り違えることはありません）。
+# 一覧に行のない分割ファイルは、ないか読めないものです。
+check_pieces() {
+	IFS='
+'
+	for line in $listing; do
+		unset IFS
+		while [ $# -gt 0 ]; do
+			case $line in
+			*" $1") break ;;
+			esac
+			check_piece "${1#./}" "$2" ""
+			shift 2
+		done
+		[ $# -gt 0 ] || break
+		field5 $line
+		check_piece "${1#./}" "$2" "$actual"
+		shift 2
+	done
+	unset IFS
+	while [ $# -gt 0 ]; do
+		check_piece "${1#./}" "$2" ""
+		shift 2
+	done
+}
+
+# 引数の分割ファイル（./名前、結合する順）を一度の cat で結合します。
+join_pieces() {
+	for piece in "$@"; do
+		if [ -n "$ja" ]; then
+			printf ' %s .....復元中\n' "${piece#./}"
+		else
+			printf ' %s ..... joining\n' "${piece#./}"
+		fi
+	done
+	if ! cat -- "$@" >> "$work/part"; then
+		error "$output を結合できませんでした。" "Could not join $output."
 		fail
 	fi
 }
@@ -264,6 +304,29 @@ printf '%s\n\n' "$said"
 exit 0
 )";
 
+// At most this many pieces, and names of at most this many bytes, to one ls or cat.
+constexpr std::size_t kBatchPieces = 4096;
+constexpr std::size_t kBatchNameBytes = 64 * 1024;
+
+// The pieces in join order, cut into runs that one command line carries.
+std::vector<std::span<const ShJoinerPiece>> Batches(const std::vector<ShJoinerPiece>& pieces) {
+    std::vector<std::span<const ShJoinerPiece>> batches;
+    std::size_t start = 0, bytes = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::size_t size = pieces[k].name.size() + 8;  // "./", the quotes, the blank
+        if (k > start && (k - start == kBatchPieces || bytes + size > kBatchNameBytes)) {
+            batches.emplace_back(pieces.data() + start, k - start);
+            start = k;
+            bytes = 0;
+        }
+        bytes += size;
+    }
+    if (start < pieces.size()) {
+        batches.emplace_back(pieces.data() + start, pieces.size() - start);
+    }
+    return batches;
+}
+
 }  // namespace
 
 std::string ShJoinerScript(const ShJoinerSet& set) {
@@ -285,13 +348,30 @@ std::string ShJoinerScript(const ShJoinerSet& set) {
     script += "output_size=" + ShQuote(std::to_string(total)) + "\n";
     script += "output_sha256=" + ShQuote(set.sha256Hex.value_or("")) + "\n";
     script += kFunctions;
-    for (const ShJoinerPiece& piece : set.pieces) {
-        script +=
-            "check_piece " + ShQuote(piece.name) + " " + ShQuote(std::to_string(piece.size)) + "\n";
+    // The pieces go to ls and cat a batch at a time: a few processes for the whole set, and
+    // each command line far below any system's limit on the size of its arguments.
+    for (const auto& batch : Batches(set.pieces)) {
+        std::vector<const ShJoinerPiece*> sorted;
+        for (const ShJoinerPiece& piece : batch) {
+            sorted.push_back(&piece);
+        }
+        // Byte order, as ls lists its operands in the C locale.
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const ShJoinerPiece* a, const ShJoinerPiece* b) { return a->name < b->name; });
+        std::string list = "list_pieces", check = "check_pieces";
+        for (const ShJoinerPiece* piece : sorted) {
+            list += " " + ShQuote("./" + piece->name);
+            check += " " + ShQuote("./" + piece->name) + " " + ShQuote(std::to_string(piece->size));
+        }
+        script += list + "\n" + check + "\n";
     }
     script += kCheckAndJoin;
-    for (const ShJoinerPiece& piece : set.pieces) {
-        script += "join_piece " + ShQuote(piece.name) + "\n";
+    for (const auto& batch : Batches(set.pieces)) {
+        std::string join = "join_pieces";
+        for (const ShJoinerPiece& piece : batch) {
+            join += " " + ShQuote("./" + piece.name);
+        }
+        script += join + "\n";
     }
     script += kVerifyAndPlace;
     return script;

@@ -12,6 +12,7 @@
 #include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
 #include "platform/file.h"
+#include "platform/folder_sync.h"
 #include "platform/numbers.h"
 #include "progress/job_progress_dlg.h"
 #include "split/split_messages.h"
@@ -54,6 +55,22 @@ CSplitJob::CSplitJob(UiHost& host, const std::string& inputPath, const std::stri
     if (m_pieceSize >= 1) {
         std::int64_t size = m_source.GetSize();
         m_pieceCount = size / m_pieceSize + (size % m_pieceSize != 0 ? 1 : 0);
+    }
+}
+
+CSplitJob::CSplitJob(CSplitJob&&) noexcept = default;
+CSplitJob::~CSplitJob() = default;
+
+void CSplitJob::Written(const CFile& file) {
+    if (m_sync) {
+        m_sync->Add(file);
+    }
+}
+
+void CSplitJob::MakeDurable() {
+    if (m_sync) {
+        m_sync->Finish();
+        m_sync.reset();
     }
 }
 
@@ -292,6 +309,8 @@ std::int32_t CSplitJob::Split() {
     run.progress.SetRange(0, static_cast<std::int32_t>(m_pieceCount));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    m_sync = std::make_unique<FolderSync>();
+    m_sync->Start(m_target.GetDrive() + m_target.GetDir());
     if (m_willWriteSums) {
         run.buffer.reset();
         run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
@@ -358,6 +377,7 @@ std::int32_t CSplitJob::Split() {
     };
     // Between pieces: the cancel request, the bar, the next number.
     auto finishPiece = [&](bool poll) -> bool {
+        Written(run.piece);
         run.piece.Close();
         if (run.hasher) {
             run.hasher->EndPart();

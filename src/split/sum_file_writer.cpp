@@ -45,6 +45,7 @@ std::int32_t CSplitJob::WriteSumFile() {
     // `sha256sum -c` passes on what our restore and the batch file rebuild.
     text += SumFileLine(*m_wholeDigest, TravelForm(sourceName));
     flush();
+    Written(file);
     file.Close();
     return 0;
 }

@@ -328,12 +328,78 @@ TEST_F(ShJoinerTest, TheTextIsPlainPosixShWithNamesAsSingleQuotedLiterals) {
     EXPECT_EQ(scriptText.find('\r'), std::string::npos);
     EXPECT_EQ(scriptText.find("eval"), std::string::npos);
     EXPECT_NE(scriptText.find("output='it'\\''s.bin'\n"), std::string::npos);
-    EXPECT_NE(scriptText.find("check_piece 'it'\\''s.bin.001' '0'\n"), std::string::npos);
-    EXPECT_NE(scriptText.find("join_piece 'it'\\''s.bin.002'\n"), std::string::npos);
+    EXPECT_NE(scriptText.find(" './it'\\''s.bin.001' '0' "), std::string::npos);
+    EXPECT_NE(scriptText.find("\njoin_pieces './it'\\''s.bin.000' './it'\\''s.bin.001' "
+                              "'./it'\\''s.bin.002'\n"),
+              std::string::npos);
     for (const Shell& shell : Shells()) {
         SCOPED_TRACE(shell.name);
         ShellRun run = RunShell(shell, {"-n", script}, dir.Path(), dir.Path());
         EXPECT_EQ(run.status, 0) << run.err;
+    }
+}
+
+TEST_F(ShJoinerTest, ALargeSetTakesAFewProcessesAndEveryPieceIsStillChecked) {
+    // 10000 pieces: ls lists NAME.1000 before NAME.101, the batches end inside the run, and a
+    // piece's name is the end of another's ("B.12" and "AB.12" would both end in "B.12").
+    constexpr std::size_t kPieces = 10000;
+    const Strings logged = {"ls", "cat"};
+    setDir = dir / "many/";
+    fs::create_directory(setDir);
+    outputName = "DATA.BIN";
+    ShJoinerSet set{outputName, {}, std::nullopt};
+    for (std::size_t i = 0; i < kPieces; ++i) {
+        const std::string name = (i % 2 ? "A" : "") + outputName + PieceSuffix(i);
+        const std::string bytes(1 + i % 3, static_cast<char>('a' + i % 26));
+        WriteFileBytes(setDir + name, bytes);
+        whole += bytes;
+        set.pieces.push_back({name, static_cast<std::int64_t>(bytes.size())});
+    }
+    set.sha256Hex = Sha256Hex(whole, dir.Path());
+    script = setDir + "JOIN.sh";
+    WriteFileBytes(script, ShJoinerScript(set));
+    const std::string victim = setDir + set.pieces[7777].name;
+    const std::string victimBytes = ReadFileBytes(victim);
+    // Stand-ins that count how often they run, then run the real tool.
+    std::vector<Strings> counting;
+    for (const std::string& tool : logged) {
+        counting.push_back(
+            {tool, "echo >> \"" + dir / "runs" + "\"\nexec " + FindTool(tool) + " \"$@\"\n"});
+    }
+    Strings tools = kJoinTools;
+    std::erase_if(tools, [&](const std::string& t) {
+        return std::find(logged.begin(), logged.end(), t) != logged.end();
+    });
+    tools.push_back("sha256sum");
+    const std::string path = FakePath(tools, counting);
+    for (const Shell& shell : Shells()) {
+        for (const char* fault : {"none", "missing", "short"}) {
+            SCOPED_TRACE(std::string(shell.name) + " / " + fault);
+            if (std::string(fault) == "missing") {
+                fs::remove(victim);
+            } else if (std::string(fault) == "short") {
+                fs::resize_file(victim, 0);
+            }
+            ShellRun run = Join(shell, {path, ""});
+            if (std::string(fault) == "none") {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(ReadFileBytes(Output()), whole);
+                EXPECT_NE(run.out.find("チェックサムが一致しました。"), std::string::npos);
+                // ls and cat a few times each for the whole set, ls once more for the result.
+                EXPECT_LE(ReadFileBytes(dir / "runs").size(), 12u);
+                fs::remove(Output());
+            } else {
+                EXPECT_EQ(run.status, 1);
+                const std::string says =
+                    std::string(fault) == "missing"
+                        ? " がありません。"
+                        : " の大きさが違います（2 バイトのはずが 0 バイトです）。";
+                EXPECT_EQ(run.err.find("error) " + set.pieces[7777].name + says), 0u) << run.err;
+                EXPECT_FALSE(FileExists(Output()));
+                WriteFileBytes(victim, victimBytes);
+            }
+            fs::remove(dir / "runs");
+        }
     }
 }
 
