@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-utils xdotool
   desktop-file-utils
   clang-14 libclang-rt-14-dev
-  time
+  time p7zip-full
   dash busybox
   par2
   dpkg-dev debhelper fakeroot lintian appstream bash-completion

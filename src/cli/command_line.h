@@ -40,6 +40,7 @@ struct SplitCommand {
     std::optional<std::int32_t> sumFile;
     std::optional<std::int32_t> shFile;
     std::optional<std::int32_t> recovery;
+    std::optional<std::int32_t> cutParts;
 
     void ApplyTo(SplitOptions& options) const;
 };
