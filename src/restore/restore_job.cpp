@@ -230,8 +230,12 @@ std::int32_t CRestoreJob::Restore() {
             ShowWithPath(restore_text::kOutputIsInput, m_piece.GetPath());
             return 1;
         }
-        run.progress.SetStatusText(m_piece.GetName() + m_piece.GetExt() +
-                                   restore_text::kStatusMiddle + outputShortName);
+        run.progress.SetStatusText(m_piece.GetName() + m_piece.GetExt(),
+                                   restore_text::kStatusMiddle, outputShortName);
+        struct stat pieceStatus {};
+        const std::int64_t pieceSize =
+            ::fstat(run.piece.Descriptor(), &pieceStatus) == 0 ? pieceStatus.st_size : 0;
+        std::int64_t copied = 0;
         for (;;) {
             char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
             std::size_t got = run.piece.Read(buffer, kCopyBufferSize);
@@ -242,7 +246,8 @@ std::int32_t CRestoreJob::Restore() {
             if (checking) {
                 run.hasher->Add(got);
             }
-            run.progress.KeepAlive();
+            copied += static_cast<std::int64_t>(got);
+            run.progress.KeepAlive(copied, pieceSize);
         }
         if (checking) {
             run.hasher->EndPart();

@@ -272,6 +272,15 @@ std::int32_t CSplitJob::Split() {
     if (!CheckPieceCount()) {
         return 1;
     }
+    // A FIFO or a device shows no size, but it is no empty file: it gets the boxes a folder
+    // gets, since neither can be opened as a file to split.
+    if (struct stat status{}; m_source.GetSize() == 0 &&
+                              ::stat(m_source.GetPath().c_str(), &status) == 0 &&
+                              !S_ISREG(status.st_mode)) {
+        ShowMessage(m_host, split_text::kSourceOpenFailed);
+        ShowMessage(m_host, m_source.GetPath());
+        return 1;
+    }
     if (m_source.GetSize() == 0) {
         ShowMessage(m_host, split_text::kEmptyInput);
         ShowMessage(m_host, m_source.GetPath());
@@ -316,7 +325,7 @@ std::int32_t CSplitJob::Split() {
             ShowMessage(m_host, name);
             return false;
         }
-        run.progress.SetStatusText(sourceName + split_text::kStatusMiddle +
+        run.progress.SetStatusText(sourceName, split_text::kStatusMiddle,
                                    PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
@@ -335,6 +344,7 @@ std::int32_t CSplitJob::Split() {
     // file and list made from it would rebuild a different file. What was read is written,
     // and nothing is deleted.
     auto copyBytes = [&](std::int64_t count) -> bool {
+        const std::int64_t pieceSize = count;
         while (count > 0) {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize)));
@@ -346,7 +356,8 @@ std::int32_t CSplitJob::Split() {
             }
             count -= static_cast<std::int64_t>(got);
             if (count > 0) {
-                run.progress.KeepAlive();  // between the chunks of a large piece
+                // Between the chunks of a large piece.
+                run.progress.KeepAlive(pieceSize - count, pieceSize);
             }
         }
         return true;
