@@ -9,6 +9,7 @@
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -72,7 +73,7 @@ std::string ChosenPath(const std::string& given) {
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
     const std::string input = ChosenPath(inputPath);
     if (input.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
@@ -80,33 +81,35 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
     if (job.Split() != 0) {
-        ShowMessage(host, kSplitFailed);
+        ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
     int result = 0;
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
-        ShowMessage(host, kBatchFailed);
+        ShowMessage(host, Tr(kBatchFailed));
         result = 1;
     }
     if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
-        ShowMessage(host, kListFailed);
+        ShowMessage(host, Tr(kListFailed));
         result = 1;
     }
     if (options.sumFile == 1 && job.WriteSumFile() != 0) {
-        ShowMessage(host, kSumFailed);
+        ShowMessage(host, Tr(kSumFailed));
         result = 1;
     }
     if (options.shFile == 1 && job.WriteShFile() != 0) {
-        ShowMessage(host, kShFailed);
+        ShowMessage(host, Tr(kShFailed));
         result = 1;
     }
+    // Success is said only of files that a power cut now would not take away.
+    job.MakeDurable();
     return result;
 }
 
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
     const std::string list = ChosenPath(listPath);
     if (list.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     // With no folder stored the list's own path stands in: the job takes its folder.
@@ -115,7 +118,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     const std::string dest = folder.empty() ? list : folder;
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
-        ShowMessage(host, kRestoreFailed);
+        ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }
     return 0;

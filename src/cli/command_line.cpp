@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "settings/folder_path.h"
+#include "text/catalogue.h"
 
 namespace zelto::cli {
 
@@ -62,8 +63,9 @@ std::optional<std::int64_t> ParseDigits(std::string_view text, std::int64_t limi
 std::int32_t ParseFirstNumber(std::string_view text) {
     std::optional<std::int64_t> value = ParseDigits(text, kMaxInt32);
     if (!value) {
-        throw UsageError("最初の番号 " + Quoted(text) +
-                         " が正しくありません。0 から 2147483647 までの数を指定してください。");
+        throw UsageError(Format(
+            Tr("最初の番号 %1 が正しくありません。0 から 2147483647 までの数を指定してください。"),
+            {Quoted(text)}));
     }
     return static_cast<std::int32_t>(*value);
 }
@@ -83,25 +85,25 @@ std::vector<std::string> ReadOptions(int argc, char** argv, const char* shortOpt
         const std::string given = argv[optind - 1];
         if (code == '?') {
             bool shortOption = optopt != 0 && !given.starts_with("--");
-            throw UsageError("不明なオプション " +
-                             Quoted(shortOption ? std::string("-") + char(optopt) : given) +
-                             " です。");
+            throw UsageError(
+                Format(Tr("不明なオプション %1 です。"),
+                       {Quoted(shortOption ? std::string("-") + char(optopt) : given)}));
         }
         if (code == ':') {
-            throw UsageError("オプション " + Quoted(given) + " には値が必要です。");
+            throw UsageError(Format(Tr("オプション %1 には値が必要です。"), {Quoted(given)}));
         }
         take(code, optarg ? std::string_view(optarg) : std::string_view());
     }
     return std::vector<std::string>(argv + optind, argv + argc);
 }
 
-// The one file a job command works on.
-std::string SingleOperand(const std::vector<std::string>& operands, const char* what) {
+// The one file a job command works on; `missing` says that none was given.
+std::string SingleOperand(const std::vector<std::string>& operands, const char* missing) {
     if (operands.empty()) {
-        throw UsageError(std::string(what) + "が指定されていません。");
+        throw UsageError(Tr(missing));
     }
     if (operands.size() > 1) {
-        throw UsageError("余分な引数 " + Quoted(operands[1]) + " があります。");
+        throw UsageError(Format(Tr("余分な引数 %1 があります。"), {Quoted(operands[1])}));
     }
     return operands.front();
 }
@@ -214,7 +216,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
     if (!command.flags.help && !command.flags.version) {
-        command.input = SingleOperand(operands, "分割するファイル");
+        command.input = SingleOperand(operands, "分割するファイルが指定されていません。");
     }
     return command;
 }
@@ -247,7 +249,7 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":d:yqh", longOptions, take);
     if (!command.flags.help && !command.flags.version) {
-        command.list = SingleOperand(operands, "復元リストファイル");
+        command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }
     return command;
 }
@@ -276,7 +278,7 @@ VerifyCommand ParseVerifyCommand(int argc, char** argv) {
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":d:h", longOptions, take);
     if (!command.help && !command.version) {
-        command.list = SingleOperand(operands, "復元リストファイル");
+        command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }
     return command;
 }
@@ -295,18 +297,19 @@ SettingsCommand ParseSettingsCommand(int argc, char** argv) {
     }
     if (operands.empty() || operands.front() == "show") {
         if (operands.size() > 1) {
-            throw UsageError("settings show に余分な引数 " + Quoted(operands[1]) + " があります。");
+            throw UsageError(
+                Format(Tr("settings show に余分な引数 %1 があります。"), {Quoted(operands[1])}));
         }
         return command;
     }
     if (operands.front() != "set") {
-        throw UsageError("settings のサブコマンド " + Quoted(operands.front()) +
-                         " は使えません (show か set)。");
+        throw UsageError(Format(Tr("settings のサブコマンド %1 は使えません (show か set)。"),
+                                {Quoted(operands.front())}));
     }
     command.set = true;
     command.assignments.assign(operands.begin() + 1, operands.end());
     if (command.assignments.empty()) {
-        throw UsageError("settings set には NAME=VALUE を 1 つ以上指定してください。");
+        throw UsageError(Tr("settings set には NAME=VALUE を 1 つ以上指定してください。"));
     }
     return command;
 }
@@ -348,10 +351,10 @@ std::int32_t ParsePieceSize(std::string_view text) {
     std::optional<std::int64_t> count = ParseDigits(digits, kMaxInt32);
     if (!count || *count == 0 || *count > kMaxInt32 / unit) {
         throw UsageError(
-            "分割サイズ " + Quoted(text) +
-            " が正しくありません。1 から 2147483647 までのバイト数 (K, M, G を付けると "
-            "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte "
-            "を指定してください。");
+            Format(Tr("分割サイズ %1 が正しくありません。1 から 2147483647 までのバイト数 (K, M, G "
+                      "を付けると 1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte "
+                      "を指定してください。"),
+                   {Quoted(text)}));
     }
     return static_cast<std::int32_t>(*count * unit);
 }

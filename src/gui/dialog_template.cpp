@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+#include "gui/resources.h"
+
 namespace zelto::gui {
 
 namespace {
@@ -59,7 +61,7 @@ bool ReadControl(const QJsonObject& object, int index, ControlTemplate& control,
             QStringLiteral("%1: unknown kind \"%2\"").arg(where, object.value("kind").toString()));
     }
     control.kind = *kind;
-    control.text = object.value("text").toString();
+    control.text = Translated(object.value("text").toString());
     control.flags = ReadStrings(object, "flags");
     return ReadInt(object, "id", control.id, error, where) &&
            ReadInt(object, "x", control.x, error, where) &&
@@ -94,7 +96,7 @@ std::optional<DialogTemplate> DialogTemplate::Parse(const QByteArray& json, QStr
         !ReadInt(root, "h", dialog.h, error, where)) {
         return std::nullopt;
     }
-    dialog.caption = root.value("caption").toString();
+    dialog.caption = Translated(root.value("caption").toString());
     QJsonObject font = root.value("font").toObject();
     dialog.fontFace = font.value("face").toString();
     dialog.fontPoints = font.value("points").toInt(9);

@@ -23,6 +23,7 @@
 #include "platform/blanks.h"
 #include "platform/file.h"
 #include "settings/option_store.h"
+#include "text/catalogue.h"
 
 namespace zelto::gui {
 
@@ -113,9 +114,9 @@ void CMainDlg::OnOK() {
     } catch (const CFileException& error) {
         ShowMessage(m_host, FileErrorMessage(error));
     } catch (const std::bad_alloc&) {
-        ShowMessage(m_host, "メモリが不足しています。");
+        ShowMessage(m_host, Tr("メモリが不足しています。"));
     } catch (const std::exception& error) {
-        ShowMessage(m_host, std::string("処理を続けられませんでした: ") + error.what());
+        ShowMessage(m_host, Format(Tr("処理を続けられませんでした: %1"), {error.what()}));
     }
     m_jobRunning = false;
     // Closed during the job and then stopped by the user's answer: the window goes now. A

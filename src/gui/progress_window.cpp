@@ -68,19 +68,19 @@ void QtProgressView::Destroy() {
 void QtProgressView::SetStatusText(const std::string& text) {
     if (m_window) {
         m_window->StatusLine()->setText(QString::fromStdString(text));
+        m_window->StatusLine()->setToolTip(QString());
     }
 }
 
-void QtProgressView::SetStatusNames(const std::string& first, const std::string& middle,
+void QtProgressView::SetStatusNames(const std::string& pattern, const std::string& first,
                                     const std::string& second) {
     if (!m_window) {
         return;
     }
     QLabel* line = m_window->StatusLine();
-    const QString whole = QString::fromStdString(first + middle + second);
-    line->setText(ElideNames(line->fontMetrics(), line->contentsRect().width(),
-                             QString::fromStdString(first), QString::fromStdString(middle),
-                             QString::fromStdString(second)));
+    const QString whole = QString::fromStdString(Format(pattern, {first, second}));
+    line->setText(ElideNames(line->fontMetrics(), line->contentsRect().width(), pattern,
+                             QString::fromStdString(first), QString::fromStdString(second)));
     line->setToolTip(line->text() == whole ? QString() : whole);
 }
 
@@ -139,13 +139,16 @@ void QtProgressView::KeepAlive() {
     DrainEvents();
 }
 
-QString ElideNames(const QFontMetrics& metrics, int width, const QString& first,
-                   const QString& middle, const QString& second) {
-    const QString whole = first + middle + second;
+QString ElideNames(const QFontMetrics& metrics, int width, const std::string& pattern,
+                   const QString& first, const QString& second) {
+    auto line = [&](const QString& a, const QString& b) {
+        return QString::fromStdString(Format(pattern, {a.toStdString(), b.toStdString()}));
+    };
+    const QString whole = line(first, second);
     if (metrics.horizontalAdvance(whole) <= width) {
         return whole;
     }
-    const int room = std::max(width - metrics.horizontalAdvance(middle), 0);
+    const int room = std::max(width - metrics.horizontalAdvance(line({}, {})), 0);
     // A name is cut only when it does not fit in the room it is given.
     auto fit = [&](const QString& name, int nameRoom) {
         return metrics.horizontalAdvance(name) <= nameRoom
@@ -153,10 +156,10 @@ QString ElideNames(const QFontMetrics& metrics, int width, const QString& first,
                    : metrics.elidedText(name, Qt::ElideMiddle, std::max(nameRoom, 0));
     };
     if (metrics.horizontalAdvance(second) <= room / 2) {
-        return fit(first, room - metrics.horizontalAdvance(second)) + middle + second;
+        return line(fit(first, room - metrics.horizontalAdvance(second)), second);
     }
     const QString shownFirst = fit(first, room / 2);
-    return shownFirst + middle + fit(second, room - metrics.horizontalAdvance(shownFirst));
+    return line(shownFirst, fit(second, room - metrics.horizontalAdvance(shownFirst)));
 }
 
 void DrainEvents() {

@@ -58,7 +58,7 @@ class QtProgressView : public ProgressView {
     void Destroy() override;
     void SetStatusText(const std::string& text) override;
     // Each name cut in its middle where the whole line would not fit.
-    void SetStatusNames(const std::string& first, const std::string& middle,
+    void SetStatusNames(const std::string& pattern, const std::string& first,
                         const std::string& second) override;
     void SetBarRange(std::int32_t lower, std::int32_t upper) override;
     void SetBarPos(std::int32_t position) override;
@@ -94,9 +94,10 @@ class QtProgressView : public ProgressView {
 // Serves every pending event until none is left (repaints, clicks, key presses).
 void DrainEvents();
 
-// `first` + `middle` + `second` in at most `width` pixels of `metrics`: as it is when it fits,
-// else with the names cut in their middles ("…"), a name that fits in half the room whole.
-QString ElideNames(const QFontMetrics& metrics, int width, const QString& first,
-                   const QString& middle, const QString& second);
+// `pattern` with `first` for %1 and `second` for %2, in at most `width` pixels of `metrics`: as
+// it is when it fits, else with the names cut in their middles ("…"); a name that fits in half
+// the room is kept whole.
+QString ElideNames(const QFontMetrics& metrics, int width, const std::string& pattern,
+                   const QString& first, const QString& second);
 
 }  // namespace zelto::gui

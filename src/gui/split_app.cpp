@@ -9,6 +9,7 @@
 #include "gui/dialog_template.h"
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
+#include "text/language.h"
 
 namespace zelto::gui {
 
@@ -42,7 +43,10 @@ void CSplitApp::UseDialogFont() {
 }
 
 void CSplitApp::Prepare() {
-    InstallQtTranslations();
+    // Qt speaks English by itself.
+    if (CurrentLanguage() == Language::Japanese) {
+        InstallQtTranslations();
+    }
     UseDialogFont();
     QApplication::setWindowIcon(ResourceIcon(kAppIconId));
     // Lets the desktop match our windows to zelto.desktop (its icon, its name).

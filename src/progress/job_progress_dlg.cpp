@@ -1,5 +1,7 @@
 #include "progress/job_progress_dlg.h"
 
+#include "text/catalogue.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -22,7 +24,7 @@ bool CJobProgressDlg::Create(OwnerWindow* owner) {
         m_ownerDisabled = true;
     }
     // Only string 110 exists; any other caption id gives an empty title.
-    std::string caption = m_captionId == kProgressCaptionId ? kProgressCaption : "";
+    std::string caption = m_captionId == kProgressCaptionId ? Tr(kProgressCaption) : "";
     std::unique_ptr<ProgressView> view = m_host.CreateProgressView();
     if (!view || !view->Create(caption, [this] { OnCancel(); })) {
         ReEnableOwner();
@@ -68,10 +70,10 @@ void CJobProgressDlg::TakeStepOn() {
     }
 }
 
-void CJobProgressDlg::SetStatusText(const std::string& first, const std::string& middle,
+void CJobProgressDlg::SetStatusText(const std::string& pattern, const std::string& first,
                                     const std::string& second) {
     if (m_view) {
-        m_view->SetStatusNames(first, middle, second);
+        m_view->SetStatusNames(pattern, first, second);
     }
 }
 

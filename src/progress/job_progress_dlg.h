@@ -32,8 +32,8 @@ class CJobProgressDlg {
     bool DestroyWindow();
 
     void SetStatusText(const std::string& text);
-    // The status line of a piece: two file names and the text between them.
-    void SetStatusText(const std::string& first, const std::string& middle,
+    // The status line of a piece: `pattern` with the two file names for %1 and %2.
+    void SetStatusText(const std::string& pattern, const std::string& first,
                        const std::string& second);
     void SetRange(std::int32_t lower, std::int32_t upper);
     std::int32_t SetStep(std::int32_t step);

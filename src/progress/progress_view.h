@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "text/catalogue.h"
+
 namespace zelto {
 
 class ProgressView {
@@ -20,11 +22,11 @@ class ProgressView {
     virtual void Destroy() = 0;
 
     virtual void SetStatusText(const std::string& text) = 0;
-    // A status line made of two file names and the text between them. Views that cut a long
+    // A status line naming two files: `pattern` with %1 and %2 for them. Views that cut a long
     // line cut the names, each in its middle, so both ends of each stay readable.
-    virtual void SetStatusNames(const std::string& first, const std::string& middle,
+    virtual void SetStatusNames(const std::string& pattern, const std::string& first,
                                 const std::string& second) {
-        SetStatusText(first + middle + second);
+        SetStatusText(Format(pattern, {first, second}));
     }
     virtual void SetBarRange(std::int32_t lower, std::int32_t upper) = 0;
     virtual void SetBarPos(std::int32_t position) = 0;

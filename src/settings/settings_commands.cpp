@@ -11,6 +11,7 @@
 #include "settings/page_checks.h"
 #include "settings/reg_file.h"
 #include "settings/split_page_model.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -108,13 +109,13 @@ Checked Check(const SettingField& field, const std::string& text) {
             if (text == "0" || text == "1") {
                 return {RegValue::Number(text[0] - '0'), {}};
             }
-            return {std::nullopt, kNotAFlag};
+            return {std::nullopt, Tr(kNotAFlag)};
     }
-    return {std::nullopt, kNotAFlag};
+    return {std::nullopt, Tr(kNotAFlag)};
 }
 
 SetResult NotStored(UiHost& host, const OptionStore& store) {
-    ShowMessage(host, kNotStored);
+    ShowMessage(host, Tr(kNotStored));
     ShowMessage(host, store.Path());
     return SetResult::Refused;
 }
@@ -150,7 +151,7 @@ std::string FormatSettingLine(const SettingLine& line) {
 SetResult SetSettings(UiHost& host, const OptionStore& store,
                       const std::vector<std::string>& assignments, std::string& usageMessage) {
     if (assignments.empty()) {
-        usageMessage = "NAME=VALUE の形で設定を指定してください。";
+        usageMessage = Tr("NAME=VALUE の形で設定を指定してください。");
         return SetResult::UsageError;
     }
     // Every assignment is understood before any value is checked.
@@ -158,12 +159,12 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
     for (const std::string& text : assignments) {
         const std::size_t equals = text.find('=');
         if (equals == std::string::npos) {
-            usageMessage = "NAME=VALUE の形で指定してください: " + text;
+            usageMessage = Format(Tr("NAME=VALUE の形で指定してください: %1"), {text});
             return SetResult::UsageError;
         }
         const SettingField* field = FindField(std::string_view(text).substr(0, equals));
         if (!field) {
-            usageMessage = "不明な設定名です: " + text.substr(0, equals);
+            usageMessage = Format(Tr("不明な設定名です: %1"), {text.substr(0, equals)});
             return SetResult::UsageError;
         }
         parsed.emplace_back(field, text.substr(equals + 1));
@@ -190,8 +191,8 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
     for (OptionStore::KeyValues& key : keys) {
         for (auto& [name, value] : key.values) {
             if (key.keyPath == kCutKey && name == "CutSize" && value == RegValue::Number(0)) {
-                ShowMessage(host, kZeroSizeError);
-                ShowMessage(host, kZeroSizeReplaced);
+                ShowMessage(host, Tr(kZeroSizeError));
+                ShowMessage(host, Tr(kZeroSizeReplaced));
                 value = RegValue::Number(kZeroSizeReplacement);
             }
         }

@@ -27,6 +27,8 @@ struct CliStart {
     bool brokenErr = false;  // stderr a pipe whose reading end is gone
     // Stopped before exec under ptrace (PTRACE_TRACEME); the test then drives it.
     bool traced = false;
+    // The message language, as LANGUAGE (which decides before the other locale variables).
+    const char* language = "ja";
 };
 
 class CliProcess {

@@ -523,10 +523,10 @@ class MainDialogTest : public QObject {
         QVERIFY(view.Create("作業中・・・", [] {}));
         QLabel* line = view.Window()->StatusLine();
         // A short piece name keeps all of it; the long input name takes the cut.
-        view.SetStatusNames(name, " を分割中 ---> ", "R.1");
+        view.SetStatusNames("%1 を分割中 ---> %2", name, "R.1");
         QVERIFY2(line->text().endsWith(QStringLiteral("---> R.1")), qPrintable(line->text()));
         QCOMPARE(line->text().count(QChar(0x2026)), 1);
-        view.SetStatusNames("R.DOC", " を分割中 ---> ", "R.1");
+        view.SetStatusNames("%1 を分割中 ---> %2", "R.DOC", "R.1");
         QCOMPARE(line->text(), QStringLiteral("R.DOC を分割中 ---> R.1"));
         QCOMPARE(line->toolTip(), QString());
     }
