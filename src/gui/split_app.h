@@ -9,7 +9,7 @@ namespace zelto::gui {
 class CSplitApp {
   public:
     // The program's arguments after its own name joined with one blank: the initial input,
-    // taken unchanged.
+    // taken unchanged, but for a first "--", which only says that what follows is no option.
     static QString CommandLineText(const QStringList& arguments);
 
     // Makes Qt's own dialogs and menus (file and folder browsers, the box's editing menu) speak
@@ -25,7 +25,8 @@ class CSplitApp {
     static void Prepare();
 
     // Shows the main dialog until it is closed; the program's exit status.
-    static int Run(int& argc, char** argv);
+    // Qt reads none of the arguments: they are all the input box's.
+    static int Run(int argc, char** argv);
 };
 
 }  // namespace zelto::gui

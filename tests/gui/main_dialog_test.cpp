@@ -15,6 +15,7 @@
 
 #include "file_size_limit.h"
 #include "gui/about_dialog.h"
+#include "gui/help_window.h"
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
@@ -126,6 +127,16 @@ class MainDialogTest : public QObject {
                                                << QStringLiteral("/work/R.zlt.txt") << false;
         QTest::newRow("two names, quotes kept")
             << QStringList{"zelto", "\"a b\"", "c d "} << QStringLiteral("\"a b\" c d ") << false;
+        // Names Qt would read as its own options are names like any other.
+        QTest::newRow("an option of Qt's")
+            << QStringList{"zelto", "-style=x.zlt"} << QStringLiteral("-style=x.zlt") << true;
+        QTest::newRow("-- first is dropped")
+            << QStringList{"zelto", "--", "-reverse"} << QStringLiteral("-reverse") << false;
+        QTest::newRow("-- alone") << QStringList{"zelto", "--"} << QString() << false;
+        QTest::newRow("-- later is kept")
+            << QStringList{"zelto", "a", "--", "b"} << QStringLiteral("a -- b") << false;
+        QTest::newRow("-- twice") << QStringList{"zelto", "--", "--"} << QStringLiteral("--")
+                                  << false;
     }
     void CommandLineIsTheInputUnchanged() {
         QFETCH(QStringList, arguments);
@@ -852,6 +863,60 @@ class MainDialogTest : public QObject {
         QVERIFY(!entries.isEmpty());
         QCOMPARE(entries.last(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)..."));
         QCOMPARE(editingMenu, onEdit);
+    }
+
+    // F1's help window opens beside the main dialog, never over it, on the screen: without a
+    // window manager it could not be moved away.
+    void HelpWindowOpensBesideTheDialog() {
+        DialogUnderTest t;
+        QVERIFY(QTest::qWaitForWindowExposed(&t.dialog));
+        QTest::keyClick(t.Edit(), Qt::Key_F1);
+        HelpWindow* help = t.dialog.Help();
+        QVERIFY(help && help->isVisible());
+        const QRect screen = t.dialog.screen()->availableGeometry();
+        QVERIFY(QTest::qWaitFor([&] { return help->frameGeometry().isValid(); }));
+        QVERIFY2(!help->frameGeometry().intersects(t.dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("help %1,%2 %3x%4")
+                                .arg(help->frameGeometry().x())
+                                .arg(help->frameGeometry().y())
+                                .arg(help->frameGeometry().width())
+                                .arg(help->frameGeometry().height())));
+        QVERIFY(screen.contains(help->frameGeometry()));
+        help->close();
+    }
+
+    void PlaceBesidePicksASideWhereTheWindowFits_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("placed");
+        const QRect big(0, 0, 1920, 1080);
+        QTest::newRow("right, level with the top")
+            << QRect(800, 500, 300, 90) << big << QRect(1108, 500, 420, 360);
+        QTest::newRow("right, moved up to stay on the screen")
+            << QRect(800, 900, 300, 90) << big << QRect(1108, 720, 420, 360);
+        QTest::newRow("left at the right edge")
+            << QRect(1600, 100, 300, 90) << big << QRect(1172, 100, 420, 360);
+        QTest::newRow("below on a narrow screen")
+            << QRect(10, 10, 300, 90) << QRect(0, 0, 500, 1000) << QRect(10, 108, 420, 360);
+        // 1024x768, the dialog in the middle: no side holds it whole; below has the most room.
+        QTest::newRow("smaller, below")
+            << QRect(362, 339, 300, 90) << QRect(0, 0, 1024, 768) << QRect(362, 437, 420, 331);
+        QTest::newRow("no room: at the right, on the screen")
+            << QRect(0, 0, 300, 200) << QRect(0, 0, 400, 300) << QRect(0, 0, 400, 300);
+        QTest::newRow("a screen not at 0,0")
+            << QRect(1920 + 100, 100, 300, 90) << QRect(1920, 0, 1280, 1024)
+            << QRect(2328, 100, 420, 360);
+    }
+    void PlaceBesidePicksASideWhereTheWindowFits() {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, placed);
+        const QRect got = PlaceBeside(owner, QSize(420, 360), screen, QSize(240, 160));
+        QCOMPARE(got, placed);
+        QVERIFY(screen.contains(got));
+        if (placed.size() != screen.size()) {
+            QVERIFY(!got.intersects(owner));
+        }
     }
 
     // Qt's own file dialog and editing menu speak Japanese like the program's windows.
