@@ -55,9 +55,13 @@ std::string LocalPath(const QString& path) {
 }  // namespace
 
 CMainDlg::CMainDlg(const QString& commandLine, QWidget* parent)
+    : CMainDlg(commandLine, std::nullopt, parent) {}
+
+CMainDlg::CMainDlg(const QString& commandLine, std::optional<int> mode, QWidget* parent)
     : TemplateDialog(kMainTemplateId, parent),
-      m_mode(ModeForChosenFile(
-          QString::fromStdString(std::string(TrimBlanks(commandLine.toStdString()))))),
+      m_mode(mode ? *mode
+                  : ModeForChosenFile(QString::fromStdString(
+                        std::string(TrimBlanks(commandLine.toStdString()))))),
       m_inputPath(commandLine.toStdString()),
       m_chooseFile(ChooseWithFileDialog) {
     UpdateData(false);

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include "gui/dialog_builder.h"
 #include "gui/dialog_template.h"
+#include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
 #include "text/language.h"
@@ -15,14 +17,37 @@
 namespace zelto::gui {
 
 QString CSplitApp::CommandLineText(const QStringList& arguments) {
-    QStringList names = arguments.mid(1);
+    QStringList names = arguments.mid(CommandLineMode(arguments) ? 2 : 1);
     if (!names.isEmpty() && names.first() == QStringLiteral("--")) {
         names.removeFirst();
     }
     return names.join(QLatin1Char(' '));
 }
 
+std::optional<int> CSplitApp::CommandLineMode(const QStringList& arguments) {
+    if (arguments.size() < 2) {
+        return std::nullopt;
+    }
+    if (arguments[1] == QLatin1String("--split")) {
+        return kModeSplit;
+    }
+    if (arguments[1] == QLatin1String("--restore")) {
+        return kModeRestore;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Qt's Japanese translations while they are installed.
+QPointer<QTranslator> g_qtJapanese;
+
+}  // namespace
+
 bool CSplitApp::InstallQtTranslations() {
+    if (g_qtJapanese) {
+        return true;
+    }
     auto* translator = new QTranslator(qApp);  // lives as long as the application
     if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                           QStringLiteral("_"),
@@ -30,6 +55,7 @@ bool CSplitApp::InstallQtTranslations() {
         delete translator;
         return false;
     }
+    g_qtJapanese = translator;
     return QCoreApplication::installTranslator(translator);
 }
 
@@ -51,6 +77,9 @@ void CSplitApp::Prepare() {
     // Qt speaks English by itself.
     if (CurrentLanguage() == Language::Japanese) {
         InstallQtTranslations();
+    } else if (g_qtJapanese) {
+        QCoreApplication::removeTranslator(g_qtJapanese);
+        delete g_qtJapanese;
     }
     UseDialogFont();
     QApplication::setWindowIcon(ResourceIcon(kAppIconId));
@@ -71,7 +100,7 @@ int CSplitApp::Run(int argc, char** argv) {
     }
     QApplication app(qtArgc, qtArgv);
     Prepare();
-    CMainDlg dialog(CommandLineText(arguments));
+    CMainDlg dialog(CommandLineText(arguments), CommandLineMode(arguments));
     dialog.exec();
     return 0;
 }

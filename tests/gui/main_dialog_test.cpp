@@ -24,6 +24,7 @@
 #include "progress/job_progress_dlg.h"
 #include "settings/option_store.h"
 #include "temp_dir.h"
+#include "text/language.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -78,7 +79,9 @@ class PaintCounter : public QObject {
 
 // A main dialog whose boxes are answered from a script and recorded.
 struct DialogUnderTest {
-    explicit DialogUnderTest(const QString& commandLine = QString()) : dialog(commandLine) {
+    explicit DialogUnderTest(const QString& commandLine = QString(),
+                             std::optional<int> mode = std::nullopt)
+        : dialog(commandLine, mode) {
         dialog.Host().SetBoxHook([this](const std::string& text, Buttons buttons) {
             boxes.append(QString::fromStdString(text));
             if (onBox) {
@@ -104,6 +107,7 @@ class MainDialogTest : public QObject {
 
   private slots:
     void initTestCase() {
+        SetLanguage(Language::Japanese);  // the texts these tests check
         m_config = std::make_unique<TempDir>();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->Path()));
     }
@@ -137,6 +141,19 @@ class MainDialogTest : public QObject {
             << QStringList{"zelto", "a", "--", "b"} << QStringLiteral("a -- b") << false;
         QTest::newRow("-- twice") << QStringList{"zelto", "--", "--"} << QStringLiteral("--")
                                   << false;
+        // The file managers' actions name the mode first, whatever the file is called.
+        QTest::newRow("--restore on any file")
+            << QStringList{"zelto", "--restore", "/w/D.000"} << QStringLiteral("/w/D.000") << true;
+        QTest::newRow("--split on a list")
+            << QStringList{"zelto", "--split", "/w/R.zlt"} << QStringLiteral("/w/R.zlt") << false;
+        QTest::newRow("--restore alone") << QStringList{"zelto", "--restore"} << QString() << true;
+        QTest::newRow("a mode only as the first argument")
+            << QStringList{"zelto", "/w/a", "--restore"} << QStringLiteral("/w/a --restore")
+            << false;
+        QTest::newRow("a name that only starts like a mode")
+            << QStringList{"zelto", "--restored.zlt"} << QStringLiteral("--restored.zlt") << true;
+        QTest::newRow("-- after the mode") << QStringList{"zelto", "--split", "--", "--restore"}
+                                           << QStringLiteral("--restore") << false;
     }
     void CommandLineIsTheInputUnchanged() {
         QFETCH(QStringList, arguments);
@@ -144,7 +161,7 @@ class MainDialogTest : public QObject {
         QFETCH(bool, restore);
         QString text = CSplitApp::CommandLineText(arguments);
         QCOMPARE(text, input);
-        DialogUnderTest t(text);
+        DialogUnderTest t(text, CSplitApp::CommandLineMode(arguments));
         QCOMPARE(t.dialog.windowTitle(), QStringLiteral("Zelto"));
         QCOMPARE(t.Edit()->text(), input);
         QCOMPARE(t.Radio(kSplitRadioId)->isChecked(), !restore);
