@@ -19,6 +19,7 @@ constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 // Long options without a short form.
 enum LongOnly : int {
     kFirst = 256,
+    kParts,
     kZeroPad,
     kNoZeroPad,
     kBat,
@@ -65,6 +66,16 @@ std::int32_t ParseFirstNumber(std::string_view text) {
     if (!value) {
         throw UsageError(Format(
             Tr("最初の番号 %1 が正しくありません。0 から 2147483647 までの数を指定してください。"),
+            {Quoted(text)}));
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+std::int32_t ParsePartCount(std::string_view text) {
+    std::optional<std::int64_t> value = ParseDigits(text, kMaxInt32);
+    if (!value || *value == 0) {
+        throw UsageError(Format(
+            Tr("分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。"),
             {Quoted(text)}));
     }
     return static_cast<std::int32_t>(*value);
@@ -140,6 +151,7 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
     options.zltFile = zltFile.value_or(options.zltFile);
     options.sumFile = sumFile.value_or(options.sumFile);
     options.shFile = shFile.value_or(options.shFile);
+    options.cutParts = cutParts.value_or(options.cutParts);
 }
 
 void RestoreCommand::ApplyTo(RestoreOptions& options) const {
@@ -152,6 +164,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"size", required_argument, nullptr, 'b'},
         {"dest", required_argument, nullptr, 'd'},
         {"first", required_argument, nullptr, kFirst},
+        {"parts", required_argument, nullptr, kParts},
         {"zero-pad", no_argument, nullptr, kZeroPad},
         {"no-zero-pad", no_argument, nullptr, kNoZeroPad},
         {"bat", no_argument, nullptr, kBat},
@@ -171,6 +184,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {nullptr, 0, nullptr, 0},
     };
     SplitCommand command;
+    bool sizeGiven = false, partsGiven = false;
     auto take = [&](int code, std::string_view value) {
         if (TakeRunFlag(code, command.flags)) {
             return;
@@ -178,6 +192,12 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         switch (code) {
             case 'b':
                 command.cutSize = ParsePieceSize(value);
+                command.cutParts = 0;  // a size given wins over a stored count
+                sizeGiven = true;
+                break;
+            case kParts:
+                command.cutParts = ParsePartCount(value);
+                partsGiven = true;
                 break;
             case 'd':
                 command.cutPath = TidyFolder(std::string(value));
@@ -215,6 +235,9 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         }
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
+    if (sizeGiven && partsGiven) {
+        throw UsageError(Tr("-b/--size と --parts は一緒に指定できません。"));
+    }
     if (!command.flags.help && !command.flags.version) {
         command.input = SingleOperand(operands, "分割するファイルが指定されていません。");
     }

@@ -70,6 +70,39 @@ constexpr CatalogueEntry kEnglish[] = {
     {"チェックサムファイルに記載がないため、確認できません。",
      "The checksum file has no line for this file, so it cannot be checked."},
 
+    // The join from a first piece (src/join/join_messages.h).
+    {"Zltファイルでも、分割されたファイルの最初のファイル (NAME.001、NAME.000、xaa など) でも"
+     "ありません。",
+     "This is neither a restore list nor the first piece of a split file (NAME.001, NAME.000, "
+     "xaa and so on)."},
+    {"最初の分割ファイルではありません。次のファイルから復元してください。",
+     "This is not the first piece. Restore from this file:"},
+    {"分割ファイルが欠けています。次のファイルがありません。",
+     "A piece is missing. This file is not there:"},
+    {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",
+     "The pieces are not all of one size. The piece of another size:"},
+    {"分割ファイルのフォルダーが読めません。", "Cannot read the folder of the pieces."},
+    {"チェックサムファイルに記載された分割ファイルがありません。",
+     "A piece the checksum file names is not there."},
+    {"チェックサムファイルにある復元先の名前が使えません。",
+     "The name the checksum file gives for the restored file cannot be used."},
+    {"分割ファイルの合計の大きさがチェックサムファイルと違います。",
+     "The pieces add up to another size than the checksum file gives."},
+    {"復元中に復元元ファイルが変更されました。", "A piece changed during the restore."},
+    {"%1 は既にあります。置き換えますか?", "%1 exists already. Replace it?"},
+    {"RAR の分割書庫です。unrar x または 7z x で最初の巻から展開してください。",
+     "This is a volume of a RAR archive. Extract it from its first volume with unrar x or 7z x."},
+    {"分割 ZIP 書庫です。zip -s 0 で 1 つにまとめるか、7z x または unzip で展開してください。",
+     "This is a split ZIP archive. Put it together with zip -s 0, or extract it with 7z x or "
+     "unzip."},
+    {"チェックサムファイルがないため、復元したファイルを確認できませんでした。分割ファイルは"
+     "削除しません。",
+     "There is no checksum file, so the restored file could not be checked. The pieces are not "
+     "removed."},
+    {"復元後に変更されたため、削除しませんでした。",
+     "Not removed, as it changed after the restore:"},
+    {"削除できませんでした。", "Could not remove:"},
+
     // The job driver (src/app).
     {"ファイルが指定されてません。", "No file was given."},
     {"ファイルの分割に失敗しました。", "The file could not be split."},
@@ -78,6 +111,10 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。", "The checksum file could not be created."},
     {"shﾌｧｲﾙの作成に失敗しました。", "The sh script could not be created."},
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
+    {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
+     "The file is small: it was cut into %2 pieces, not %1."},
+    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
+     "Too few pieces: one piece would be larger than 2147483647 bytes."},
 
     // File errors (src/platform/file.cpp).
     {"ディスクの空き容量が足りません", "Not enough free disk space"},
@@ -102,6 +139,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "Enter a whole number from 0 to 2147483647."},
     {"1024 バイト以内で入力してください。", "Enter no more than 1024 bytes."},
     {"0 か 1 を指定してください。", "Give 0 or 1."},
+    {"分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。",
+     "Give a number of pieces from 0 (cut by the piece size) to 2147483647."},
     {"設定を保存できませんでした。", "The settings could not be saved."},
     {"NAME=VALUE の形で設定を指定してください。", "Give each setting as NAME=VALUE."},
     {"NAME=VALUE の形で指定してください: %1", "Expected NAME=VALUE: %1"},
@@ -114,6 +153,10 @@ constexpr CatalogueEntry kEnglish[] = {
 
     // zelto-cli (src/cli).
     {"コマンドが指定されていません。", "No command given."},
+    {"分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。",
+     "The number of pieces %1 is not valid. Give a number from 1 to 2147483647."},
+    {"-b/--size と --parts は一緒に指定できません。",
+     "-b/--size and --parts cannot be given together."},
     {"不明なコマンド '%1' です。", "Unknown command '%1'."},
     {"メモリが足りません。", "Out of memory."},
     {"処理を続けられません (%1)。", "Cannot continue (%1)."},
@@ -201,6 +244,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "  -b, --size SIZE   分割サイズ: バイト数 (K, M, G を付けると 1024 倍単位)、または\n"
      "                    640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
+     "      --parts N     分割数: 同じ大きさの N 個に分割する (最後だけ小さい)。\n"
+     "                    -b と一緒には使えません。小さなファイルは N 個より少なくなります\n"
      "  -d, --dest DIR    分割先フォルダ (空なら分割元ファイルのフォルダ)\n"
      "      --first N     最初の番号 (0 以上)\n"
      "      --zero-pad    番号を 3 桁にそろえる (.000, .001, ...)\n"
@@ -224,6 +269,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "  -b, --size SIZE   piece size: a number of bytes (K, M, G multiply by 1024\n"
      "                    each), or 640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
+     "      --parts N     number of pieces: N pieces of the same size (the last\n"
+     "                    smaller). Not with -b. A small file gets fewer than N\n"
      "  -d, --dest DIR    folder for the pieces (empty: the folder of FILE)\n"
      "      --first N     first number (0 or more)\n"
      "      --zero-pad    numbers with three digits (.000, .001, ...)\n"
@@ -240,20 +287,28 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "Ctrl-C works as the Cancel button: the stop is confirmed between pieces.\n"
      "Pressed again, it ends the program at once (the files written stay).\n"},
-    {"使い方: zelto-cli restore [オプション] リスト.zlt\n"
+    {"使い方: zelto-cli restore [オプション] リスト.zlt | 最初の断片\n"
      "\n"
      "復元リストに書かれた断片をつないで、ファイルを元に戻します。\n"
      "すべての断片があることを確かめてから始め、一時ファイルに書いて、\n"
      "最後まで書けたときだけ元のファイル名に置き換えます。チェックサムファイル\n"
      "(リスト名.sha256) が断片の横にあれば、断片と復元したファイルを照合します。\n"
      "\n"
+     "リストの代わりに最初の断片 (NAME.001、NAME.000、NAME.0、split の xaa や x00) を\n"
+     "渡すと、他のツールで分割したセットやリストのないセットを、横にある断片から見つけて\n"
+     "つなぎます。横にある NAME.CRC、NAME.sfv、NAME.md5、NAME.sha256、SHA256SUMS、\n"
+     "MD5SUMS で照合し、復元するファイルの名前もそこから取ります (なければ NAME)。\n"
+     "欠けた番号、通常のファイルでない断片、最後以外で大きさの違う断片があれば、\n"
+     "何も書かずに止まります。RAR と分割 ZIP の書庫は、それぞれのツールで展開してください。\n"
+     "\n"
      "  -d, --dest DIR    作業フォルダ: 断片を探し、ファイルを作るフォルダ\n"
-     "                    (空なら復元リストのフォルダ)\n"
+     "                    (空なら復元リストのフォルダ。最初の断片からの復元では\n"
+     "                    ファイルを作るフォルダで、断片は最初の断片のフォルダから探します)\n"
      "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
      "  -y, --yes         すべての質問に「はい」と答える\n"
      "  -q, --quiet       進行状況バーを表示しない\n"
      "      --help        この説明を表示して終了します\n",
-     "Usage: zelto-cli restore [options] LIST.zlt\n"
+     "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"
      "\n"
      "Joins the pieces named in the restore list to put the file back together.\n"
      "Checks first that every piece is there, writes into a temporary file, and\n"
@@ -261,8 +316,18 @@ constexpr CatalogueEntry kEnglish[] = {
      "checksum file (LIST.sha256) beside the pieces, the pieces and the restored\n"
      "file are checked against it.\n"
      "\n"
+     "Given the first piece instead of a list (NAME.001, NAME.000, NAME.0, split's\n"
+     "xaa or x00), it finds the other pieces beside it and joins sets cut by other\n"
+     "tools, or sets whose list is missing. NAME.CRC, NAME.sfv, NAME.md5,\n"
+     "NAME.sha256, SHA256SUMS and MD5SUMS beside them are checked, and give the\n"
+     "restored file's name (else NAME). A missing number, a piece that is not a\n"
+     "regular file, or pieces but the last of different sizes stop it before\n"
+     "anything is written. Extract RAR and split ZIP archives with their own tools.\n"
+     "\n"
      "  -d, --dest DIR    working folder: where the pieces are looked for and the\n"
-     "                    file is made (empty: the folder of the restore list)\n"
+     "                    file is made (empty: the folder of the restore list; from\n"
+     "                    a first piece, where the file is made, the pieces being\n"
+     "                    looked for beside the first one)\n"
      "      --confirm, --no-confirm  ask / do not ask before starting and each piece\n"
      "  -y, --yes         answer yes to every question\n"
      "  -q, --quiet       show no progress bar\n"
