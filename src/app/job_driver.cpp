@@ -2,10 +2,23 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
+#include <limits>
 #include <optional>
 
+#include "app/split_recovery.h"
+
+#include "join/foreign_volume.h"
+#include "join/join_job.h"
+#include "join/piece_naming.h"
 #include "platform/blanks.h"
+#include "platform/file.h"
+#include "platform/numbers.h"
+#include "platform/path_parts.h"
 #include "restore/restore_job.h"
+#include "restore/set_repair_step.h"
+#include "restore/restore_list.h"
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
@@ -21,7 +34,11 @@ constexpr const char* kBatchFailed = "Batファイルの作成に失敗しまし
 constexpr const char* kListFailed = "Zltファイルの作成に失敗しました。";
 constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
+constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
+constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
+constexpr const char* kTooFewParts =
+    "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,
@@ -68,6 +85,28 @@ std::string ChosenPath(const std::string& given) {
     return std::string(TrimBlanks(given));
 }
 
+// A restore list is what the restore reads: a name ending in .zlt, or a file that starts with
+// the list's magic line. Any other file named like a first piece (NAME.001, xaa), or the volume
+// of an archiver, is the start of a set to join; the rest go to the list's reader, which says
+// that they are no list.
+bool JoinsFromFirstPiece(const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    std::string extension = parts.extension;
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension == ".zlt") {
+        return false;
+    }
+    CStdioFile file;
+    std::string line;
+    if (file.Open(path, CFile::modeRead) && file.ReadString(line) && IsRestoreListMagic(line)) {
+        return false;
+    }
+    const bool namedLikeAPiece = !PieceNaming::ForFirstPiece(parts.name + parts.extension).empty();
+    return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
+}
+
 }  // namespace
 
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
@@ -76,15 +115,40 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         ShowMessage(host, Tr(kNoFile));
         return 1;
     }
-    CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
-                  options.firstExt, options.extZero, options.message);
+    // A count of pieces: the size is the input's divided by it, rounded up, so that there are
+    // exactly that many, or fewer when the input has fewer bytes than the count allows.
+    std::int32_t cutSize = options.cutSize;
+    std::int64_t pieces = 0;
+    if (options.cutParts > 0) {
+        if (const std::int64_t size = FileSize(input); size > 0) {
+            const std::int64_t pieceSize = (size + options.cutParts - 1) / options.cutParts;
+            if (pieceSize > std::numeric_limits<std::int32_t>::max()) {
+                ShowMessage(host, Tr(kTooFewParts));
+                ShowMessage(host, Tr(kSplitFailed));
+                return 1;
+            }
+            cutSize = static_cast<std::int32_t>(pieceSize);
+            pieces = (size + pieceSize - 1) / pieceSize;
+        }
+    }
+    CSplitJob job(host, input, SplitDestination(options.cutPath, input), cutSize, options.firstExt,
+                  options.extZero, options.message);
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
+    job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
     if (job.Split() != 0) {
         ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
+    if (pieces != 0 && pieces < options.cutParts) {
+        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
+    }
     int result = 0;
+    // Before the checksum file, which names the recovery files too.
+    if (options.recovery > 0 && WriteSplitRecovery(host, job, options.recovery) != 0) {
+        ShowMessage(host, Tr(kRecoveryFailed));
+        result = 1;
+    }
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
         ShowMessage(host, Tr(kBatchFailed));
         result = 1;
@@ -115,7 +179,18 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     // With no folder stored the list's own path stands in: the job takes its folder.
     // A stored folder is tidied as for the split.
     const std::string folder = TidyFolder(options.pastePath);
+    if (JoinsFromFirstPiece(list)) {
+        CJoinJob job(host, list, folder, options.message);
+        if (job.Restore() != 0) {
+            ShowMessage(host, Tr(kRestoreFailed));
+            return 1;
+        }
+        return 0;
+    }
     const std::string dest = folder.empty() ? list : folder;
+    // Recovery files beside a damaged set: the repair is offered first; without them, or on
+    // No, the restore runs as it always did.
+    OfferRepairBeforeRestore(host, list, dest);
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
         ShowMessage(host, Tr(kRestoreFailed));

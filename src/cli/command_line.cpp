@@ -19,6 +19,7 @@ constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 // Long options without a short form.
 enum LongOnly : int {
     kFirst = 256,
+    kParts,
     kZeroPad,
     kNoZeroPad,
     kBat,
@@ -31,6 +32,7 @@ enum LongOnly : int {
     kNoSh,
     kConfirm,
     kNoConfirm,
+    kRecovery,
     kHelp,
     kVersion,
 };
@@ -65,6 +67,16 @@ std::int32_t ParseFirstNumber(std::string_view text) {
     if (!value) {
         throw UsageError(Format(
             Tr("最初の番号 %1 が正しくありません。0 から 2147483647 までの数を指定してください。"),
+            {Quoted(text)}));
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+std::int32_t ParsePartCount(std::string_view text) {
+    std::optional<std::int64_t> value = ParseDigits(text, kMaxInt32);
+    if (!value || *value == 0) {
+        throw UsageError(Format(
+            Tr("分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。"),
             {Quoted(text)}));
     }
     return static_cast<std::int32_t>(*value);
@@ -140,6 +152,8 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
     options.zltFile = zltFile.value_or(options.zltFile);
     options.sumFile = sumFile.value_or(options.sumFile);
     options.shFile = shFile.value_or(options.shFile);
+    options.recovery = recovery.value_or(options.recovery);
+    options.cutParts = cutParts.value_or(options.cutParts);
 }
 
 void RestoreCommand::ApplyTo(RestoreOptions& options) const {
@@ -152,6 +166,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"size", required_argument, nullptr, 'b'},
         {"dest", required_argument, nullptr, 'd'},
         {"first", required_argument, nullptr, kFirst},
+        {"parts", required_argument, nullptr, kParts},
         {"zero-pad", no_argument, nullptr, kZeroPad},
         {"no-zero-pad", no_argument, nullptr, kNoZeroPad},
         {"bat", no_argument, nullptr, kBat},
@@ -164,6 +179,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"no-sh", no_argument, nullptr, kNoSh},
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
+        {"recovery", required_argument, nullptr, kRecovery},
         {"yes", no_argument, nullptr, 'y'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, kHelp},
@@ -171,6 +187,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {nullptr, 0, nullptr, 0},
     };
     SplitCommand command;
+    bool sizeGiven = false, partsGiven = false;
     auto take = [&](int code, std::string_view value) {
         if (TakeRunFlag(code, command.flags)) {
             return;
@@ -178,6 +195,12 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         switch (code) {
             case 'b':
                 command.cutSize = ParsePieceSize(value);
+                command.cutParts = 0;  // a size given wins over a stored count
+                sizeGiven = true;
+                break;
+            case kParts:
+                command.cutParts = ParsePartCount(value);
+                partsGiven = true;
                 break;
             case 'd':
                 command.cutPath = TidyFolder(std::string(value));
@@ -212,9 +235,23 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
             case kNoConfirm:
                 command.message = code == kConfirm ? 1 : 0;
                 break;
+            case kRecovery: {
+                std::optional<std::int64_t> count = ParseDigits(value, 999);
+                if (!count) {
+                    throw UsageError(
+                        Format(Tr("回復用ファイルの数 %1 が正しくありません。0 (作らない) から 999 "
+                                  "までの数を指定してください。"),
+                               {Quoted(value)}));
+                }
+                command.recovery = static_cast<std::int32_t>(*count);
+                break;
+            }
         }
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
+    if (sizeGiven && partsGiven) {
+        throw UsageError(Tr("-b/--size と --parts は一緒に指定できません。"));
+    }
     if (!command.flags.help && !command.flags.version) {
         command.input = SingleOperand(operands, "分割するファイルが指定されていません。");
     }
@@ -281,6 +318,12 @@ VerifyCommand ParseVerifyCommand(int argc, char** argv) {
         command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }
     return command;
+}
+
+RepairCommand ParseRepairCommand(int argc, char** argv) {
+    // The options of verify, which looks at the same set.
+    const VerifyCommand verify = ParseVerifyCommand(argc, argv);
+    return RepairCommand{verify.help, verify.version, verify.list, verify.pastePath};
 }
 
 SettingsCommand ParseSettingsCommand(int argc, char** argv) {

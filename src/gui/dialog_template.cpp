@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "gui/resources.h"
+#include "text/language.h"
 
 namespace zelto::gui {
 
@@ -63,11 +64,26 @@ bool ReadControl(const QJsonObject& object, int index, ControlTemplate& control,
     control.kind = *kind;
     control.text = Translated(object.value("text").toString());
     control.flags = ReadStrings(object, "flags");
-    return ReadInt(object, "id", control.id, error, where) &&
-           ReadInt(object, "x", control.x, error, where) &&
-           ReadInt(object, "y", control.y, error, where) &&
-           ReadInt(object, "w", control.w, error, where) &&
-           ReadInt(object, "h", control.h, error, where);
+    if (!ReadInt(object, "id", control.id, error, where) ||
+        !ReadInt(object, "x", control.x, error, where) ||
+        !ReadInt(object, "y", control.y, error, where) ||
+        !ReadInt(object, "w", control.w, error, where) ||
+        !ReadInt(object, "h", control.h, error, where)) {
+        return false;
+    }
+    // English words are longer than the designed Japanese ones: a control may give the place
+    // its English text needs.
+    if (CurrentLanguage() == Language::English) {
+        const QJsonObject english = object.value("en").toObject();
+        for (const auto& [key, value] : {std::pair{"x", &control.x}, std::pair{"y", &control.y},
+                                         std::pair{"w", &control.w}, std::pair{"h", &control.h}}) {
+            if (english.contains(QLatin1String(key)) &&
+                !ReadInt(english, key, *value, error, where + QStringLiteral(" (en)"))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace

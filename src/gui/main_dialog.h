@@ -38,10 +38,13 @@ class CMainDlg : public TemplateDialog {
     using FileChooser = std::function<std::optional<QString>(const QStringList& filters,
                                                              const QString& startFolder)>;
 
-    // `commandLine` is the initial input, shown unchanged. The mode starts as split, or as
-    // restore when the input is a restore list (ends in .zlt, any case), so that the one Enter
-    // after opening a list from the file manager restores it instead of cutting it into pieces.
+    // `commandLine` is the initial input, shown unchanged. The mode starts as `mode` when one is
+    // given (the file managers' "Split with Zelto" and "Restore with Zelto"); else as split, or
+    // as restore when the input is a restore list (ends in .zlt, any case), so that the one
+    // Enter after opening a list from the file manager restores it instead of cutting it into
+    // pieces.
     explicit CMainDlg(const QString& commandLine, QWidget* parent = nullptr);
+    CMainDlg(const QString& commandLine, std::optional<int> mode, QWidget* parent = nullptr);
 
     int Mode() const { return m_mode; }
     const std::string& InputPath() const { return m_inputPath; }
@@ -73,6 +76,8 @@ class CMainDlg : public TemplateDialog {
     void OnCommand(int id) override;
 
     void changeEvent(QEvent* event) override;
+    // During a job the close box asks as 中止 does: the window goes once the job has stopped.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -95,6 +100,9 @@ class CMainDlg : public TemplateDialog {
     std::function<void(int context)> m_helpRequest;
     HelpWindow* m_helpWindow = nullptr;
     QString m_lastBrowsed;  // the folder of the last file picked in this run
+    bool m_jobRunning = false;
+    bool m_closeAfterStop = false;  // the close box was used during the job, not answered No
+    bool m_stoppedByUser = false;   // the job ended on a Cancel
 };
 
 }  // namespace zelto::gui

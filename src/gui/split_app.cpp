@@ -1,12 +1,15 @@
 #include "gui/split_app.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include "gui/dialog_builder.h"
 #include "gui/dialog_template.h"
+#include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
 #include "text/language.h"
@@ -14,10 +17,37 @@
 namespace zelto::gui {
 
 QString CSplitApp::CommandLineText(const QStringList& arguments) {
-    return arguments.mid(1).join(QLatin1Char(' '));
+    QStringList names = arguments.mid(CommandLineMode(arguments) ? 2 : 1);
+    if (!names.isEmpty() && names.first() == QStringLiteral("--")) {
+        names.removeFirst();
+    }
+    return names.join(QLatin1Char(' '));
 }
 
+std::optional<int> CSplitApp::CommandLineMode(const QStringList& arguments) {
+    if (arguments.size() < 2) {
+        return std::nullopt;
+    }
+    if (arguments[1] == QLatin1String("--split")) {
+        return kModeSplit;
+    }
+    if (arguments[1] == QLatin1String("--restore")) {
+        return kModeRestore;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Qt's Japanese translations while they are installed.
+QPointer<QTranslator> g_qtJapanese;
+
+}  // namespace
+
 bool CSplitApp::InstallQtTranslations() {
+    if (g_qtJapanese) {
+        return true;
+    }
     auto* translator = new QTranslator(qApp);  // lives as long as the application
     if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                           QStringLiteral("_"),
@@ -25,6 +55,7 @@ bool CSplitApp::InstallQtTranslations() {
         delete translator;
         return false;
     }
+    g_qtJapanese = translator;
     return QCoreApplication::installTranslator(translator);
 }
 
@@ -46,6 +77,9 @@ void CSplitApp::Prepare() {
     // Qt speaks English by itself.
     if (CurrentLanguage() == Language::Japanese) {
         InstallQtTranslations();
+    } else if (g_qtJapanese) {
+        QCoreApplication::removeTranslator(g_qtJapanese);
+        delete g_qtJapanese;
     }
     UseDialogFont();
     QApplication::setWindowIcon(ResourceIcon(kAppIconId));
@@ -53,10 +87,20 @@ void CSplitApp::Prepare() {
     QGuiApplication::setDesktopFileName(QStringLiteral("zelto"));
 }
 
-int CSplitApp::Run(int& argc, char** argv) {
-    QApplication app(argc, argv);
+int CSplitApp::Run(int argc, char** argv) {
+    // Qt takes its own options (-reverse, -style=..., -display ...) out of the arguments it is
+    // given; the program's arguments are the input box's text, so Qt is given the program's
+    // name alone.
+    char fallbackName[] = "zelto";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QFile::decodeName(argv[i]));
+    }
+    QApplication app(qtArgc, qtArgv);
     Prepare();
-    CMainDlg dialog(CommandLineText(QApplication::arguments()));
+    CMainDlg dialog(CommandLineText(arguments), CommandLineMode(arguments));
     dialog.exec();
     return 0;
 }

@@ -3,17 +3,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zelto::gui {
 
 class CSplitApp {
   public:
-    // The program's arguments after its own name joined with one blank: the initial input,
-    // taken unchanged.
+    // The program's arguments after its own name, and after the mode when one comes first,
+    // joined with one blank: the initial input, taken unchanged, but for a "--" next, which only
+    // says that what follows is no option.
     static QString CommandLineText(const QStringList& arguments);
 
+    // kModeSplit for a first argument `--split`, kModeRestore for `--restore`, else nullopt.
+    static std::optional<int> CommandLineMode(const QStringList& arguments);
+
     // Makes Qt's own dialogs and menus (file and folder browsers, the box's editing menu) speak
-    // Japanese like the rest of the program. False when Qt's translations are not installed.
+    // Japanese like the rest of the program; used in Japanese only. False when Qt's
+    // translations are not installed.
     static bool InstallQtTranslations();
 
     // Makes the dialog font the application's, so message boxes, menus, the help window and the
@@ -25,7 +31,8 @@ class CSplitApp {
     static void Prepare();
 
     // Shows the main dialog until it is closed; the program's exit status.
-    static int Run(int& argc, char** argv);
+    // Qt reads none of the arguments: they are all the input box's.
+    static int Run(int argc, char** argv);
 };
 
 }  // namespace zelto::gui

@@ -132,6 +132,11 @@ void FolderSync::WriteBack(const CFile& file, std::int64_t offset, std::int64_t 
     Post(file, offset, length);
 }
 
+void FolderSync::FlushAllAtEnd() {
+    std::lock_guard lock(m_mutex);
+    m_wholeFileSystem = true;
+}
+
 void FolderSync::Drain() {
     std::unique_lock lock(m_mutex);
     m_changed.wait(lock, [&] { return m_waiting.empty() && !m_busy; });

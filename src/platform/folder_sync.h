@@ -37,6 +37,9 @@ class FolderSync {
     // Starts writing bytes of a file still being written to disk, behind the job; errors are
     // left to the file's own flush.
     void WriteBack(const CFile& file, std::int64_t offset, std::int64_t length);
+    // Files of the folder written by others than Add's callers: the flush at the end takes the
+    // whole file system, so they are on disk too.
+    void FlushAllAtEnd();
     // Waits until the thread has done everything asked of it.
     void Drain();
     // Drains, then flushes what is left and the folder. Throws CFileException (a write error)

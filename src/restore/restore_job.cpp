@@ -234,9 +234,12 @@ std::int32_t CRestoreJob::Restore() {
             ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
             return 1;
         }
-        run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
-                                          {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
-        std::int64_t pieceOffset = 0;
+        run.progress.SetStatusText(Tr(restore_text::kStatus), m_piece.GetName() + m_piece.GetExt(),
+                                   outputShortName);
+        struct stat pieceStatus {};
+        const std::int64_t pieceSize =
+            ::fstat(run.piece.Descriptor(), &pieceStatus) == 0 ? pieceStatus.st_size : 0;
+        std::int64_t pieceOffset = 0;  // the bytes of the piece copied so far
         for (;;) {
             const std::size_t want = checking ? kHashSlotSize : kCopyBufferSize;
             char* buffer = checking ? run.hasher->Space(want) : run.buffer.get();
@@ -253,7 +256,7 @@ std::int32_t CRestoreJob::Restore() {
             if (checking) {
                 run.hasher->Add(got);
             }
-            run.progress.KeepAlive();
+            run.progress.KeepAlive(pieceOffset, pieceSize);
         }
         if (checking) {
             run.hasher->EndPart();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/numbers.h"
@@ -19,10 +20,25 @@ namespace {
 
 constexpr const char* kNotAFlag = "0 か 1 を指定してください。";
 constexpr const char* kNotStored = "設定を保存できませんでした。";
+constexpr const char* kNotACount =
+    "分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。";
+
+// Digits only, 0 to 2147483647.
+std::optional<std::int32_t> ParseCount(std::string_view text) {
+    if (text.empty() || text.size() > 10 ||
+        !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const long long value = std::stoll(std::string(text));
+    if (value > 2147483647) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
 
 // How a value is typed and checked: as the page's folder box, its size (box or preset), or
 // one of its check boxes.
-enum class FieldKind { Folder, Size, Flag };
+enum class FieldKind { Folder, Size, Flag, Count, RecoveryCount };
 
 struct SettingField {
     const char* name;       // as zelto-cli names it
@@ -53,6 +69,10 @@ const SettingField kFields[] = {
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.sumFile); }},
     {"Cut.ShFile", kCutKey, "ShFile", FieldKind::Flag,
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.shFile); }},
+    {"Cut.CutParts", kCutKey, "CutParts", FieldKind::Count,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.cutParts); }},
+    {"Cut.Recovery", kCutKey, "Recovery", FieldKind::RecoveryCount,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.recovery); }},
     {"Paste.PastePath", kPasteKey, "PastePath", FieldKind::Folder,
      [](const SplitOptions&, const RestoreOptions& r) { return r.pastePath; }},
     {"Paste.Message", kPasteKey, "Message", FieldKind::Flag,
@@ -105,11 +125,27 @@ Checked Check(const SettingField& field, const std::string& text) {
             }
             return {RegValue::Number(*check.size), {}};
         }
+        case FieldKind::RecoveryCount: {
+            // 0 turns the recovery files off, as the page's unchecked box stores it.
+            if (text == "0") {
+                return {RegValue::Number(0), {}};
+            }
+            const SizeCheck check = CheckRecoveryCountText(text);
+            if (!check.size) {
+                return {std::nullopt, check.message};
+            }
+            return {RegValue::Number(*check.size), {}};
+        }
         case FieldKind::Flag:
             if (text == "0" || text == "1") {
                 return {RegValue::Number(text[0] - '0'), {}};
             }
             return {std::nullopt, Tr(kNotAFlag)};
+        case FieldKind::Count:
+            if (std::optional<std::int32_t> count = ParseCount(text)) {
+                return {RegValue::Number(*count), {}};
+            }
+            return {std::nullopt, Tr(kNotACount)};
     }
     return {std::nullopt, Tr(kNotAFlag)};
 }

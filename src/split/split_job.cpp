@@ -16,6 +16,7 @@
 #include "platform/numbers.h"
 #include "platform/range_copy.h"
 #include "progress/job_progress_dlg.h"
+#include "split/recovery_file_names.h"
 #include "split/split_messages.h"
 #include "split/sum_file.h"
 #include "text/catalogue.h"
@@ -71,6 +72,9 @@ void CSplitJob::Written(const CFile& file) {
 
 void CSplitJob::MakeDurable() {
     if (m_sync) {
+        if (m_recoveryCount != 0) {
+            m_sync->FlushAllAtEnd();  // the recovery files are written by their own writer
+        }
         m_sync->Finish();
         m_sync.reset();
     }
@@ -242,12 +246,21 @@ bool CSplitJob::CheckBeforeFirstPiece() {
             return false;
         }
     }
+    for (const std::string& name : RecoveryNames()) {
+        const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
+        if (SameFile(path, m_source.GetPath())) {
+            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, path);
+            return false;
+        }
+    }
     if (std::string piece = PieceThatIsTheSource(); !piece.empty()) {
         ShowMessage(m_host, Tr(split_text::kOverwritesSource));
         ShowMessage(m_host, piece);
         return false;
     }
-    if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh) {
+    if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh ||
+        m_recoveryCount != 0) {
         if (std::string clash = SetFileNamedLikeTheSource(); !clash.empty()) {
             ShowMessage(m_host, Tr(split_text::kSourceNameInSet));
             ShowMessage(m_host, clash);
@@ -255,6 +268,24 @@ bool CSplitJob::CheckBeforeFirstPiece() {
         }
     }
     return true;
+}
+
+std::vector<std::string> CSplitJob::RecoveryNames() const {
+    if (m_recoveryCount == 0) {
+        return {};
+    }
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(m_recoveryCount, std::max<std::int64_t>(m_pieceCount, 1)));
+    return RecoveryFileNames(m_target.GetName(), count);
+}
+
+std::vector<std::string> CSplitJob::PieceFileNames() const {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(m_pieceCount));
+    for (std::int64_t k = 0; k < m_pieceCount; ++k) {
+        names.push_back(PieceFileName(m_firstNumber + k));
+    }
+    return names;
 }
 
 std::string CSplitJob::SetFileNamedLikeTheSource() const {
@@ -265,6 +296,11 @@ std::string CSplitJob::SetFileNamedLikeTheSource() const {
          {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
           std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
         if (wanted && rebuilt == m_target.GetName() + extension) {
+            return folder + rebuilt;
+        }
+    }
+    for (const std::string& name : RecoveryNames()) {
+        if (rebuilt == name) {
             return folder + rebuilt;
         }
     }
@@ -292,6 +328,15 @@ std::int32_t CSplitJob::Split() {
         return 1;
     }
     if (!CheckPieceCount()) {
+        return 1;
+    }
+    // A FIFO or a device shows no size, but it is no empty file: it gets the boxes a folder
+    // gets, since neither can be opened as a file to split.
+    if (struct stat status{}; m_source.GetSize() == 0 &&
+                              ::stat(m_source.GetPath().c_str(), &status) == 0 &&
+                              !S_ISREG(status.st_mode)) {
+        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
+        ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
     if (m_source.GetSize() == 0) {
@@ -339,15 +384,13 @@ std::int32_t CSplitJob::Split() {
             ShowMessage(m_host, name);
             return false;
         }
-        // Read back for the hashes when the kernel copied the bytes.
         if (!run.piece.Open(name, CFile::modeCreate)) {
             ShowMessage(m_host, Tr(split_text::kPieceCreateFailed));
             ShowMessage(m_host, name);
             return false;
         }
-        run.progress.SetStatusText(
-            Format(Tr(split_text::kStatus),
-                   {sourceName, PieceName(m_target, static_cast<std::int32_t>(number), 0)}));
+        run.progress.SetStatusText(Tr(split_text::kStatus), sourceName,
+                                   PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
     // Where the next byte of the input is read, and where it goes in the open piece.
@@ -372,6 +415,7 @@ std::int32_t CSplitJob::Split() {
     // and nothing is deleted.
     auto copyBytes = [&](std::int64_t count) -> bool {
         pieceOffset = 0;
+        const std::int64_t pieceSize = count;
         while (count > 0) {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(chunkSize)));
@@ -383,7 +427,8 @@ std::int32_t CSplitJob::Split() {
             }
             count -= static_cast<std::int64_t>(got);
             if (count > 0) {
-                run.progress.KeepAlive();  // between the chunks of a large piece
+                // Between the chunks of a large piece.
+                run.progress.KeepAlive(pieceSize - count, pieceSize);
             }
         }
         return true;

@@ -35,7 +35,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "The file changed while it was being split (it became shorter). The split stops."},
     {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},
     {"分割元ファイルの名前が分割で作るファイルの名前と同じため、復元できません。",
-     "The file has the name of a file the split itself makes, so it could not be restored."},
+     "The file to split has the name of a file the split itself writes, so the pieces could "
+     "not restore it."},
     {"復元用Batファイルを作成します", "Create the batch file?"},
     {"復元用Batファイルの作成を中止してもよろしいですか?", "Stop creating the batch file?"},
     {"復元用Zltファイルを作成します", "Create the restore list?"},
@@ -69,6 +70,39 @@ constexpr CatalogueEntry kEnglish[] = {
     {"チェックサムファイルに記載がないため、確認できません。",
      "The checksum file has no line for this file, so it cannot be checked."},
 
+    // The join from a first piece (src/join/join_messages.h).
+    {"Zltファイルでも、分割されたファイルの最初のファイル (NAME.001、NAME.000、xaa など) でも"
+     "ありません。",
+     "This is neither a restore list nor the first piece of a split file (NAME.001, NAME.000, "
+     "xaa and so on)."},
+    {"最初の分割ファイルではありません。次のファイルから復元してください。",
+     "This is not the first piece. Restore from this file:"},
+    {"分割ファイルが欠けています。次のファイルがありません。",
+     "A piece is missing. This file is not there:"},
+    {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",
+     "The pieces are not all of one size. The piece of another size:"},
+    {"分割ファイルのフォルダーが読めません。", "Cannot read the folder of the pieces."},
+    {"チェックサムファイルに記載された分割ファイルがありません。",
+     "A piece the checksum file names is not there."},
+    {"チェックサムファイルにある復元先の名前が使えません。",
+     "The name the checksum file gives for the restored file cannot be used."},
+    {"分割ファイルの合計の大きさがチェックサムファイルと違います。",
+     "The pieces add up to another size than the checksum file gives."},
+    {"復元中に復元元ファイルが変更されました。", "A piece changed during the restore."},
+    {"%1 は既にあります。置き換えますか?", "%1 exists already. Replace it?"},
+    {"RAR の分割書庫です。unrar x または 7z x で最初の巻から展開してください。",
+     "This is a volume of a RAR archive. Extract it from its first volume with unrar x or 7z x."},
+    {"分割 ZIP 書庫です。zip -s 0 で 1 つにまとめるか、7z x または unzip で展開してください。",
+     "This is a split ZIP archive. Put it together with zip -s 0, or extract it with 7z x or "
+     "unzip."},
+    {"チェックサムファイルがないため、復元したファイルを確認できませんでした。分割ファイルは"
+     "削除しません。",
+     "There is no checksum file, so the restored file could not be checked. The pieces are not "
+     "removed."},
+    {"復元後に変更されたため、削除しませんでした。",
+     "Not removed, as it changed after the restore:"},
+    {"削除できませんでした。", "Could not remove:"},
+
     // The job driver (src/app).
     {"ファイルが指定されてません。", "No file was given."},
     {"ファイルの分割に失敗しました。", "The file could not be split."},
@@ -77,6 +111,10 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。", "The checksum file could not be created."},
     {"shﾌｧｲﾙの作成に失敗しました。", "The sh script could not be created."},
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
+    {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
+     "The file is small: it was cut into %2 pieces, not %1."},
+    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
+     "Too few pieces: one piece would be larger than 2147483647 bytes."},
 
     // File errors (src/platform/file.cpp).
     {"ディスクの空き容量が足りません", "Not enough free disk space"},
@@ -101,9 +139,11 @@ constexpr CatalogueEntry kEnglish[] = {
      "Enter a whole number from 0 to 2147483647."},
     {"1024 バイト以内で入力してください。", "Enter no more than 1024 bytes."},
     {"0 か 1 を指定してください。", "Give 0 or 1."},
+    {"分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。",
+     "Give a number of pieces from 0 (cut by the piece size) to 2147483647."},
     {"設定を保存できませんでした。", "The settings could not be saved."},
     {"NAME=VALUE の形で設定を指定してください。", "Give each setting as NAME=VALUE."},
-    {"NAME=VALUE の形で指定してください: %1", "Give NAME=VALUE, not: %1"},
+    {"NAME=VALUE の形で指定してください: %1", "Expected NAME=VALUE: %1"},
     {"不明な設定名です: %1", "Unknown setting: %1"},
     {"error) 指定分割サイズが 0 Byte", "error) The piece size given is 0 bytes"},
     {"分割サイズを 1457664 Byteに指定します", "The piece size is set to 1457664 bytes"},
@@ -113,9 +153,13 @@ constexpr CatalogueEntry kEnglish[] = {
 
     // zelto-cli (src/cli).
     {"コマンドが指定されていません。", "No command given."},
+    {"分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。",
+     "The number of pieces %1 is not valid. Give a number from 1 to 2147483647."},
+    {"-b/--size と --parts は一緒に指定できません。",
+     "-b/--size and --parts cannot be given together."},
     {"不明なコマンド '%1' です。", "Unknown command '%1'."},
     {"メモリが足りません。", "Out of memory."},
-    {"処理を続けられません (%1)。", "Cannot go on (%1)."},
+    {"処理を続けられません (%1)。", "Cannot continue (%1)."},
     {"標準出力に書き込めません。", "Cannot write to standard output."},
     {"中断しました。", "Interrupted."},
     {"詳しくは 'zelto-cli --help' を見てください。", "Try 'zelto-cli --help' for more."},
@@ -130,10 +174,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "The first number %1 is not valid. Give a number from 0 to 2147483647."},
     {"不明なオプション %1 です。", "Unknown option %1."},
     {"オプション %1 には値が必要です。", "Option %1 needs a value."},
-    {"余分な引数 %1 があります。", "Extra argument %1."},
+    {"余分な引数 %1 があります。", "Unexpected argument %1."},
     {"分割するファイルが指定されていません。", "No file to split was given."},
     {"復元リストファイルが指定されていません。", "No restore list was given."},
-    {"settings show に余分な引数 %1 があります。", "Extra argument %1 to settings show."},
+    {"settings show に余分な引数 %1 があります。", "Unexpected argument %1 to settings show."},
     {"settings のサブコマンド %1 は使えません (show か set)。",
      "settings has no subcommand %1 (use show or set)."},
     {"settings set には NAME=VALUE を 1 つ以上指定してください。",
@@ -163,12 +207,14 @@ constexpr CatalogueEntry kEnglish[] = {
     {"使い方: zelto-cli split [オプション] ファイル\n"
      "        zelto-cli restore [オプション] リスト.zlt\n"
      "        zelto-cli verify [オプション] リスト.zlt\n"
+     "        zelto-cli repair [オプション] リスト.zlt\n"
      "        zelto-cli settings [show | set 名前=値...]\n"
      "\n"
      "ファイルを番号付きの断片に分割し、復元用 Bat ファイル、復元リスト (.zlt)、\n"
      "チェックサムファイル (.sha256) と復元用 sh ファイル (.sh) をその横に作ります。\n"
      "restore は復元リストからファイルを元に戻し、verify は断片がそろっていて\n"
-     "壊れていないかを、何も書かずに確かめます。\n"
+     "壊れていないかを、何も書かずに確かめます。repair は足りない断片と壊れた断片を\n"
+     "回復用ファイル (.par2) から作り直します。\n"
      "保存された設定を使い、コマンドラインのオプションはその回だけ設定に優先します。\n"
      "\n"
      "  --help       この説明を表示して終了します\n"
@@ -179,13 +225,15 @@ constexpr CatalogueEntry kEnglish[] = {
      "Usage: zelto-cli split [options] FILE\n"
      "       zelto-cli restore [options] LIST.zlt\n"
      "       zelto-cli verify [options] LIST.zlt\n"
+     "       zelto-cli repair [options] LIST.zlt\n"
      "       zelto-cli settings [show | set NAME=VALUE...]\n"
      "\n"
      "Cuts a file into numbered pieces and writes beside them a batch file for\n"
      "restoring, a restore list (.zlt), a checksum file (.sha256) and an sh script\n"
      "for restoring (.sh). restore puts the file back together from its restore\n"
      "list; verify checks, without writing anything, that the pieces are all there\n"
-     "and undamaged.\n"
+     "and undamaged; repair rebuilds missing and damaged pieces from the recovery\n"
+     "files (.par2).\n"
      "The stored settings are used; command-line options override them for one run.\n"
      "\n"
      "  --help       display this help and exit\n"
@@ -200,6 +248,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "  -b, --size SIZE   分割サイズ: バイト数 (K, M, G を付けると 1024 倍単位)、または\n"
      "                    640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
+     "      --parts N     分割数: 同じ大きさの N 個に分割する (最後だけ小さい)。\n"
+     "                    -b と一緒には使えません。小さなファイルは N 個より少なくなります\n"
      "  -d, --dest DIR    分割先フォルダ (空なら分割元ファイルのフォルダ)\n"
      "      --first N     最初の番号 (0 以上)\n"
      "      --zero-pad    番号を 3 桁にそろえる (.000, .001, ...)\n"
@@ -209,6 +259,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "      --sha256, --no-sha256 チェックサムファイル (.sha256) を作る / 作らない\n"
      "      --sh, --no-sh         復元用 sh ファイル (.sh) を作る / 作らない\n"
      "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
+     "      --recovery N  断片 N 個までを作り直せる回復用ファイル (PAR2 形式の .par2) を作る\n"
+     "                    (0 なら作らない、断片の数より多ければ断片の数)\n"
      "  -y, --yes         すべての質問に「はい」と答える\n"
      "  -q, --quiet       進行状況バーを表示しない\n"
      "      --help        この説明を表示して終了します\n"
@@ -223,6 +275,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "  -b, --size SIZE   piece size: a number of bytes (K, M, G multiply by 1024\n"
      "                    each), or 640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
+     "      --parts N     number of pieces: N pieces of the same size (the last\n"
+     "                    smaller). Not with -b. A small file gets fewer than N\n"
      "  -d, --dest DIR    folder for the pieces (empty: the folder of FILE)\n"
      "      --first N     first number (0 or more)\n"
      "      --zero-pad    numbers with three digits (.000, .001, ...)\n"
@@ -232,6 +286,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "      --sha256, --no-sha256 write / do not write the checksum file (.sha256)\n"
      "      --sh, --no-sh         write / do not write the sh script (.sh)\n"
      "      --confirm, --no-confirm  ask / do not ask before starting and each piece\n"
+     "      --recovery N  write recovery files (.par2, PAR2 format) that rebuild up to N\n"
+     "                    pieces (0: none; more than the pieces: the number of pieces)\n"
      "  -y, --yes         answer yes to every question\n"
      "  -q, --quiet       show no progress bar\n"
      "      --help        display this help and exit\n"
@@ -239,29 +295,50 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "Ctrl-C works as the Cancel button: the stop is confirmed between pieces.\n"
      "Pressed again, it ends the program at once (the files written stay).\n"},
-    {"使い方: zelto-cli restore [オプション] リスト.zlt\n"
+    {"使い方: zelto-cli restore [オプション] リスト.zlt | 最初の断片\n"
      "\n"
      "復元リストに書かれた断片をつないで、ファイルを元に戻します。\n"
      "すべての断片があることを確かめてから始め、一時ファイルに書いて、\n"
      "最後まで書けたときだけ元のファイル名に置き換えます。チェックサムファイル\n"
      "(リスト名.sha256) が断片の横にあれば、断片と復元したファイルを照合します。\n"
+     "断片が足りないか壊れていて、回復用ファイル (リスト名.par2) で作り直せるときは、\n"
+     "先に修復するかを尋ねます。\n"
+     "\n"
+     "リストの代わりに最初の断片 (NAME.001、NAME.000、NAME.0、split の xaa や x00) を\n"
+     "渡すと、他のツールで分割したセットやリストのないセットを、横にある断片から見つけて\n"
+     "つなぎます。横にある NAME.CRC、NAME.sfv、NAME.md5、NAME.sha256、SHA256SUMS、\n"
+     "MD5SUMS で照合し、復元するファイルの名前もそこから取ります (なければ NAME)。\n"
+     "欠けた番号、通常のファイルでない断片、最後以外で大きさの違う断片があれば、\n"
+     "何も書かずに止まります。RAR と分割 ZIP の書庫は、それぞれのツールで展開してください。\n"
      "\n"
      "  -d, --dest DIR    作業フォルダ: 断片を探し、ファイルを作るフォルダ\n"
-     "                    (空なら復元リストのフォルダ)\n"
+     "                    (空なら復元リストのフォルダ。最初の断片からの復元では\n"
+     "                    ファイルを作るフォルダで、断片は最初の断片のフォルダから探します)\n"
      "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
      "  -y, --yes         すべての質問に「はい」と答える\n"
      "  -q, --quiet       進行状況バーを表示しない\n"
      "      --help        この説明を表示して終了します\n",
-     "Usage: zelto-cli restore [options] LIST.zlt\n"
+     "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"
      "\n"
      "Joins the pieces named in the restore list to put the file back together.\n"
      "Checks first that every piece is there, writes into a temporary file, and\n"
      "puts it in place under the file's name only once it is complete. With a\n"
      "checksum file (LIST.sha256) beside the pieces, the pieces and the restored\n"
-     "file are checked against it.\n"
+     "file are checked against it. When a piece is missing or damaged and the\n"
+     "recovery files (LIST.par2) can rebuild it, asks first whether to repair.\n"
+     "\n"
+     "Given the first piece instead of a list (NAME.001, NAME.000, NAME.0, split's\n"
+     "xaa or x00), it finds the other pieces beside it and joins sets cut by other\n"
+     "tools, or sets whose list is missing. NAME.CRC, NAME.sfv, NAME.md5,\n"
+     "NAME.sha256, SHA256SUMS and MD5SUMS beside them are checked, and give the\n"
+     "restored file's name (else NAME). A missing number, a piece that is not a\n"
+     "regular file, or pieces but the last of different sizes stop it before\n"
+     "anything is written. Extract RAR and split ZIP archives with their own tools.\n"
      "\n"
      "  -d, --dest DIR    working folder: where the pieces are looked for and the\n"
-     "                    file is made (empty: the folder of the restore list)\n"
+     "                    file is made (empty: the folder of the restore list; from\n"
+     "                    a first piece, where the file is made, the pieces being\n"
+     "                    looked for beside the first one)\n"
      "      --confirm, --no-confirm  ask / do not ask before starting and each piece\n"
      "  -y, --yes         answer yes to every question\n"
      "  -q, --quiet       show no progress bar\n"
@@ -277,7 +354,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "      --version     バージョンを表示して終了します\n"
      "\n"
      "終了ステータス: 0 すべての断片があり、チェックサムと一致 (チェックサムファイルが\n"
-     "ないときは、すべての断片がある)、1 足りない断片か壊れた断片がある、2 使い方の誤り。\n",
+     "ないときは、すべての断片がある)、1 足りない断片か壊れた断片がある、2 使い方の誤り。\n"
+     "回復用ファイル (リスト名.par2) があれば、作り直せるかどうかも表示します。\n",
      "Usage: zelto-cli verify [options] LIST.zlt\n"
      "\n"
      "Checks that the pieces named in the restore list are all there. Writes\n"
@@ -292,6 +370,36 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "Exit status: 0 all pieces present and matching their checksums (without a\n"
      "checksum file: all pieces present), 1 a piece missing or damaged, 2 usage\n"
+     "error. With recovery files (LIST.par2), also says whether they can rebuild\n"
+     "the set.\n"},
+    {"使い方: zelto-cli repair [オプション] リスト.zlt\n"
+     "\n"
+     "足りない断片と壊れた断片を、断片の横にある回復用ファイル (リスト名.par2 と\n"
+     "リスト名.vol*.par2、par2 などで作ったものも可) から作り直します。\n"
+     "作り直した断片は一時ファイルに書き、回復用ファイルとチェックサムファイル\n"
+     "(リスト名.sha256) に照合してから元の名前に置き換えます。正常な断片には書き込みません。\n"
+     "\n"
+     "  -d, --dest DIR    断片を探すフォルダ (空なら復元リストのフォルダ)\n"
+     "      --help        この説明を表示して終了します\n"
+     "      --version     バージョンを表示して終了します\n"
+     "\n"
+     "終了ステータス: 0 修復後 (または元から) すべての断片がそろっている、1 修復できない\n"
+     "(あと何個の回復用スライスが必要かを表示します)、2 使い方の誤り。\n",
+     "Usage: zelto-cli repair [options] LIST.zlt\n"
+     "\n"
+     "Rebuilds missing and damaged pieces from the recovery files beside them\n"
+     "(LIST.par2 and LIST.vol*.par2, also those made by par2 and other tools).\n"
+     "Each rebuilt piece is written to a temporary file, checked against the\n"
+     "recovery files and the checksum file (LIST.sha256), and only then renamed\n"
+     "into place. Good pieces are never written.\n"
+     "\n"
+     "  -d, --dest DIR    folder to look for the pieces in (empty: the folder of\n"
+     "                    the restore list)\n"
+     "      --help        display this help and exit\n"
+     "      --version     output version information and exit\n"
+     "\n"
+     "Exit status: 0 every piece there and sound afterwards (or already), 1 the set\n"
+     "cannot be rebuilt (says how many more recovery slices are needed), 2 usage\n"
      "error.\n"},
     {"使い方: zelto-cli settings [show]\n"
      "        zelto-cli settings set 名前=値...\n"
@@ -306,6 +414,53 @@ constexpr CatalogueEntry kEnglish[] = {
      "set checks the settings as the settings sheet does and stores them.\n"
      "NAMEs are Cut.CutSize, Cut.CutPath, Paste.PastePath and so on.\n"},
 
+    // The recovery files (src/recovery, src/app/split_recovery.cpp,
+    // src/restore/set_repair_step.cpp, zelto-cli's split, verify and repair).
+    {"回復用ﾌｧｲﾙの作成に失敗しました。", "The recovery files could not be created."},
+    {"回復用ファイルの数を断片の数 (%1 個) にしました。",
+     "The number of recovery files was cut to the number of pieces (%1)."},
+    {"回復用ファイルの数 %1 が正しくありません。0 (作らない) から 999 までの数を指定してください。",
+     "The number of recovery files %1 is not valid. Give a number from 0 (none) to 999."},
+    {"1 から 999 までの整数を入力してください。", "Enter a whole number from 1 to 999."},
+    {"断片が32768個を超えるため、回復用ファイルは作れません。",
+     "There are more than 32768 pieces, so no recovery files can be made for them."},
+    {"回復用ファイルの作成中に断片が変更されました。",
+     "A piece changed while the recovery files were being made."},
+    {"断片が開けません。", "Cannot open a piece."},
+    {"回復用ファイルに読める回復情報がありません。",
+     "The recovery files hold no recovery data that can be read."},
+    {"回復用ファイルが開けません。", "Cannot open the recovery file."},
+    {"回復用ファイルの壊れた部分が多すぎるため、残りは読みませんでした。",
+     "The recovery file is too damaged; the rest of it was not read."},
+    {"回復用ファイルの入力ファイルまたはスライスの数が大きすぎます。",
+     "The recovery files describe too many files or slices."},
+    {"回復用ファイルのスライスサイズが正しくありません。",
+     "The slice size of the recovery files is not valid."},
+    {"回復用ファイルに入力ファイルの記述が欠けています。",
+     "The recovery files lack the description of a file."},
+    {"この組み合わせの回復用スライスでは修復できません。",
+     "These recovery slices cannot rebuild the set."},
+    {"修復したファイルがチェックサムと一致しません。何も変更していません。",
+     "A rebuilt file does not match its checksum. Nothing was changed."},
+    {"回復用ファイルはありません。", "There are no recovery files."},
+    {"回復用ファイルは使えません: %1", "The recovery files cannot be used: %1"},
+    {"回復用ファイルの記述とすべての断片が一致しました。",
+     "Every piece matches the recovery files."},
+    {"壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個",
+     "pieces damaged or missing: %1, recovery slices needed: %2, usable: %3"},
+    {"回復用ファイルでは修復できません (%1): "
+     "通常のファイルでないか、通常のファイル名でない断片があります。",
+     "The recovery files cannot rebuild the set (%1): a piece is no regular file or has no "
+     "plain file name."},
+    {"回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。",
+     "The recovery files cannot rebuild the set (%1). %2 more recovery slices are needed."},
+    {"回復用ファイルで修復できます (%1)。", "The recovery files can rebuild the set (%1)."},
+    {"壊れているかない断片が %1 個あります。回復用ファイルで修復してから復元しますか?",
+     "%1 pieces are damaged or missing. Rebuild them from the recovery files before the restore?"},
+    {"断片はすべてそろっています。修復の必要はありません。",
+     "Every piece is there and sound. No repair is needed."},
+    {"%1: 修復しました", "%1: rebuilt"},
+
     // The desktop program's windows (res/dialog*.json, res/strings.json, src/gui).
     {"ﾊﾞｰｼﾞｮﾝ情報 Zelto", "About Zelto"},
     {"ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)...", "&About Zelto..."},
@@ -318,7 +473,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"設定", "Settings"},
     {"入力ﾌｧｲﾙ名", "Input file"},
     {"１ファイルごとに確認", "Confirm each file"},
-    {"復元先", "Working folder"},
+    {"復元先", "Folder"},
     {"ｻｲｽﾞ指定", "Custom"},
     {".000 から始める", "Start at .000"},
     {".001 から始める", "Start at .001"},
@@ -327,9 +482,10 @@ constexpr CatalogueEntry kEnglish[] = {
     {"復元用ﾌｧｲﾙの作成", "Write restore list"},
     {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成", "Write checksum file"},
     {"復元用shﾌｧｲﾙの作成", "Write sh script"},
+    {"回復用ﾌｧｲﾙの作成", "Write recovery files"},
     {"分割ｻｲｽﾞ", "Piece size"},
     {"拡張端子", "Extension"},
-    {"分割先", "Pieces folder"},
+    {"分割先", "Folder"},
     {"分割先を指定してください。", "Choose the folder for the pieces."},
     {"復元先先を指定してください。", "Choose the working folder for restoring."},
     {"はい", "&Yes"},
@@ -344,7 +500,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|All Files(*.*)|*.*|",
      "Zelto Restore Lists(*.zlt)|*.zlt|All Files(*.*)|*.*|"},
     {"メモリが不足しています。", "Out of memory."},
-    {"処理を続けられませんでした: %1", "Could not go on: %1"},
+    {"処理を続けられませんでした: %1", "Cannot continue: %1"},
 };
 
 }  // namespace

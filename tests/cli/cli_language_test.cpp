@@ -78,7 +78,7 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
          "DATA.0: sound\nDATA.1: sound\nDATA.2: sound\nAll pieces match their checksums (3).\n"},
         {{"--help"}, 0, "Usage: zelto-cli split [options] FILE\n"},
         {{"split", "--help"}, 0, "  -y, --yes         answer yes to every question\n"},
-        {{"restore", "--help"}, 0, "Usage: zelto-cli restore [options] LIST.zlt\n"},
+        {{"restore", "--help"}, 0, "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"},
         {{"verify", "--help"}, 0, "Exit status: 0 all pieces present"},
         {{"settings", "--help"}, 0, "show prints the settings the next run uses"},
         {{"settings", "show"}, 0, "Cut.CutSize=1457664 (default)\n"},

@@ -13,6 +13,7 @@
 #include "gui/help_window.h"
 #include "settings/page_checks.h"
 #include "settings_fixture.h"
+#include "text/language.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -23,7 +24,10 @@ class SettingsSheetTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void initTestCase() {
+        SetLanguage(Language::Japanese);  // the texts these tests check
+        m_config = std::make_unique<ConfigFolder>();
+    }
     void init() { ConfigFolder::Clear(); }
 
     void SheetTextsAndButtons() {
@@ -127,7 +131,7 @@ class SettingsSheetTest : public QObject {
             names.push_back(Q(name));
         }
         QCOMPARE(names, (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero",
-                                     "Message", "CutPath", "SumFile", "ShFile"}));
+                                     "Message", "CutPath", "SumFile", "ShFile", "Recovery"}));
         for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
         }
