@@ -138,6 +138,8 @@ bool CRestoreJob::CheckOutputName() {
 }
 
 std::int32_t CRestoreJob::Restore() {
+    m_proven = false;
+    m_removable.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
 
@@ -210,6 +212,7 @@ std::int32_t CRestoreJob::Restore() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
+    std::vector<RemovableFile> piecesRead;
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
     CFile& output = run.output.File();
     std::int64_t written = 0;
@@ -231,6 +234,9 @@ std::int32_t CRestoreJob::Restore() {
         if (SameDescriptorFile(run.piece.Descriptor(), output.Descriptor())) {
             ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
             return 1;
+        }
+        if (struct stat read; ::fstat(run.piece.Descriptor(), &read) == 0) {
+            piecesRead.push_back(RemovableFrom(m_piece.GetPath(), read));
         }
         run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
                                           {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
@@ -284,6 +290,16 @@ std::int32_t CRestoreJob::Restore() {
     if (!run.output.Commit()) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
+    }
+    // The checksum file named every piece and the whole, and all matched.
+    m_proven = checking;
+    m_removable = std::move(piecesRead);
+    const std::string base = folder + m_list.GetName();
+    for (const std::string& path :
+         {m_list.GetPath(), base + ".bat", base + kSumFileExtension, base + ".sh"}) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_removable.push_back(*now);
+        }
     }
     return 0;
 }

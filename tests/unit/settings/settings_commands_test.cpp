@@ -39,6 +39,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.CutParts=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=0 (default)",
+                                    "Paste.RemovePieces=0 (default)",
                                 }));
     // A five-byte size is no number: the driver's default stands and it shows as one.
     ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutPath", RegValue::Text("/x/")},
@@ -58,6 +59,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.CutParts=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=1 (stored)",
+                                    "Paste.RemovePieces=0 (default)",
                                 }));
 }
 
@@ -131,6 +133,11 @@ TEST(SetSettingsTest, Assignments) {
         {{}, {"Cut.CutSize="}, SetResult::Refused, {kNotAnInteger}, {}},
         {{}, {"Cut.CutSize=-5"}, SetResult::Refused, {kSizeOutOfRange}, {}},
         {{}, {"Cut.BatFile=2"}, SetResult::Refused, {"0 か 1 を指定してください。"}, {}},
+        {{},
+         {"paste.removepieces=1"},
+         SetResult::Stored,
+         {},
+         {"Paste.RemovePieces=1 (stored)", "Paste.Message=0 (default)"}},
         // A count of pieces stands beside the size, which keeps its value.
         {{"Cut.CutSize=500"},
          {"Cut.CutParts=12"},
