@@ -181,6 +181,7 @@ std::int32_t CJoinJob::Restore() {
 
     CFile& output = run.output.File();
     std::vector<RemovableFile> piecesRead;
+    std::int64_t written = 0;
     for (const PieceFile& piece : set.pieces) {
         const std::string path = set.folder + piece.name;
         if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {path}))) {
@@ -205,8 +206,7 @@ std::int32_t CJoinJob::Restore() {
             return 1;
         }
         piecesRead.push_back(RemovableFrom(path, opened));
-        run.progress.SetStatusText(
-            Format(Tr(restore_text::kStatus), {piece.name, checks.outputName}));
+        run.progress.SetStatusText(Tr(restore_text::kStatus), piece.name, checks.outputName);
         // Exactly the size looked at ahead: a piece that grows or shrinks meanwhile is caught.
         std::int64_t left = piece.size;
         for (;;) {
@@ -221,10 +221,12 @@ std::int32_t CJoinJob::Restore() {
                 break;
             }
             output.Write(run.buffer.get(), got);
+            written += static_cast<std::int64_t>(got);
+            run.output.Written(written);
             pieceHasher.Update(run.buffer.get(), got);
             wholeHasher.Update(run.buffer.get(), got);
             left -= static_cast<std::int64_t>(got);
-            run.progress.KeepAlive();
+            run.progress.KeepAlive(piece.size - left, piece.size);
         }
         run.piece.Close();
         if (pieceHasher.Wants()) {

@@ -235,11 +235,15 @@ std::int32_t CRestoreJob::Restore() {
             ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
             return 1;
         }
-        if (struct stat read; ::fstat(run.piece.Descriptor(), &read) == 0) {
-            piecesRead.push_back(RemovableFrom(m_piece.GetPath(), read));
+        run.progress.SetStatusText(Tr(restore_text::kStatus), m_piece.GetName() + m_piece.GetExt(),
+                                   outputShortName);
+        struct stat pieceStatus {};
+        const bool statted = ::fstat(run.piece.Descriptor(), &pieceStatus) == 0;
+        const std::int64_t pieceSize = statted ? pieceStatus.st_size : 0;
+        if (statted) {
+            piecesRead.push_back(RemovableFrom(m_piece.GetPath(), pieceStatus));
         }
-        run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
-                                          {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
+        std::int64_t copied = 0;
         for (;;) {
             char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
             std::size_t got = run.piece.Read(buffer, kCopyBufferSize);
@@ -252,7 +256,8 @@ std::int32_t CRestoreJob::Restore() {
             if (checking) {
                 run.hasher->Add(got);
             }
-            run.progress.KeepAlive();
+            copied += static_cast<std::int64_t>(got);
+            run.progress.KeepAlive(copied, pieceSize);
         }
         if (checking) {
             run.hasher->EndPart();

@@ -292,6 +292,15 @@ std::int32_t CSplitJob::Split() {
     if (!CheckPieceCount()) {
         return 1;
     }
+    // A FIFO or a device shows no size, but it is no empty file: it gets the boxes a folder
+    // gets, since neither can be opened as a file to split.
+    if (struct stat status{}; m_source.GetSize() == 0 &&
+                              ::stat(m_source.GetPath().c_str(), &status) == 0 &&
+                              !S_ISREG(status.st_mode)) {
+        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
+        ShowMessage(m_host, m_source.GetPath());
+        return 1;
+    }
     if (m_source.GetSize() == 0) {
         ShowMessage(m_host, Tr(split_text::kEmptyInput));
         ShowMessage(m_host, m_source.GetPath());
@@ -339,9 +348,8 @@ std::int32_t CSplitJob::Split() {
             ShowMessage(m_host, name);
             return false;
         }
-        run.progress.SetStatusText(
-            Format(Tr(split_text::kStatus),
-                   {sourceName, PieceName(m_target, static_cast<std::int32_t>(number), 0)}));
+        run.progress.SetStatusText(Tr(split_text::kStatus), sourceName,
+                                   PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
     // One read of up to `count` bytes into the piece (and the hashes); the bytes read.
@@ -359,6 +367,7 @@ std::int32_t CSplitJob::Split() {
     // file and list made from it would rebuild a different file. What was read is written,
     // and nothing is deleted.
     auto copyBytes = [&](std::int64_t count) -> bool {
+        const std::int64_t pieceSize = count;
         while (count > 0) {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize)));
@@ -370,7 +379,8 @@ std::int32_t CSplitJob::Split() {
             }
             count -= static_cast<std::int64_t>(got);
             if (count > 0) {
-                run.progress.KeepAlive();  // between the chunks of a large piece
+                // Between the chunks of a large piece.
+                run.progress.KeepAlive(pieceSize - count, pieceSize);
             }
         }
         return true;
