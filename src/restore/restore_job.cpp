@@ -14,6 +14,7 @@
 #include "progress/job_progress_dlg.h"
 #include "restore/restore_list.h"
 #include "restore/restore_messages.h"
+#include "restore/set_repair_step.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
 #include "text/catalogue.h"
@@ -302,6 +303,11 @@ std::int32_t CRestoreJob::Restore() {
     const std::string base = folder + m_list.GetName();
     for (const std::string& path :
          {m_list.GetPath(), base + ".bat", base + kSumFileExtension, base + ".sh"}) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_removable.push_back(*now);
+        }
+    }
+    for (const std::string& path : FindRecoveryFiles(folder, m_list.GetName())) {
         if (std::optional<RemovableFile> now = RemovableNow(path)) {
             m_removable.push_back(*now);
         }

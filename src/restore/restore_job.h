@@ -29,7 +29,8 @@ class CRestoreJob {
 
     // After a Restore that returned 0: whether the checksum file proved every piece and the
     // whole file, the files to remove once it is in place (the pieces as read, the list, and
-    // the batch file, checksum file and sh joiner beside the pieces), and the rebuilt file.
+    // the batch file, checksum file, sh joiner and recovery files beside the pieces), and the
+    // rebuilt file.
     bool Proven() const { return m_proven; }
     const std::vector<RemovableFile>& FilesToRemove() const { return m_removable; }
     std::string OutputPath() const { return m_output.GetPath(); }

@@ -35,7 +35,7 @@ RestoreOptions Removing() {
 }
 
 // A set of Zelto's own, with or without its checksum file, cut from R.DOC into the folder.
-void SplitInto(const TempDir& dir, const std::string& bytes, bool sumFile) {
+void SplitInto(const TempDir& dir, const std::string& bytes, bool sumFile, int recovery = 0) {
     fs::create_directory(dir / "in");
     WriteFileBytes(dir / "in/R.DOC", bytes);
     ScriptedHost host;
@@ -43,6 +43,7 @@ void SplitInto(const TempDir& dir, const std::string& bytes, bool sumFile) {
     options.cutPath = dir.Path();
     options.cutSize = 1000;
     options.sumFile = sumFile ? 1 : 0;
+    options.recovery = recovery;
     ASSERT_EQ(ExecuteSplit(host, dir / "in/R.DOC", options), 0);
     fs::remove_all(dir / "in");
 }
@@ -60,6 +61,8 @@ TEST(RemovePiecesTest, AProvenRestoreLeavesOnlyTheRebuiltFile) {
          "R.zlt",
          "R.DOC",
          {"R.DOC"}},
+        {"a list with its checksum and recovery files",
+         [&](const TempDir& d) { SplitInto(d, bytes, true, 2); }, "R.zlt", "R.DOC", {"R.DOC"}},
         {"Zelto's pieces without their list",
          [&](const TempDir& d) {
              SplitInto(d, bytes, true);
