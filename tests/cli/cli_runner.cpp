@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,6 +97,13 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
         }
         if (start.closeErr) {
             ::close(STDERR_FILENO);
+        }
+        if (start.fileSizeLimit != 0) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit { start.fileSizeLimit, start.fileSizeLimit };
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(127);
+            }
         }
         if (start.traced) {
             // LeakSanitizer cannot look at a process under ptrace; the test detaches before

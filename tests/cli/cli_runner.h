@@ -27,6 +27,9 @@ struct CliStart {
     bool brokenErr = false;  // stderr a pipe whose reading end is gone
     // Stopped before exec under ptrace (PTRACE_TRACEME); the test then drives it.
     bool traced = false;
+    // A file-size limit in bytes (ulimit -f), with SIGXFSZ at its default as a shell leaves
+    // it; 0 for none.
+    unsigned long long fileSizeLimit = 0;
 };
 
 class CliProcess {
