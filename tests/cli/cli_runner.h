@@ -30,6 +30,10 @@ struct CliStart {
     // A file-size limit in bytes (ulimit -f), with SIGXFSZ at its default as a shell leaves
     // it; 0 for none.
     unsigned long long fileSizeLimit = 0;
+    // A limit on the tasks the program may have at once, threads included (ulimit -u), with the
+    // program itself the only task of its user: as root it runs as a user id no other process
+    // has. 0 for none.
+    unsigned long long taskLimit = 0;
 };
 
 class CliProcess {

@@ -12,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/home" "$work/config" "$work/out"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 ulimit -c 0  # SIGQUIT's core is of no use here
-head -c 3000 /dev/urandom >"$work/REPORT.DOC"
+# Many pieces: a few key presses too many only answer more questions, never finish the restore.
+head -c 300000 /dev/urandom >"$work/REPORT.DOC"
 "$cli" split -q -b 1K -d "$work/out" "$work/REPORT.DOC"
 printf 'the old one' >"$work/out/REPORT.DOC"
 # Every question asked, so the restore waits at one with its unfinished file made.
@@ -50,11 +51,13 @@ printf 'the old one' >"$work/out/REPORT.DOC"
     # Enter starts the restore, then answers Yes to its first question; the file being built
     # is made after that. The window may be mapped before it takes keys: press until it is.
     local held=
-    for _ in $(seq 100); do
+    for tick in $(seq 300); do
       held=$(find "$out" -name ".zelto-*.part" | head -n 1)
       [[ -n $held ]] && break
-      timeout 5 xdotool key Return 2>/dev/null || true
-      sleep 0.2
+      if ((tick % 5 == 1)); then
+        timeout 5 xdotool key Return 2>/dev/null || true
+      fi
+      sleep 0.1
     done
     if [[ -z $held ]]; then
       kill -KILL "$pid"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on a virtual X server of its own (800x600, 24 bits). Xvfb picks a free display
 # itself and says which (-displayfd), so servers started at the same time by other tests, or by
-# anyone else on the machine, never take the same one, as the guess of xvfb-run -a can.
+# anyone else on the machine, never take the same one, as the guess of xvfb-run -a can. The
+# server does not reset when its last client goes (-noreset): a program started just then would
+# find no display.
 # Usage: on_xvfb.sh COMMAND [ARG...]; the command's status is the script's.
 set -euo pipefail
 work=$(mktemp -d)
@@ -16,7 +18,7 @@ cleanup() {
 trap cleanup EXIT
 
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/log" &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/log" &
 server=$!
 # The number comes, with a line end, once the server takes connections.
 display=
@@ -37,4 +39,10 @@ if [[ ! $display =~ ^[0-9]+$ ]]; then
 fi
 status=0
 DISPLAY=:$display "$@" || status=$?
+if [[ $status -ne 0 ]]; then
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "the X server on :$display ended during the run" >&2
+  fi
+  cat "$work/log" >&2
+fi
 exit "$status"
