@@ -16,6 +16,7 @@
 #include "restore/restore_messages.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -63,7 +64,7 @@ std::string CRestoreJob::Folder() const {
 }
 
 bool CRestoreJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, restore_text::kStopQuestion);
+    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -74,14 +75,14 @@ void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
 bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileEntries* sums) {
     const std::string output = m_output.GetPath();
     if (output == m_list.GetPath() || SameFile(output, m_list.GetPath())) {
-        ShowWithPath(restore_text::kOutputIsInput, output);
+        ShowWithPath(Tr(restore_text::kOutputIsInput), output);
         return false;
     }
     // A second reader over the same list, so that the pieces need not be held in memory. It
     // looks at exactly the lines that the copy loop will read and stops where that loop would.
     CStdioFile list;
     if (!list.Open(m_list.GetPath(), CFile::modeRead)) {
-        ShowWithPath(restore_text::kListOpenFailed, m_list.GetPath());
+        ShowWithPath(Tr(restore_text::kListOpenFailed), m_list.GetPath());
         return false;
     }
     std::string line;
@@ -91,7 +92,7 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileEntrie
     // A split never writes a list of no pieces: a count below 1 (a cut-off or damaged line
     // reads as 0) would put an empty file in place of the output.
     if (Atoi(line) < 1) {
-        ShowMessage(m_host, restore_text::kNotAList);
+        ShowMessage(m_host, Tr(restore_text::kNotAList));
         return false;
     }
     for (std::int64_t remaining = Atoi(line); remaining != 0; --remaining) {
@@ -100,26 +101,26 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileEntrie
         const std::string path = Folder() + (name ? *name : NameForMessage(line));
         if (!name) {
             // Also the first line past the end, when the count is larger than the names.
-            ShowWithPath(restore_text::kPieceOpenFailed, path);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
             return false;
         }
         if (*name == outputName || SameFile(output, path)) {
-            ShowWithPath(restore_text::kOutputIsInput, output);
+            ShowWithPath(Tr(restore_text::kOutputIsInput), output);
             return false;
         }
         if (!IsRegularFile(path)) {
-            ShowWithPath(restore_text::kPieceOpenFailed, path);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
             return false;
         }
         if (sums && !sums->contains(*name)) {
-            ShowWithPath(restore_text::kNotInSumFile, path);
+            ShowWithPath(Tr(restore_text::kNotInSumFile), path);
             return false;
         }
     }
     // A checksum file that does not vouch for every piece and the whole file cannot prove the
     // result: a damaged or foreign one never lets an unchecked file through.
     if (sums && !sums->contains(outputName)) {
-        ShowWithPath(restore_text::kNotInSumFile, output);
+        ShowWithPath(Tr(restore_text::kNotInSumFile), output);
         return false;
     }
     return true;
@@ -130,7 +131,7 @@ bool CRestoreJob::CheckOutputName() {
     // and only a regular file is ever replaced.
     struct stat status;
     if (::lstat(m_output.GetPath().c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return false;
     }
     return true;
@@ -140,17 +141,17 @@ std::int32_t CRestoreJob::Restore() {
     RestoreRun run(m_host);
     const std::string folder = Folder();
 
-    if (AskToStop(restore_text::kStart)) {
+    if (AskToStop(Tr(restore_text::kStart))) {
         return 1;
     }
     if (!run.list.Open(m_list.GetPath(), CFile::modeRead)) {
-        ShowWithPath(restore_text::kListOpenFailed, m_list.GetPath());
+        ShowWithPath(Tr(restore_text::kListOpenFailed), m_list.GetPath());
         return 1;
     }
     std::string line;
     run.list.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(m_host, restore_text::kNotAList);
+        ShowMessage(m_host, Tr(restore_text::kNotAList));
         return 1;
     }
 
@@ -158,14 +159,14 @@ std::int32_t CRestoreJob::Restore() {
     std::optional<std::string> outputName = BareNameToUtf8(line);
     m_output.SetPath(folder + (outputName ? *outputName : NameForMessage(line)));
     if (!outputName) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
     SumFileEntries sums;
     const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
     const SumFileStatus sumStatus = ReadSumFile(sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
-        ShowWithPath(restore_text::kSumFileUnreadable, sumPath);
+        ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);
         return 1;
     }
     const bool checking = sumStatus == SumFileStatus::Read;
@@ -173,7 +174,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     if (!run.output.Create(folder, m_output.GetPath())) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
     if (checking) {
@@ -193,7 +194,7 @@ std::int32_t CRestoreJob::Restore() {
             const PendingCheck check = pending.front();
             pending.pop_front();
             if (check.expected && *check.expected != digest) {
-                ShowWithPath(restore_text::kPieceDamaged, check.path);
+                ShowWithPath(Tr(restore_text::kPieceDamaged), check.path);
                 return false;
             }
         }
@@ -211,27 +212,28 @@ std::int32_t CRestoreJob::Restore() {
 
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
     CFile& output = run.output.File();
+    std::int64_t written = 0;
     while (remaining != 0) {
-        if (AskToStop(restore_text::kReadListQuestion)) {
+        if (AskToStop(Tr(restore_text::kReadListQuestion))) {
             return 1;
         }
         run.list.ReadString(line);
         std::optional<std::string> pieceName = BareNameToUtf8(line);
         m_piece.SetPath(folder + (pieceName ? *pieceName : NameForMessage(line)));
-        if (AskToStop(m_piece.GetPath() + restore_text::kPieceQuestionSuffix)) {
+        if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {m_piece.GetPath()}))) {
             return 1;
         }
         if (!pieceName || !run.piece.Open(m_piece.GetPath(), CFile::modeRead)) {
-            ShowWithPath(restore_text::kPieceOpenFailed, m_piece.GetPath());
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), m_piece.GetPath());
             return 1;
         }
         // A piece reached through a link to the file being built would be read while it grows.
         if (SameDescriptorFile(run.piece.Descriptor(), output.Descriptor())) {
-            ShowWithPath(restore_text::kOutputIsInput, m_piece.GetPath());
+            ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
             return 1;
         }
-        run.progress.SetStatusText(m_piece.GetName() + m_piece.GetExt() +
-                                   restore_text::kStatusMiddle + outputShortName);
+        run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
+                                          {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
         for (;;) {
             char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
             std::size_t got = run.piece.Read(buffer, kCopyBufferSize);
@@ -239,6 +241,8 @@ std::int32_t CRestoreJob::Restore() {
                 break;
             }
             output.Write(buffer, got);
+            written += static_cast<std::int64_t>(got);
+            run.output.Written(written);
             if (checking) {
                 run.hasher->Add(got);
             }
@@ -249,7 +253,7 @@ std::int32_t CRestoreJob::Restore() {
             auto entry = sums.find(*pieceName);
             if (entry == sums.end()) {
                 // Checked ahead; only a list changed since then gets here.
-                ShowWithPath(restore_text::kNotInSumFile, m_piece.GetPath());
+                ShowWithPath(Tr(restore_text::kNotInSumFile), m_piece.GetPath());
                 return 1;
             }
             pending.push_back({m_piece.GetPath(), &entry->second});
@@ -257,7 +261,7 @@ std::int32_t CRestoreJob::Restore() {
                 return 1;
             }
         }
-        if (run.progress.PollCancel() && AskYesNo(m_host, restore_text::kStopQuestion)) {
+        if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
             return 1;
         }
         run.progress.StepIt();
@@ -272,13 +276,13 @@ std::int32_t CRestoreJob::Restore() {
         }
         // Its line was checked ahead, with the pieces.
         if (sums.at(*outputName) != whole) {
-            ShowWithPath(restore_text::kPieceDamaged, m_output.GetPath());
+            ShowWithPath(Tr(restore_text::kPieceDamaged), m_output.GetPath());
             return 1;
         }
     }
     run.waitCursor.reset();
     if (!run.output.Commit()) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "split/file_record.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -45,12 +46,12 @@ std::optional<SetCheckSummary> CheckSet(
 
     CStdioFile file;
     if (!file.Open(listPath, CFile::modeRead)) {
-        return refuse(restore_text::kListOpenFailed, listPath);
+        return refuse(Tr(restore_text::kListOpenFailed), listPath);
     }
     std::string line;
     file.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(host, restore_text::kNotAList);
+        ShowMessage(host, Tr(restore_text::kNotAList));
         return std::nullopt;
     }
     file.ReadString(line);  // the file to rebuild: not looked at here
@@ -58,7 +59,7 @@ std::optional<SetCheckSummary> CheckSet(
     std::int64_t remaining = Atoi(line);
     if (remaining < 1) {
         // As for the restore: no list a split writes counts no pieces.
-        ShowMessage(host, restore_text::kNotAList);
+        ShowMessage(host, Tr(restore_text::kNotAList));
         return std::nullopt;
     }
 
@@ -67,7 +68,7 @@ std::optional<SetCheckSummary> CheckSet(
     SumFileEntries sums;
     switch (ReadSumFile(summary.sumPath, sums)) {
         case SumFileStatus::Unreadable:
-            return refuse(restore_text::kSumFileUnreadable, summary.sumPath);
+            return refuse(Tr(restore_text::kSumFileUnreadable), summary.sumPath);
         case SumFileStatus::Read:
             summary.haveSums = true;
             break;

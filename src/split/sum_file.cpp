@@ -14,9 +14,9 @@ namespace {
 // far more; this bound only keeps a file picked by mistake from being read into memory whole.
 constexpr std::int64_t kMaxSumFileSize = std::int64_t{256} << 20;
 
-// sha256sum writes a name holding a backslash or a line end with a leading backslash and these
-// two escaped; nullopt for an escape it never writes.
-std::optional<std::string> Unescape(std::string_view name) {
+}  // namespace
+
+std::optional<std::string> UnescapeSumFileName(std::string_view name) {
     std::string plain;
     for (std::size_t k = 0; k < name.size(); ++k) {
         if (name[k] != '\\') {
@@ -36,8 +36,6 @@ std::optional<std::string> Unescape(std::string_view name) {
     }
     return plain;
 }
-
-}  // namespace
 
 std::string SumFileLine(const Sha256Digest& digest, std::string_view name) {
     return ToHex(digest) + "  " + std::string(name) + "\n";
@@ -61,7 +59,7 @@ SumFileEntries ParseSumFile(std::string_view text) {
         }
         std::optional<Sha256Digest> digest = DigestFromHex(line.substr(0, 64));
         std::optional<std::string> name =
-            escaped ? Unescape(line.substr(66)) : std::string(line.substr(66));
+            escaped ? UnescapeSumFileName(line.substr(66)) : std::string(line.substr(66));
         if (!digest || !name) {
             continue;
         }

@@ -29,6 +29,10 @@ using SumFileEntries = std::map<std::string, std::optional<Sha256Digest>, std::l
 // CR LF too, sha256sum's backslash escapes); other lines are skipped.
 SumFileEntries ParseSumFile(std::string_view text);
 
+// A name of a line that starts with a backslash: sha256sum (and md5sum) write a name holding a
+// backslash or a line end so, with these two escaped. nullopt for an escape they never write.
+std::optional<std::string> UnescapeSumFileName(std::string_view name);
+
 enum class SumFileStatus { Missing, Unreadable, Read };
 
 // Reads the checksum file at `path`: Missing when there is no file of that name, Unreadable
