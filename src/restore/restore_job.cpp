@@ -232,8 +232,12 @@ std::int32_t CRestoreJob::Restore() {
             ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
             return 1;
         }
-        run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
-                                          {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
+        run.progress.SetStatusText(Tr(restore_text::kStatus), m_piece.GetName() + m_piece.GetExt(),
+                                   outputShortName);
+        struct stat pieceStatus {};
+        const std::int64_t pieceSize =
+            ::fstat(run.piece.Descriptor(), &pieceStatus) == 0 ? pieceStatus.st_size : 0;
+        std::int64_t copied = 0;
         for (;;) {
             char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
             std::size_t got = run.piece.Read(buffer, kCopyBufferSize);
@@ -246,7 +250,8 @@ std::int32_t CRestoreJob::Restore() {
             if (checking) {
                 run.hasher->Add(got);
             }
-            run.progress.KeepAlive();
+            copied += static_cast<std::int64_t>(got);
+            run.progress.KeepAlive(copied, pieceSize);
         }
         if (checking) {
             run.hasher->EndPart();
