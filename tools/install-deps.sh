@@ -14,6 +14,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   time p7zip-full
   dash busybox
+  par2
   dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )
 if (($# > 0)); then

@@ -15,6 +15,7 @@
 #include "platform/folder_sync.h"
 #include "platform/numbers.h"
 #include "progress/job_progress_dlg.h"
+#include "split/recovery_file_names.h"
 #include "split/split_messages.h"
 #include "split/sum_file.h"
 #include "text/catalogue.h"
@@ -240,12 +241,21 @@ bool CSplitJob::CheckBeforeFirstPiece() {
             return false;
         }
     }
+    for (const std::string& name : RecoveryNames()) {
+        const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
+        if (SameFile(path, m_source.GetPath())) {
+            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, path);
+            return false;
+        }
+    }
     if (std::string piece = PieceThatIsTheSource(); !piece.empty()) {
         ShowMessage(m_host, Tr(split_text::kOverwritesSource));
         ShowMessage(m_host, piece);
         return false;
     }
-    if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh) {
+    if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh ||
+        m_recoveryCount != 0) {
         if (std::string clash = SetFileNamedLikeTheSource(); !clash.empty()) {
             ShowMessage(m_host, Tr(split_text::kSourceNameInSet));
             ShowMessage(m_host, clash);
@@ -253,6 +263,24 @@ bool CSplitJob::CheckBeforeFirstPiece() {
         }
     }
     return true;
+}
+
+std::vector<std::string> CSplitJob::RecoveryNames() const {
+    if (m_recoveryCount == 0) {
+        return {};
+    }
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(m_recoveryCount, std::max<std::int64_t>(m_pieceCount, 1)));
+    return RecoveryFileNames(m_target.GetName(), count);
+}
+
+std::vector<std::string> CSplitJob::PieceFileNames() const {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(m_pieceCount));
+    for (std::int64_t k = 0; k < m_pieceCount; ++k) {
+        names.push_back(PieceFileName(m_firstNumber + k));
+    }
+    return names;
 }
 
 std::string CSplitJob::SetFileNamedLikeTheSource() const {
@@ -263,6 +291,11 @@ std::string CSplitJob::SetFileNamedLikeTheSource() const {
          {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
           std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
         if (wanted && rebuilt == m_target.GetName() + extension) {
+            return folder + rebuilt;
+        }
+    }
+    for (const std::string& name : RecoveryNames()) {
+        if (rebuilt == name) {
             return folder + rebuilt;
         }
     }
