@@ -205,8 +205,7 @@ std::int32_t CJoinJob::Restore() {
             return 1;
         }
         identities.push_back({opened.st_dev, opened.st_ino});
-        run.progress.SetStatusText(
-            Format(Tr(restore_text::kStatus), {piece.name, checks.outputName}));
+        run.progress.SetStatusText(Tr(restore_text::kStatus), piece.name, checks.outputName);
         // Exactly the size looked at ahead: a piece that grows or shrinks meanwhile is caught.
         std::int64_t left = piece.size;
         for (;;) {
@@ -224,7 +223,7 @@ std::int32_t CJoinJob::Restore() {
             pieceHasher.Update(run.buffer.get(), got);
             wholeHasher.Update(run.buffer.get(), got);
             left -= static_cast<std::int64_t>(got);
-            run.progress.KeepAlive();
+            run.progress.KeepAlive(piece.size - left, piece.size);
         }
         run.piece.Close();
         if (pieceHasher.Wants()) {

@@ -176,19 +176,24 @@ class InputDuringJobTest : public QObject {
     // Every way of saying stop, made while the first piece is half copied, is taken then and
     // asked at the end of that piece; Yes stops the job there.
     void StopDuringALargePieceIsAskedAtItsEnd_data() {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("how");
-        for (int mode : {kModeSplit, kModeRestore}) {
-            const char* job = mode == kModeSplit ? "split" : "restore";
+        // The join is the restore from a first piece (BIG.0), without the list.
+        for (const char* job : {"split", "restore", "join"}) {
             for (const char* how : {"click", "Escape", "Return", "close box"}) {
-                QTest::addRow("%s, %s", job, how) << mode << QString::fromLatin1(how);
+                QTest::addRow("%s, %s", job, how)
+                    << QString::fromLatin1(job) << QString::fromLatin1(how);
             }
         }
     }
     void StopDuringALargePieceIsAskedAtItsEnd() {
-        QFETCH(int, mode);
+        QFETCH(QString, job);
         QFETCH(QString, how);
-        const bool split = mode == kModeSplit;
+        const bool split = job == "split";
+        const int mode = split ? kModeSplit : kModeRestore;
+        const std::string input = split              ? *m_dir / "BIG.DAT"
+                                  : job == "restore" ? *m_dir / "set/BIG.zlt"
+                                                     : *m_dir / "set/BIG.0";
         // The split writes its pieces apart; the restore reads the set and writes beside it.
         const std::string out = split ? *m_dir / "out/" : *m_dir / "set/";
         std::filesystem::create_directories(out);
@@ -205,8 +210,7 @@ class InputDuringJobTest : public QObject {
                 secondPieceStarted = split && FileExists(out + "BIG.1");
             }
         };
-        t.Run(split ? *m_dir / "BIG.DAT" : *m_dir / "set/BIG.zlt", mode,
-              split ? QStringLiteral("BIG.0") : QStringLiteral("BIG.0 "),
+        t.Run(input, mode, split ? QStringLiteral("BIG.0") : QStringLiteral("BIG.0 "),
               [&](CJobProgressWindow* window) {
                   if (how == "click") {
                       return ClickCancel(window);
@@ -226,7 +230,8 @@ class InputDuringJobTest : public QObject {
         if (split) {
             QCOMPARE(ReadFileBytes(out + "BIG.0").size(), std::size_t(kPiece));
         } else {
-            QVERIFY(!FileExists(out + "BIG.DAT"));
+            using Names = std::vector<std::string>;
+            QCOMPARE(zelto::testing::ListDir(out), (Names{"BIG.0", "BIG.1", "BIG.2", "BIG.zlt"}));
         }
         QVERIFY(t.dialog.isEnabled());
     }
