@@ -120,6 +120,7 @@ struct JobUnderTest {
             dialog.Get<QPushButton>(kIdOk)->click();
             look.stop();
             jobDone = true;
+            QTest::qWait(settleMs);  // input still on its way is served before the end
             if (dialog.isVisible()) {
                 dialog.done(QDialog::Accepted);
             }
@@ -134,6 +135,7 @@ struct JobUnderTest {
     bool pressed = false;
     bool pressMade = false;
     bool jobDone = false;
+    int settleMs = 0;
 };
 
 bool ClickCancel(CJobProgressWindow* window) {
@@ -234,6 +236,31 @@ class InputDuringJobTest : public QObject {
             QCOMPARE(zelto::testing::ListDir(out), (Names{"BIG.0", "BIG.1", "BIG.2", "BIG.zlt"}));
         }
         QVERIFY(t.dialog.isEnabled());
+    }
+
+    // The main dialog's own buttons take no click while its job runs, though the job serves
+    // input between its chunks: 実行 clicked during a piece starts no second job, then or later.
+    void ClicksOnTheMainDialogDuringAJobStartNothing() {
+        const std::string out = *m_dir / "out/";
+        std::filesystem::create_directories(out);
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutPath", RegValue::Text(out)}, {"Message", RegValue::Number(1)}});
+        JobUnderTest t;
+        t.settleMs = 300;
+        t.Run(*m_dir / "BIG.DAT", kModeSplit, QStringLiteral("BIG.0"), [&](CJobProgressWindow*) {
+            QPushButton* start = t.dialog.Get<QPushButton>(kIdOk);
+            const QPoint at = start->mapToGlobal(start->rect().center());
+            return Xdotool(
+                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        });
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"Message", RegValue::Number(0)}});
+        QVERIFY(t.pressMade);
+        // One job's questions, once each.
+        QCOMPARE(t.boxes,
+                 (QStringList{"分割を始めます。", Q(out + "BIG.0を作成します。"),
+                              Q(out + "BIG.1を作成します。"), Q(out + "BIG.2を作成します。"),
+                              "復元用Batファイルを作成します", "復元用Zltファイルを作成します"}));
+        QCOMPARE(ReadFileBytes(out + "BIG.2"), PatternBytes(3 * kPiece).substr(2 * kPiece));
     }
 
     // The main dialog's close box during a job asks as 中止 does. Yes stops the job at the
