@@ -54,6 +54,11 @@ std::string SplitDestination(const std::string& cutPath, const std::string& inpu
     return input.GetDrive() + input.GetDir();
 }
 
+std::string RestoreDestination(const std::string& pastePath, const std::string& listPath) {
+    std::string folder = TidyFolder(pastePath);
+    return folder.empty() ? listPath : folder;
+}
+
 namespace {
 
 // The file a job is asked for. Blanks around a name typed or pasted into the box are dropped,
@@ -109,11 +114,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         ShowMessage(host, kNoFile);
         return 1;
     }
-    // With no folder stored the list's own path stands in: the job takes its folder.
-    // A stored folder is tidied as for the split.
-    const std::string folder = TidyFolder(options.pastePath);
-    const std::string dest = folder.empty() ? list : folder;
-    CRestoreJob job(host, list, dest, options.message);
+    CRestoreJob job(host, list, RestoreDestination(options.pastePath, list), options.message);
     if (job.Restore() != 0) {
         ShowMessage(host, kRestoreFailed);
         return 1;

@@ -71,8 +71,8 @@ int RunVerify(int argc, char** argv) {
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     options.pastePath = command.pastePath.value_or(options.pastePath);
-    // As for a restore: with no folder stored the list's own path stands in.
-    const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
+    // As for a restore: a stored folder tidied, or with none stored the list's own path.
+    const std::string dest = RestoreDestination(options.pastePath, command.list);
     std::optional<SetCheckSummary> summary =
         CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
             std::printf("%s\n", TerminalSafe(PieceLine(name, state), false).c_str());

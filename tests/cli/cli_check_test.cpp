@@ -119,7 +119,9 @@ TEST_F(CliCheckTest, VerifyFailsWhereNothingIsProven) {
     WriteFileBytes(Data("out/REPORT.sha256"), "\x01\xff junk that names no piece\n");
     CliResult junk = Run({"verify", Data("out/REPORT.zlt")});
     EXPECT_EQ(junk.status, 1) << junk.out;
-    EXPECT_NE(junk.out.find("REPORT.1: あり (内容は未確認)"), std::string::npos) << junk.out;
+    EXPECT_EQ(junk.out, "");
+    EXPECT_EQ(junk.err, "チェックサムファイルに記載がないため、確認できません。\n" +
+                            Data("out/REPORT.DOC") + "\n");
     fs::remove(Data("out/REPORT.sha256"));
     const std::string list = ReadFileBytes(Data("out/REPORT.zlt"));
     WriteFileBytes(Data("out/REPORT.zlt"), list.substr(0, list.find("\r\n", 16) + 2));

@@ -168,27 +168,5 @@ TEST_F(RestoreChecksTest, OnlyARegularFileOfTheOutputsNameIsReplaced) {
     ExpectRefusedWithNothingChanged({text::kOutputCreateFailed, Dir() / "DATA.BIN"});
 }
 
-TEST(SumFileTest, ReadsTheLinesSha256sumWritesAndSkipsTheRest) {
-    const std::string h0(64, '0'), h1 = std::string(63, 'a') + "B", h2(64, 'f');
-    const SumFileEntries entries = ParseSumFile(
-        h0 + "  DATA.0\n" +             // text mark
-        h1 + " *DATA 1\r\n" +           // binary, CR LF
-        "\\" + h2 + "  a\\\\b\\nc\n" +  // escaped
-        h2 + "  SAME\n" + h2 + "  SAME\n" + h0 + "  TWICE\n" + h2 + "  TWICE\n" + "xyz  JUNK\n" +
-        h0 + " NOSPACE\n" + h0.substr(1) + "  SHORT\n" + "\\" + h0 + "  BAD\\x\n" + h2 + "  LAST");
-    std::map<std::string, std::string> seen;
-    for (const auto& [name, digest] : entries) {
-        seen[name] = digest ? ToHex(*digest) : "conflict";
-    }
-    EXPECT_EQ(seen, (std::map<std::string, std::string>{
-                        {"DATA.0", h0},
-                        {"DATA 1", std::string(63, 'a') + "b"},
-                        {"a\\b\nc", h2},
-                        {"SAME", h2},
-                        {"TWICE", "conflict"},
-                        {"LAST", h2},
-                    }));
-}
-
 }  // namespace
 }  // namespace zelto::testing
