@@ -12,6 +12,7 @@
 #include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "cli/verify_report.h"
+#include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/standard_descriptors.h"
 #include "restore/set_check.h"
@@ -147,6 +148,9 @@ int main(int argc, char** argv) {
     if (!zelto::GuardStandardDescriptors()) {
         return kExitFailed;
     }
+    // Names are converted for the files that travel; made now, the conversions never fail for
+    // want of a descriptor later.
+    zelto::cp932::Prepare();
     // A closed or broken terminal never ends a job midway: a message that cannot be written is
     // lost (EPIPE), the files are still written.
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,10 +1,14 @@
 // zelto: the desktop program.
 #include "gui/split_app.h"
+#include "platform/cp932.h"
 #include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
     if (!zelto::GuardStandardDescriptors()) {
         return 1;
     }
+    // Names are converted for the files that travel; made now, the conversions never fail for
+    // want of a descriptor later.
+    zelto::cp932::Prepare();
     return zelto::gui::CSplitApp::Run(argc, argv);
 }

@@ -39,6 +39,9 @@ std::string ErrnoReason(int error) {
             return "シンボリックリンクです";
         case kNotRegularFile:
             return "通常のファイルではありません";
+        case EMFILE:
+        case ENFILE:
+            return "開いているファイルが多すぎます";
         default:
             return std::strerror(error);
     }
@@ -47,6 +50,9 @@ std::string ErrnoReason(int error) {
 std::string FileErrorMessage(const CFileException& error) {
     const char* what = "";
     switch (error.GetOperation()) {
+        case CFileException::Operation::Open:
+            what = "ファイルを開けませんでした。";
+            break;
         case CFileException::Operation::Read:
             what = "ファイルの読み込みに失敗しました。";
             break;
@@ -164,6 +170,9 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     int fd = create ? OpenForWriting(path, (flags & executable) ? 0777 : 0666)
                     : OpenForReading(path, (flags & noFollow) != 0, size);
     if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE) {
+            throw CFileException(path, CFileException::Operation::Open, errno);
+        }
         return false;
     }
     if (m_fd >= 0) {

@@ -2,6 +2,8 @@
 //
 // Opening fails quietly (a false result, errno kept), as the jobs expect; every later read,
 // write or close error throws CFileException, which the jobs let pass and the front ends report.
+// So does an open that fails because the process or the system is out of descriptors (EMFILE,
+// ENFILE): the job cannot go on, and "cannot be opened" would blame the file.
 // Destructors close quietly, so an exception leaves no descriptor behind.
 #pragma once
 
@@ -16,7 +18,7 @@ namespace zelto {
 
 class CFileException : public std::runtime_error {
   public:
-    enum class Operation { Read, Write, Close };
+    enum class Operation { Open, Read, Write, Close };
 
     CFileException(std::string path, Operation operation, int error);
 

@@ -80,6 +80,9 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
             if (errno == EEXIST) {
                 continue;
             }
+            if (errno == EMFILE || errno == ENFILE) {
+                throw CFileException(finalPath, CFileException::Operation::Open, errno);
+            }
             return false;
         }
         m_tempPath = path;

@@ -12,8 +12,8 @@
 #include "platform/numbers.h"
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
-#include "restore/restore_list.h"
 #include "restore/listed_pieces.h"
+#include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
 #include "split/split_job.h"
@@ -222,8 +222,7 @@ std::int32_t CRestoreJob::Restore() {
         if (AskToStop(m_piece.GetPath() + restore_text::kPieceQuestionSuffix)) {
             return 1;
         }
-        if (!pieceName ||
-            !run.piece.Open(m_piece.GetPath(), CFile::modeRead | CFile::noFollow)) {
+        if (!pieceName || !run.piece.Open(m_piece.GetPath(), CFile::modeRead | CFile::noFollow)) {
             ShowWithPath(restore_text::kPieceOpenFailed, m_piece.GetPath());
             return 1;
         }

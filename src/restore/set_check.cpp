@@ -144,16 +144,16 @@ std::optional<SetCheckSummary> CheckSet(
                               wholeRead && expected ? &wholeHash : nullptr);
             if (state == PieceState::Sound) {
                 const Sha256Digest digest = pieceHash.Final();
-                state = !expected              ? PieceState::Unchecked
+                state = !expected             ? PieceState::Unchecked
                         : *expected == digest ? PieceState::Sound
                                               : PieceState::Damaged;
             }
         }
         wholeRead = wholeRead && state == PieceState::Sound;
         onPiece(NameForMessage(line), state);
-        ++(state == PieceState::Sound       ? summary.sound
-           : state == PieceState::Damaged   ? summary.damaged
-           : state == PieceState::Unchecked ? summary.unchecked
+        ++(state == PieceState::Sound        ? summary.sound
+           : state == PieceState::Damaged    ? summary.damaged
+           : state == PieceState::Unchecked  ? summary.unchecked
            : state == PieceState::Unreadable ? summary.unreadable
                                              : summary.missing);
         // A count larger than the names: the first line past the end is one piece missing.

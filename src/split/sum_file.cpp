@@ -228,10 +228,9 @@ SumFileStatus ReadSumFile(const std::string& path, SumFileDigests& digests) {
     if (!file.Open(path, CFile::modeRead | CFile::noFollow)) {
         return SumFileStatus::Unreadable;
     }
-    SumFileParser parser(
-        [&digests](std::string_view name, const Sha256Digest& digest) {
-            digests.Take(name, digest);
-        });
+    SumFileParser parser([&digests](std::string_view name, const Sha256Digest& digest) {
+        digests.Take(name, digest);
+    });
     char chunk[65536];
     try {
         for (std::int64_t left = file.SizeAtOpen(); left > 0;) {

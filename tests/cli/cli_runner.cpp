@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,15 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
             // the end, but the check at exit is skipped for safety.
             ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
             if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || ::raise(SIGSTOP) != 0) {
+                ::_exit(127);
+            }
+        }
+        if (start.openFiles > 0) {
+            // Only the three standard descriptors, whatever the test program inherited.
+            ::closefrom(3);
+            const rlimit limit{static_cast<rlim_t>(start.openFiles),
+                               static_cast<rlim_t>(start.openFiles)};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
                 ::_exit(127);
             }
         }

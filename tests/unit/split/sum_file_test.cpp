@@ -27,7 +27,7 @@ Lines Parsed(const std::string& text, std::size_t step = 1 << 20) {
 }
 
 const std::string h0(64, '0'), hA = std::string(63, 'a') + "B", ha = std::string(63, 'a') + "b",
-                  hF(64, 'f');
+                               hF(64, 'f');
 
 TEST(SumFileParserTest, ReadsTheLinesSha256sumReads) {
     struct Case {
@@ -39,28 +39,30 @@ TEST(SumFileParserTest, ReadsTheLinesSha256sumReads) {
         {"binary mark, CR LF, upper case", hA + " *DATA 1\r\n", {{"DATA 1", ha}}},
         {"one CR only", h0 + "  B\r\r\n", {{"B\r", h0}}},
         {"escaped", "\\" + hF + "  a\\\\b\\nc\\rd\n", {{"a\\b\nc\rd", hF}}},
-        {"blanks and tabs first", " \t " + h0 + "  X\n" + "\t\\" + h0 + "  Y\\\\\n",
+        {"blanks and tabs first",
+         " \t " + h0 + "  X\n" + "\t\\" + h0 + "  Y\\\\\n",
          {{"X", h0}, {"Y\\", h0}}},
         {"a tab after the digest", h0 + "\t X\n", {{"X", h0}}},
         {"one-character names", h0 + "  a\n" + hF + " *b\n", {{"a", h0}, {"b", hF}}},
         {"no line end at the end", h0 + "  LAST", {{"LAST", h0}}},
-        {"tagged", "SHA256 (T) = " + h0 + "\n" + "SHA256(U)=" + hA + "\n" + " SHA256 (V)\t= " +
-                       h0 + "\n" + "SHA256 (c) = d) = " + hF + "\n" + "\\SHA256 (n\\nl) = " + h0 +
-                       "\r\n",
+        {"tagged",
+         "SHA256 (T) = " + h0 + "\n" + "SHA256(U)=" + hA + "\n" + " SHA256 (V)\t= " + h0 + "\n" +
+             "SHA256 (c) = d) = " + hF + "\n" + "\\SHA256 (n\\nl) = " + h0 + "\r\n",
          {{"T", h0}, {"U", ha}, {"V", h0}, {"c) = d", hF}, {"n\nl", h0}}},
         // The reversed form ("HEX NAME"): the first plain line decides, as in sha256sum.
-        {"reversed", h0 + " R\n" + h0 + "  S\n" + h0 + " *T\n",
+        {"reversed",
+         h0 + " R\n" + h0 + "  S\n" + h0 + " *T\n",
          {{"R", h0}, {" S", h0}, {"*T", h0}}},
         {"marked first", h0 + "  S\n" + h0 + " R\n", {{"S", h0}}},
         {"a name of one blank", h0 + "  \n", {{" ", h0}}},
         // "./" names the same file; "-" is sha256sum's standard input, no file of ours.
         {"dot slash", h0 + "  ./-\n" + h0 + "  ./P.1\n", {{"-", h0}, {"P.1", h0}}},
         {"standard input", h0 + "  -\n" + "SHA256 (-) = " + h0 + "\n", {}},
-        {"not lines of a checksum", "xyz  JUNK\n" + h0.substr(1) + "  SHORT\n" + h0 + "\n" + h0 +
-                                        " \n" + h0 + "*N\n" + "\\" + h0 + "  BAD\\x\n" + "\\" +
-                                        h0 + "  END\\\n" + "SHA256  (a) = " + h0 + "\n" +
-                                        "SHA256 (a) = " + h0 + " \n" + "sha256 (a) = " + h0 +
-                                        "\n" + "SHA256 (a) = " + h0 + "0\n" + "# comment\n",
+        {"not lines of a checksum",
+         "xyz  JUNK\n" + h0.substr(1) + "  SHORT\n" + h0 + "\n" + h0 + " \n" + h0 + "*N\n" + "\\" +
+             h0 + "  BAD\\x\n" + "\\" + h0 + "  END\\\n" + "SHA256  (a) = " + h0 + "\n" +
+             "SHA256 (a) = " + h0 + " \n" + "sha256 (a) = " + h0 + "\n" + "SHA256 (a) = " + h0 +
+             "0\n" + "# comment\n",
          {}},
         {"a NUL byte", h0 + "  A" + std::string(1, '\0') + "B\n", {}},
     };
