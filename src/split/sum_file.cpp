@@ -116,12 +116,12 @@ void SumFileParser::End() {
 }
 
 void SumFileParser::Line(std::string_view line) {
-    if (line.find('\0') != std::string_view::npos) {
-        return;  // sha256sum would read the line only up to the NUL
-    }
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
+    // sha256sum measures a line holding a NUL byte whole but reads its name only up to the NUL:
+    // such a line may still decide the plain form, as it does there, but is never taken.
+    const bool take = line.find('\0') == std::string_view::npos;
     while (!line.empty() && IsBlank(line.front())) {
         line.remove_prefix(1);
     }
@@ -142,6 +142,9 @@ void SumFileParser::Line(std::string_view line) {
             return;
         }
         hex = line.substr(0, kHexDigits);
+        if (!DigestFromHex(hex)) {
+            return;  // before the form is decided, as sha256sum checks the digits first
+        }
         std::string_view rest = line.substr(kHexDigits + 1);
         const bool marked = rest.size() > 1 && (rest.front() == ' ' || rest.front() == '*');
         if (!marked) {
@@ -158,7 +161,7 @@ void SumFileParser::Line(std::string_view line) {
         name = rest;
     }
     std::optional<Sha256Digest> digest = DigestFromHex(hex);
-    if (!digest) {
+    if (!digest || !take) {
         return;
     }
     std::optional<std::string> plain = escaped ? Unescape(name) : std::string(name);

@@ -2,11 +2,15 @@
 // names a set needs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "split/sum_file.h"
+#include "sum_file_check.h"
+#include "temp_dir.h"
 
 namespace zelto::testing {
 namespace {
@@ -109,6 +113,20 @@ TEST(SumFileLineTest, NamesStandardInputsNameAsAFile) {
     EXPECT_EQ(SumFileLine(digest, "P.1"), h0 + "  P.1\n");
     EXPECT_EQ(SumFileLine(digest, "-"), h0 + "  ./-\n");
     EXPECT_EQ(Parsed(SumFileLine(digest, "-")), (Lines{{"-", h0}}));
+}
+
+// Every input the fuzzer kept (tests/fuzz/corpus) replays in each test run against the system's
+// sha256sum.
+TEST(SumFileParserTest, FuzzCorpusReplaysAgainstSha256sum) {
+    const std::filesystem::path corpus = std::filesystem::path(ZELTO_FUZZ_CORPUS) / "sum_file_fuzz";
+    TempDir scratch;
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        EXPECT_EQ(CheckSumFileAgainstSha256sum(scratch.Path(), ReadFileBytes(entry.path())), "")
+            << entry.path();
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0) << corpus;
 }
 
 }  // namespace
