@@ -59,6 +59,20 @@ TEST_F(CliCheckTest, TheChecksumFilePassesSha256sum) {
     EXPECT_NE(Shell("sha256sum --quiet -c --ignore-missing REPORT.sha256 2>/dev/null"), 0);
 }
 
+// An input named "-": sha256sum -c would read a line naming "-" as its standard input.
+TEST_F(CliCheckTest, AnInputNamedDashIsCheckedAsAFile) {
+    WriteFileBytes(Data("-"), input);
+    fs::create_directory(Data("out"));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("-")}).status, 0);
+    const std::string sums = ReadFileBytes(Data("out/-.sha256"));
+    EXPECT_NE(sums.find("  ./-\n"), std::string::npos) << sums;
+    CliResult restore = Run({"restore", "-q", Data("out/-.zlt")});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(Shell("sha256sum --quiet -c --strict ./-.sha256 </dev/null"), 0);
+    WriteFileBytes(Data("out/-"), "other");
+    EXPECT_NE(Shell("sha256sum --quiet -c ./-.sha256 </dev/null 2>/dev/null"), 0);
+}
+
 TEST_F(CliCheckTest, OptionsLeaveOutTheChecksumFileAndTheShJoiner) {
     MakeSet({"--no-sha256", "--no-sh"});
     EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2",
