@@ -53,6 +53,13 @@ expected=(
   /usr/share/bash-completion/completions/zelto-cli
   /usr/share/man/man1/zelto.1.gz
   /usr/share/man/man1/zelto-cli.1.gz
+  /usr/share/man/ja/man1/zelto.1.gz
+  /usr/share/man/ja/man1/zelto-cli.1.gz
+  /usr/share/kio/servicemenus/zelto-split.desktop
+  /usr/share/kio/servicemenus/zelto-restore.desktop
+  /usr/share/nemo/actions/zelto-split.nemo_action
+  /usr/share/nemo/actions/zelto-restore.nemo_action
+  /usr/share/nautilus-python/extensions/zelto-nautilus.py
   /usr/share/doc/zelto/copyright
   /usr/share/doc/zelto/changelog.Debian.gz
 )

@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
-  libssl-dev
+  libssl-dev zlib1g-dev
   qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic fontconfig
   xvfb xauth x11-utils xdotool
   desktop-file-utils
   clang-14 libclang-rt-14-dev
-  time
+  time p7zip-full
   dash busybox
   dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )

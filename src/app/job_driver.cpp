@@ -2,13 +2,23 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <limits>
 #include <optional>
 
+#include "join/foreign_volume.h"
+#include "join/join_job.h"
+#include "join/piece_naming.h"
 #include "platform/blanks.h"
+#include "platform/file.h"
+#include "platform/numbers.h"
+#include "platform/path_parts.h"
 #include "restore/restore_job.h"
+#include "restore/restore_list.h"
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -21,6 +31,9 @@ constexpr const char* kListFailed = "Zltファイルの作成に失敗しまし�
 constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
+constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
+constexpr const char* kTooFewParts =
+    "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,
@@ -72,51 +85,103 @@ std::string ChosenPath(const std::string& given) {
     return std::string(TrimBlanks(given));
 }
 
+// A restore list is what the restore reads: a name ending in .zlt, or a file that starts with
+// the list's magic line. Any other file named like a first piece (NAME.001, xaa), or the volume
+// of an archiver, is the start of a set to join; the rest go to the list's reader, which says
+// that they are no list.
+bool JoinsFromFirstPiece(const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    std::string extension = parts.extension;
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (extension == ".zlt") {
+        return false;
+    }
+    CStdioFile file;
+    std::string line;
+    if (file.Open(path, CFile::modeRead) && file.ReadString(line) && IsRestoreListMagic(line)) {
+        return false;
+    }
+    const bool namedLikeAPiece = !PieceNaming::ForFirstPiece(parts.name + parts.extension).empty();
+    return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
+}
+
 }  // namespace
 
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
     const std::string input = ChosenPath(inputPath);
     if (input.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
     }
-    CSplitJob job(host, input, SplitDestination(options.cutPath, input), options.cutSize,
-                  options.firstExt, options.extZero, options.message);
+    // A count of pieces: the size is the input's divided by it, rounded up, so that there are
+    // exactly that many, or fewer when the input has fewer bytes than the count allows.
+    std::int32_t cutSize = options.cutSize;
+    std::int64_t pieces = 0;
+    if (options.cutParts > 0) {
+        if (const std::int64_t size = FileSize(input); size > 0) {
+            const std::int64_t pieceSize = (size + options.cutParts - 1) / options.cutParts;
+            if (pieceSize > std::numeric_limits<std::int32_t>::max()) {
+                ShowMessage(host, Tr(kTooFewParts));
+                ShowMessage(host, Tr(kSplitFailed));
+                return 1;
+            }
+            cutSize = static_cast<std::int32_t>(pieceSize);
+            pieces = (size + pieceSize - 1) / pieceSize;
+        }
+    }
+    CSplitJob job(host, input, SplitDestination(options.cutPath, input), cutSize, options.firstExt,
+                  options.extZero, options.message);
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
     if (job.Split() != 0) {
-        ShowMessage(host, kSplitFailed);
+        ShowMessage(host, Tr(kSplitFailed));
         return 1;
+    }
+    if (pieces != 0 && pieces < options.cutParts) {
+        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
     }
     int result = 0;
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
-        ShowMessage(host, kBatchFailed);
+        ShowMessage(host, Tr(kBatchFailed));
         result = 1;
     }
     if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
-        ShowMessage(host, kListFailed);
+        ShowMessage(host, Tr(kListFailed));
         result = 1;
     }
     if (options.sumFile == 1 && job.WriteSumFile() != 0) {
-        ShowMessage(host, kSumFailed);
+        ShowMessage(host, Tr(kSumFailed));
         result = 1;
     }
     if (options.shFile == 1 && job.WriteShFile() != 0) {
-        ShowMessage(host, kShFailed);
+        ShowMessage(host, Tr(kShFailed));
         result = 1;
     }
+    // Success is said only of files that a power cut now would not take away.
+    job.MakeDurable();
     return result;
 }
 
 int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
     const std::string list = ChosenPath(listPath);
     if (list.empty()) {
-        ShowMessage(host, kNoFile);
+        ShowMessage(host, Tr(kNoFile));
         return 1;
+    }
+    const std::string folder = TidyFolder(options.pastePath);
+    if (JoinsFromFirstPiece(list)) {
+        CJoinJob job(host, list, folder, options.message);
+        if (job.Restore() != 0) {
+            ShowMessage(host, Tr(kRestoreFailed));
+            return 1;
+        }
+        return 0;
     }
     CRestoreJob job(host, list, RestoreDestination(options.pastePath, list), options.message);
     if (job.Restore() != 0) {
-        ShowMessage(host, kRestoreFailed);
+        ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "settings/folder_path.h"
+#include "text/catalogue.h"
 
 namespace zelto::cli {
 
@@ -20,6 +21,7 @@ constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 // Long options without a short form.
 enum LongOnly : int {
     kFirst = 256,
+    kParts,
     kZeroPad,
     kNoZeroPad,
     kBat,
@@ -51,7 +53,8 @@ std::string FolderOption(std::string_view value) {
     std::string folder = TidyFolder(std::string(value));
     struct stat status;
     if (!folder.empty() && ::stat(folder.c_str(), &status) != 0 && errno == ENOTDIR) {
-        throw UsageError("-d/--dest に指定した " + Quoted(value) + " はフォルダではありません。");
+        throw UsageError(
+            Format(Tr("-d/--dest に指定した %1 はフォルダではありません。"), {Quoted(value)}));
     }
     return folder;
 }
@@ -75,8 +78,19 @@ std::optional<std::int64_t> ParseDigits(std::string_view text, std::int64_t limi
 std::int32_t ParseFirstNumber(std::string_view text) {
     std::optional<std::int64_t> value = ParseDigits(text, kMaxInt32);
     if (!value) {
-        throw UsageError("最初の番号 " + Quoted(text) +
-                         " が正しくありません。0 から 2147483647 までの数を指定してください。");
+        throw UsageError(Format(
+            Tr("最初の番号 %1 が正しくありません。0 から 2147483647 までの数を指定してください。"),
+            {Quoted(text)}));
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
+std::int32_t ParsePartCount(std::string_view text) {
+    std::optional<std::int64_t> value = ParseDigits(text, kMaxInt32);
+    if (!value || *value == 0) {
+        throw UsageError(Format(
+            Tr("分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。"),
+            {Quoted(text)}));
     }
     return static_cast<std::int32_t>(*value);
 }
@@ -96,25 +110,25 @@ std::vector<std::string> ReadOptions(int argc, char** argv, const char* shortOpt
         const std::string given = argv[optind - 1];
         if (code == '?') {
             bool shortOption = optopt != 0 && !given.starts_with("--");
-            throw UsageError("不明なオプション " +
-                             Quoted(shortOption ? std::string("-") + char(optopt) : given) +
-                             " です。");
+            throw UsageError(
+                Format(Tr("不明なオプション %1 です。"),
+                       {Quoted(shortOption ? std::string("-") + char(optopt) : given)}));
         }
         if (code == ':') {
-            throw UsageError("オプション " + Quoted(given) + " には値が必要です。");
+            throw UsageError(Format(Tr("オプション %1 には値が必要です。"), {Quoted(given)}));
         }
         take(code, optarg ? std::string_view(optarg) : std::string_view());
     }
     return std::vector<std::string>(argv + optind, argv + argc);
 }
 
-// The one file a job command works on.
-std::string SingleOperand(const std::vector<std::string>& operands, const char* what) {
+// The one file a job command works on; `missing` says that none was given.
+std::string SingleOperand(const std::vector<std::string>& operands, const char* missing) {
     if (operands.empty()) {
-        throw UsageError(std::string(what) + "が指定されていません。");
+        throw UsageError(Tr(missing));
     }
     if (operands.size() > 1) {
-        throw UsageError("余分な引数 " + Quoted(operands[1]) + " があります。");
+        throw UsageError(Format(Tr("余分な引数 %1 があります。"), {Quoted(operands[1])}));
     }
     return operands.front();
 }
@@ -151,6 +165,7 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
     options.zltFile = zltFile.value_or(options.zltFile);
     options.sumFile = sumFile.value_or(options.sumFile);
     options.shFile = shFile.value_or(options.shFile);
+    options.cutParts = cutParts.value_or(options.cutParts);
 }
 
 void RestoreCommand::ApplyTo(RestoreOptions& options) const {
@@ -163,6 +178,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"size", required_argument, nullptr, 'b'},
         {"dest", required_argument, nullptr, 'd'},
         {"first", required_argument, nullptr, kFirst},
+        {"parts", required_argument, nullptr, kParts},
         {"zero-pad", no_argument, nullptr, kZeroPad},
         {"no-zero-pad", no_argument, nullptr, kNoZeroPad},
         {"bat", no_argument, nullptr, kBat},
@@ -182,6 +198,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {nullptr, 0, nullptr, 0},
     };
     SplitCommand command;
+    bool sizeGiven = false, partsGiven = false;
     auto take = [&](int code, std::string_view value) {
         if (TakeRunFlag(code, command.flags)) {
             return;
@@ -189,6 +206,12 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         switch (code) {
             case 'b':
                 command.cutSize = ParsePieceSize(value);
+                command.cutParts = 0;  // a size given wins over a stored count
+                sizeGiven = true;
+                break;
+            case kParts:
+                command.cutParts = ParsePartCount(value);
+                partsGiven = true;
                 break;
             case 'd':
                 command.cutPath = FolderOption(value);
@@ -226,8 +249,11 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         }
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
+    if (sizeGiven && partsGiven) {
+        throw UsageError(Tr("-b/--size と --parts は一緒に指定できません。"));
+    }
     if (!command.flags.help && !command.flags.version) {
-        command.input = SingleOperand(operands, "分割するファイル");
+        command.input = SingleOperand(operands, "分割するファイルが指定されていません。");
     }
     return command;
 }
@@ -260,7 +286,7 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":d:yqh", longOptions, take);
     if (!command.flags.help && !command.flags.version) {
-        command.list = SingleOperand(operands, "復元リストファイル");
+        command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }
     return command;
 }
@@ -289,7 +315,7 @@ VerifyCommand ParseVerifyCommand(int argc, char** argv) {
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":d:h", longOptions, take);
     if (!command.help && !command.version) {
-        command.list = SingleOperand(operands, "復元リストファイル");
+        command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }
     return command;
 }
@@ -308,18 +334,19 @@ SettingsCommand ParseSettingsCommand(int argc, char** argv) {
     }
     if (operands.empty() || operands.front() == "show") {
         if (operands.size() > 1) {
-            throw UsageError("settings show に余分な引数 " + Quoted(operands[1]) + " があります。");
+            throw UsageError(
+                Format(Tr("settings show に余分な引数 %1 があります。"), {Quoted(operands[1])}));
         }
         return command;
     }
     if (operands.front() != "set") {
-        throw UsageError("settings のサブコマンド " + Quoted(operands.front()) +
-                         " は使えません (show か set)。");
+        throw UsageError(Format(Tr("settings のサブコマンド %1 は使えません (show か set)。"),
+                                {Quoted(operands.front())}));
     }
     command.set = true;
     command.assignments.assign(operands.begin() + 1, operands.end());
     if (command.assignments.empty()) {
-        throw UsageError("settings set には NAME=VALUE を 1 つ以上指定してください。");
+        throw UsageError(Tr("settings set には NAME=VALUE を 1 つ以上指定してください。"));
     }
     return command;
 }
@@ -361,10 +388,10 @@ std::int32_t ParsePieceSize(std::string_view text) {
     std::optional<std::int64_t> count = ParseDigits(digits, kMaxInt32);
     if (!count || *count == 0 || *count > kMaxInt32 / unit) {
         throw UsageError(
-            "分割サイズ " + Quoted(text) +
-            " が正しくありません。1 から 2147483647 までのバイト数 (K, M, G を付けると "
-            "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte "
-            "を指定してください。");
+            Format(Tr("分割サイズ %1 が正しくありません。1 から 2147483647 までのバイト数 (K, M, G "
+                      "を付けると 1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte "
+                      "を指定してください。"),
+                   {Quoted(text)}));
     }
     return static_cast<std::int32_t>(*count * unit);
 }

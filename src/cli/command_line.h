@@ -39,6 +39,7 @@ struct SplitCommand {
     std::optional<std::int32_t> zltFile;
     std::optional<std::int32_t> sumFile;
     std::optional<std::int32_t> shFile;
+    std::optional<std::int32_t> cutParts;
 
     void ApplyTo(SplitOptions& options) const;
 };

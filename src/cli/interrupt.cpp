@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/replacing_file.h"
+#include "text/catalogue.h"
 
 namespace zelto::cli {
 
@@ -17,14 +19,15 @@ std::atomic<bool> g_pending{false};  // raised, not yet answered by a question
 std::atomic<bool> g_asking{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-constexpr char kStopped[] = "\nzelto-cli: 中断しました。\n";
+// The line the handler writes, chosen before the handler is installed.
+std::string g_stopped;
 
 void OnInterrupt(int) {
     if (g_asking.load() || g_pending.load()) {
         // What was written stays as far as it got, but a restore's unfinished file goes: the
         // file of its name stays as it was.
         zelto::RemoveReplacingFilesNow();
-        ssize_t ignored = ::write(STDERR_FILENO, kStopped, sizeof kStopped - 1);
+        ssize_t ignored = ::write(STDERR_FILENO, g_stopped.data(), g_stopped.size());
         (void)ignored;
         ::_exit(1);
     }
@@ -43,6 +46,7 @@ void OnTermination(int signal) {
 }  // namespace
 
 void InstallInterruptHandler() {
+    g_stopped = std::string("\nzelto-cli: ") + Tr("中断しました。") + "\n";
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);

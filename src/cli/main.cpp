@@ -18,6 +18,7 @@
 #include "restore/set_check.h"
 #include "settings/option_store.h"
 #include "settings/settings_commands.h"
+#include "text/catalogue.h"
 
 namespace zelto::cli {
 
@@ -34,7 +35,7 @@ int PrintOut(const char* text) {
 int RunSplit(int argc, char** argv) {
     SplitCommand command = ParseSplitCommand(argc, argv);
     if (command.flags.help) {
-        return PrintOut(kSplitHelp);
+        return PrintOut(Tr(kSplitHelp));
     }
     if (command.flags.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
@@ -49,7 +50,7 @@ int RunSplit(int argc, char** argv) {
 int RunRestore(int argc, char** argv) {
     RestoreCommand command = ParseRestoreCommand(argc, argv);
     if (command.flags.help) {
-        return PrintOut(kRestoreHelp);
+        return PrintOut(Tr(kRestoreHelp));
     }
     if (command.flags.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
@@ -64,7 +65,7 @@ int RunRestore(int argc, char** argv) {
 int RunVerify(int argc, char** argv) {
     VerifyCommand command = ParseVerifyCommand(argc, argv);
     if (command.help) {
-        return PrintOut(kVerifyHelp);
+        return PrintOut(Tr(kVerifyHelp));
     }
     if (command.version) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
@@ -89,7 +90,7 @@ int RunVerify(int argc, char** argv) {
 int RunSettings(int argc, char** argv) {
     SettingsCommand command = ParseSettingsCommand(argc, argv);
     if (command.help) {
-        return PrintOut(kSettingsHelp);
+        return PrintOut(Tr(kSettingsHelp));
     }
     OptionStore store = OptionStore::ForCurrentUser();
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
@@ -114,11 +115,11 @@ int RunSettings(int argc, char** argv) {
 
 int Run(int argc, char** argv) {
     if (argc < 2) {
-        throw UsageError("コマンドが指定されていません。");
+        throw UsageError(Tr("コマンドが指定されていません。"));
     }
     const std::string_view command = argv[1];
     if (command == "--help" || command == "-h") {
-        return PrintOut(kMainHelp);
+        return PrintOut(Tr(kMainHelp));
     }
     if (command == "--version") {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
@@ -136,7 +137,7 @@ int Run(int argc, char** argv) {
     if (command == "settings") {
         return RunSettings(argc - 1, argv + 1);
     }
-    throw UsageError("不明なコマンド '" + std::string(command) + "' です。");
+    throw UsageError(Format(Tr("不明なコマンド '%1' です。"), {command}));
 }
 
 }  // namespace
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
     try {
         status = Run(argc, argv);
     } catch (const UsageError& error) {
-        PrintErr(std::string(kProgramName) + ": " + error.what() + "\n" + kUsageHint + "\n");
+        PrintErr(std::string(kProgramName) + ": " + error.what() + "\n" + zelto::Tr(kUsageHint) +
+                 "\n");
         return kExitUsage;
     } catch (const zelto::CFileException& error) {
         // The file error's one report; no summary line follows it.
@@ -168,17 +170,18 @@ int main(int argc, char** argv) {
         PrintErr(std::string(kProgramName) + ": " + error.what() + "\n");
         return kExitFailed;
     } catch (const std::bad_alloc&) {
-        PrintErr(std::string(kProgramName) + ": メモリが足りません。\n");
+        PrintErr(std::string(kProgramName) + ": " + zelto::Tr("メモリが足りません。") + "\n");
         return kExitFailed;
     } catch (const std::exception& error) {
         // Anything else the system refuses (a thread that cannot be started, the hash library
         // failing): one clear line, and the jobs' files are released on the way out.
-        PrintErr(std::string(kProgramName) + ": 処理を続けられません (" + error.what() + ")。\n");
+        PrintErr(std::string(kProgramName) + ": " +
+                 zelto::Format(zelto::Tr("処理を続けられません (%1)。"), {error.what()}) + "\n");
         return kExitFailed;
     }
     // What went to stdout (help, settings) must have arrived, or the run failed.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PrintErr(std::string(kProgramName) + ": 標準出力に書き込めません。\n");
+        PrintErr(std::string(kProgramName) + ": " + zelto::Tr("標準出力に書き込めません。") + "\n");
         return kExitFailed;
     }
     return status;

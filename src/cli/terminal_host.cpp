@@ -11,6 +11,7 @@
 #include "cli/terminal_progress_view.h"
 #include "cli/terminal_text.h"
 #include "platform/blanks.h"
+#include "text/catalogue.h"
 
 namespace zelto::cli {
 
@@ -21,6 +22,9 @@ constexpr const char* kReplyHint = "y (はい) か n (いいえ) で答えてく
 constexpr const char* kNoTerminal =
     "質問に答える端末がありません。すべての質問に「はい」と答えるには -y (--yes) を付けて"
     "ください。";
+// Replies taken in either language.
+constexpr const char* kJapaneseYes = "はい";   // untranslated: a reply
+constexpr const char* kJapaneseNo = "いいえ";  // untranslated: a reply
 constexpr const char* kNoReply = "質問への答えがないまま入力が終わりました。";
 
 }  // namespace
@@ -29,10 +33,10 @@ std::optional<bool> ParseYesNo(std::string_view reply) {
     std::string word(TrimBlanks(reply));
     std::transform(word.begin(), word.end(), word.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (word == "y" || word == "yes" || word == "はい") {
+    if (word == "y" || word == "yes" || word == kJapaneseYes) {
         return true;
     }
-    if (word == "n" || word == "no" || word == "いいえ") {
+    if (word == "n" || word == "no" || word == kJapaneseNo) {
         return false;
     }
     return std::nullopt;
@@ -60,19 +64,19 @@ Answer TerminalHost::Ask(const std::string& text) {
     }
     if (::isatty(STDIN_FILENO) != 1) {
         PrintErr(prompt + "\n");
-        throw NoAnswerError(kNoTerminal);
+        throw NoAnswerError(Tr(kNoTerminal));
     }
     for (;;) {
         PrintErr(prompt);
         std::string reply;
         if (!std::getline(std::cin, reply)) {
             PrintErr("\n");
-            throw NoAnswerError(kNoReply);
+            throw NoAnswerError(Tr(kNoReply));
         }
         if (std::optional<bool> yes = ParseYesNo(reply)) {
             return *yes ? Answer::Yes : Answer::No;
         }
-        PrintErr(std::string(kReplyHint) + "\n");
+        PrintErr(std::string(Tr(kReplyHint)) + "\n");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "cli/verify_report.h"
 
 #include "platform/numbers.h"
+#include "text/catalogue.h"
 
 namespace zelto::cli {
 
@@ -23,39 +24,44 @@ std::string PieceLine(const std::string& name, PieceState state) {
             what = "読み込めません";
             break;
     }
-    return (name.empty() ? "(名前のない行)" : name) + ": " + what;
+    return (name.empty() ? std::string(Tr("(名前のない行)")) : name) + ": " + Tr(what);
 }
 
 std::string SummaryLine(const SetCheckSummary& s) {
     const std::int64_t total = s.sound + s.damaged + s.missing + s.unchecked + s.unreadable;
-    std::string line;
     if (!s.haveSums) {
-        line = s.missing == 0 && s.unreadable == 0
-                   ? "断片 " + Itoa(total) + " 個がすべてそろっています。"
-               : s.unreadable == 0
-                   ? "断片 " + Itoa(total) + " 個のうち " + Itoa(s.missing) + " 個がありません。"
-                   : "断片 " + Itoa(total) + " 個のうち なし " + Itoa(s.missing) +
-                         " 個、読み込めない " + Itoa(s.unreadable) + " 個。";
-        return line + "チェックサムファイル (" + s.sumPath +
-               ") がないため、内容は確認できませんでした。";
+        const std::string line =
+            s.missing == 0 && s.unreadable == 0
+                ? Format(Tr("断片 %1 個がすべてそろっています。"), {Itoa(total)})
+            : s.unreadable == 0
+                ? Format(Tr("断片 %1 個のうち %2 個がありません。"), {Itoa(total), Itoa(s.missing)})
+                : Format(Tr("断片 %1 個のうち なし %2 個、読み込めない %3 個。"),
+                         {Itoa(total), Itoa(s.missing), Itoa(s.unreadable)});
+        return line +
+               Format(Tr("チェックサムファイル (%1) がないため、内容は確認できませんでした。"),
+                      {s.sumPath});
     }
     if (s.sound == total) {
         return s.wholeDamaged
-                   ? "断片 " + Itoa(total) +
-                         " 個はそれぞれチェックサムと一致しましたが、つなげたファイル全体は"
-                         "一致しません。"
-                   : "断片 " + Itoa(total) + " 個すべてがチェックサムと一致しました。";
+                   ? Format(Tr("断片 %1 個はそれぞれチェックサムと一致しましたが、つなげたファイル"
+                               "全体は一致しません。"),
+                            {Itoa(total)})
+                   : Format(Tr("断片 %1 個すべてがチェックサムと一致しました。"), {Itoa(total)});
     }
-    line = "断片 " + Itoa(total) + " 個のうち 正常 " + Itoa(s.sound) + " 個、破損 " +
-           Itoa(s.damaged) + " 個、なし " + Itoa(s.missing) + " 個";
     if (s.unreadable != 0) {
-        line += "、読み込めない " + Itoa(s.unreadable) + " 個";
+        return Format(Tr("断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない %5 個、"
+                         "内容未確認 %6 個。"),
+                      {Itoa(total), Itoa(s.sound), Itoa(s.damaged), Itoa(s.missing),
+                       Itoa(s.unreadable), Itoa(s.unchecked)});
     }
-    if (s.unchecked != 0) {
-        line +=
-            "、内容未確認 " + Itoa(s.unchecked) + " 個 (チェックサムファイルに名前がありません)";
+    if (s.unchecked == 0) {
+        return Format(Tr("断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個。"),
+                      {Itoa(total), Itoa(s.sound), Itoa(s.damaged), Itoa(s.missing)});
     }
-    return line + "。";
+    return Format(
+        Tr("断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、内容未確認 %5 個 "
+           "(チェックサムファイルに名前がありません)。"),
+        {Itoa(total), Itoa(s.sound), Itoa(s.damaged), Itoa(s.missing), Itoa(s.unchecked)});
 }
 
 }  // namespace zelto::cli

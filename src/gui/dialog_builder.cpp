@@ -22,11 +22,14 @@ namespace zelto::gui {
 
 namespace {
 
+// The face the templates ask for, which fontconfig does not know.
+constexpr const char* kDesignedFace = "ＭＳ Ｐゴシック";  // untranslated: a font name
+
 void RegisterFontSubstitutes() {
     static const bool registered = [] {
         const QStringList japanese{QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
                                    QStringLiteral("Noto Sans CJK JP")};
-        QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), japanese);
+        QFont::insertSubstitutions(QString::fromUtf8(kDesignedFace), japanese);
         QFont::insertSubstitutions(QStringLiteral("MS PGothic"), japanese);
         return true;
     }();
@@ -175,7 +178,7 @@ bool TakesFocus(ControlKind kind) {
 
 QFont DialogFont(const DialogTemplate& dialog) {
     RegisterFontSubstitutes();
-    QFont font(dialog.fontFace.isEmpty() ? QStringLiteral("ＭＳ Ｐゴシック") : dialog.fontFace);
+    QFont font(dialog.fontFace.isEmpty() ? QString::fromUtf8(kDesignedFace) : dialog.fontFace);
     font.setPointSize(dialog.fontPoints > 0 ? dialog.fontPoints : 9);
     return font;
 }

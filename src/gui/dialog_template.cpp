@@ -7,6 +7,9 @@
 #include <array>
 #include <utility>
 
+#include "gui/resources.h"
+#include "text/language.h"
+
 namespace zelto::gui {
 
 namespace {
@@ -59,13 +62,28 @@ bool ReadControl(const QJsonObject& object, int index, ControlTemplate& control,
             QStringLiteral("%1: unknown kind \"%2\"").arg(where, object.value("kind").toString()));
     }
     control.kind = *kind;
-    control.text = object.value("text").toString();
+    control.text = Translated(object.value("text").toString());
     control.flags = ReadStrings(object, "flags");
-    return ReadInt(object, "id", control.id, error, where) &&
-           ReadInt(object, "x", control.x, error, where) &&
-           ReadInt(object, "y", control.y, error, where) &&
-           ReadInt(object, "w", control.w, error, where) &&
-           ReadInt(object, "h", control.h, error, where);
+    if (!ReadInt(object, "id", control.id, error, where) ||
+        !ReadInt(object, "x", control.x, error, where) ||
+        !ReadInt(object, "y", control.y, error, where) ||
+        !ReadInt(object, "w", control.w, error, where) ||
+        !ReadInt(object, "h", control.h, error, where)) {
+        return false;
+    }
+    // English words are longer than the designed Japanese ones: a control may give the place
+    // its English text needs.
+    if (CurrentLanguage() == Language::English) {
+        const QJsonObject english = object.value("en").toObject();
+        for (const auto& [key, value] : {std::pair{"x", &control.x}, std::pair{"y", &control.y},
+                                         std::pair{"w", &control.w}, std::pair{"h", &control.h}}) {
+            if (english.contains(QLatin1String(key)) &&
+                !ReadInt(english, key, *value, error, where + QStringLiteral(" (en)"))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -94,7 +112,7 @@ std::optional<DialogTemplate> DialogTemplate::Parse(const QByteArray& json, QStr
         !ReadInt(root, "h", dialog.h, error, where)) {
         return std::nullopt;
     }
-    dialog.caption = root.value("caption").toString();
+    dialog.caption = Translated(root.value("caption").toString());
     QJsonObject font = root.value("font").toObject();
     dialog.fontFace = font.value("face").toString();
     dialog.fontPoints = font.value("points").toInt(9);

@@ -6,12 +6,13 @@
 #include <QVBoxLayout>
 
 #include "gui/resources.h"
+#include "text/language.h"
 
 namespace zelto::gui {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), m_browser(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("help_window"));
-    setWindowTitle(QStringLiteral("Zelto ヘルプ"));
+    setWindowTitle(Translated(QStringLiteral("Zelto ヘルプ")));
     setWindowIcon(ResourceIcon(kAppIconId));
     // A reading window beside the sheet: it does not block the sheet it was asked from.
     setModal(false);
@@ -24,7 +25,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), m_browser(new QTextBr
 }
 
 QString HelpWindow::TopicPath(int context) {
-    return QStringLiteral(":/res/help/context%1.html").arg(context);
+    // The English topics stand beside the Japanese ones, under the same numbers.
+    return (CurrentLanguage() == Language::Japanese
+                ? QStringLiteral(":/res/help/context%1.html")
+                : QStringLiteral(":/res/help/en/context%1.html"))
+        .arg(context);
 }
 
 QString HelpWindow::TopicHtml(int context) {
@@ -57,7 +62,8 @@ bool HelpWindow::ShowTopic(int context) {
     if (found) {
         m_browser->setHtml(html);
     } else {
-        m_browser->setPlainText(QStringLiteral("ヘルプの項目 %1 はありません。").arg(context));
+        m_browser->setPlainText(
+            Translated(QStringLiteral("ヘルプの項目 %1 はありません。")).arg(context));
     }
     show();
     raise();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <string>
 
+#include "gui/resources.h"
 #include "platform/blanks.h"
 
 namespace zelto::gui {
@@ -28,8 +29,9 @@ QString AnyCasePattern(const QString& pattern) {
 }  // namespace
 
 QString BrowseFilter(int mode) {
-    return mode == kModeSplit ? QStringLiteral("All Files(*.*)|*.*|Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|")
-                              : QStringLiteral("Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|All Files(*.*)|*.*|");
+    return Translated(mode == kModeSplit
+                          ? QStringLiteral("All Files(*.*)|*.*|Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|")
+                          : QStringLiteral("Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|All Files(*.*)|*.*|"));
 }
 
 QStringList QtNameFilters(const QString& filter) {

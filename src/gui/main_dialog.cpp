@@ -21,6 +21,7 @@
 #include "platform/blanks.h"
 #include "platform/file.h"
 #include "settings/option_store.h"
+#include "text/catalogue.h"
 
 namespace zelto::gui {
 
@@ -52,9 +53,13 @@ std::string LocalPath(const QString& path) {
 }  // namespace
 
 CMainDlg::CMainDlg(const QString& commandLine, QWidget* parent)
+    : CMainDlg(commandLine, std::nullopt, parent) {}
+
+CMainDlg::CMainDlg(const QString& commandLine, std::optional<int> mode, QWidget* parent)
     : TemplateDialog(kMainTemplateId, parent),
-      m_mode(ModeForChosenFile(
-          QString::fromStdString(std::string(TrimBlanks(commandLine.toStdString()))))),
+      m_mode(mode ? *mode
+                  : ModeForChosenFile(QString::fromStdString(
+                        std::string(TrimBlanks(commandLine.toStdString()))))),
       m_inputPath(commandLine.toStdString()),
       m_chooseFile(ChooseWithFileDialog) {
     UpdateData(false);
@@ -96,9 +101,9 @@ void CMainDlg::OnOK() {
     } catch (const CFileException& error) {
         ShowMessage(m_host, FileErrorMessage(error));
     } catch (const std::bad_alloc&) {
-        ShowMessage(m_host, "メモリが不足しています。");
+        ShowMessage(m_host, Tr("メモリが不足しています。"));
     } catch (const std::exception& error) {
-        ShowMessage(m_host, std::string("処理を続けられませんでした: ") + error.what());
+        ShowMessage(m_host, Format(Tr("処理を続けられませんでした: %1"), {error.what()}));
     }
 }
 

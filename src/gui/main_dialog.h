@@ -38,10 +38,13 @@ class CMainDlg : public TemplateDialog {
     using FileChooser = std::function<std::optional<QString>(const QStringList& filters,
                                                              const QString& startFolder)>;
 
-    // `commandLine` is the initial input, shown unchanged. The mode starts as split, or as
-    // restore when the input is a restore list (ends in .zlt, any case), so that the one Enter
-    // after opening a list from the file manager restores it instead of cutting it into pieces.
+    // `commandLine` is the initial input, shown unchanged. The mode starts as `mode` when one is
+    // given (the file managers' "Split with Zelto" and "Restore with Zelto"); else as split, or
+    // as restore when the input is a restore list (ends in .zlt, any case), so that the one
+    // Enter after opening a list from the file manager restores it instead of cutting it into
+    // pieces.
     explicit CMainDlg(const QString& commandLine, QWidget* parent = nullptr);
+    CMainDlg(const QString& commandLine, std::optional<int> mode, QWidget* parent = nullptr);
 
     int Mode() const { return m_mode; }
     const std::string& InputPath() const { return m_inputPath; }

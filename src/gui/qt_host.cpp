@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "gui/progress_window.h"
+#include "gui/resources.h"
 
 namespace zelto::gui {
 
@@ -69,8 +70,8 @@ Answer QtHost::MessageBox(const std::string& text, Buttons buttons) {
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton* yes = nullptr;
     if (buttons == Buttons::YesNo) {
-        yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
-        box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
+        yes = box.addButton(Translated(QStringLiteral("はい")), QMessageBox::YesRole);
+        box.addButton(Translated(QStringLiteral("いいえ")), QMessageBox::NoRole);
         box.setDefaultButton(yes);
     } else {
         box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));

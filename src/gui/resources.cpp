@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "text/catalogue.h"
+#include "text/language.h"
+
 namespace zelto::gui {
 
 QString LoadResourceString(unsigned id) {
@@ -15,7 +18,15 @@ QString LoadResourceString(unsigned id) {
         }
         return QJsonDocument::fromJson(file.readAll()).object();
     }();
-    return table.value(QString::number(id)).toString();
+    return Translated(table.value(QString::number(id)).toString());
+}
+
+QString Translated(const QString& japanese) {
+    if (CurrentLanguage() == Language::Japanese || japanese.isEmpty()) {
+        return japanese;
+    }
+    const char* english = EnglishText(japanese.toStdString());
+    return english ? QString::fromUtf8(english) : japanese;
 }
 
 QIcon ResourceIcon(int id) {

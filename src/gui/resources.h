@@ -12,8 +12,11 @@ inline constexpr unsigned kSheetCaptionStringId = 103;
 inline constexpr unsigned kProgressCaptionStringId = 110;
 inline constexpr unsigned kVersionStringId = 111;
 
-// String `id` of res/strings.json; empty when there is none.
+// String `id` of res/strings.json in the current language; empty when there is none.
 QString LoadResourceString(unsigned id);
+
+// A Japanese text of the sources or of res/ in the current language (zelto::Tr for Qt).
+QString Translated(const QString& japanese);
 
 // Icon `id` with all its sizes; a null icon for an unknown id.
 QIcon ResourceIcon(int id);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "gui/resources.h"
+#include "text/catalogue.h"
 
 namespace zelto::gui {
 
@@ -29,7 +30,7 @@ void CMyPropertyPage2::DoDataExchange(DataExchange& exchange) {
 void CMyPropertyPage2::OnBrowse() {
     UpdateData(true);
     if (std::optional<std::string> folder =
-            ChooseFolder(QString::fromUtf8(kRestoreBrowseTitle), m_model.m_pastePath)) {
+            ChooseFolder(QString::fromUtf8(Tr(kRestoreBrowseTitle)), m_model.m_pastePath)) {
         m_model.m_pastePath = *folder;
         UpdateData(false);
     }

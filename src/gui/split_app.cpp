@@ -3,20 +3,46 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 
 #include "gui/dialog_builder.h"
 #include "gui/dialog_template.h"
+#include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
+#include "text/language.h"
 
 namespace zelto::gui {
 
 QString CSplitApp::CommandLineText(const QStringList& arguments) {
-    return arguments.mid(1).join(QLatin1Char(' '));
+    return arguments.mid(CommandLineMode(arguments) ? 2 : 1).join(QLatin1Char(' '));
 }
 
+std::optional<int> CSplitApp::CommandLineMode(const QStringList& arguments) {
+    if (arguments.size() < 2) {
+        return std::nullopt;
+    }
+    if (arguments[1] == QLatin1String("--split")) {
+        return kModeSplit;
+    }
+    if (arguments[1] == QLatin1String("--restore")) {
+        return kModeRestore;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Qt's Japanese translations while they are installed.
+QPointer<QTranslator> g_qtJapanese;
+
+}  // namespace
+
 bool CSplitApp::InstallQtTranslations() {
+    if (g_qtJapanese) {
+        return true;
+    }
     auto* translator = new QTranslator(qApp);  // lives as long as the application
     if (!translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"),
                           QStringLiteral("_"),
@@ -24,6 +50,7 @@ bool CSplitApp::InstallQtTranslations() {
         delete translator;
         return false;
     }
+    g_qtJapanese = translator;
     return QCoreApplication::installTranslator(translator);
 }
 
@@ -42,7 +69,13 @@ void CSplitApp::UseDialogFont() {
 }
 
 void CSplitApp::Prepare() {
-    InstallQtTranslations();
+    // Qt speaks English by itself.
+    if (CurrentLanguage() == Language::Japanese) {
+        InstallQtTranslations();
+    } else if (g_qtJapanese) {
+        QCoreApplication::removeTranslator(g_qtJapanese);
+        delete g_qtJapanese;
+    }
     UseDialogFont();
     QApplication::setWindowIcon(ResourceIcon(kAppIconId));
     // Lets the desktop match our windows to zelto.desktop (its icon, its name).
@@ -52,7 +85,8 @@ void CSplitApp::Prepare() {
 int CSplitApp::Run(int& argc, char** argv) {
     QApplication app(argc, argv);
     Prepare();
-    CMainDlg dialog(CommandLineText(QApplication::arguments()));
+    const QStringList arguments = QApplication::arguments();
+    CMainDlg dialog(CommandLineText(arguments), CommandLineMode(arguments));
     dialog.exec();
     return 0;
 }

@@ -3,17 +3,22 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace zelto::gui {
 
 class CSplitApp {
   public:
-    // The program's arguments after its own name joined with one blank: the initial input,
-    // taken unchanged.
+    // The program's arguments after its own name, and after the mode when one comes first,
+    // joined with one blank: the initial input, taken unchanged.
     static QString CommandLineText(const QStringList& arguments);
 
+    // kModeSplit for a first argument `--split`, kModeRestore for `--restore`, else nullopt.
+    static std::optional<int> CommandLineMode(const QStringList& arguments);
+
     // Makes Qt's own dialogs and menus (file and folder browsers, the box's editing menu) speak
-    // Japanese like the rest of the program. False when Qt's translations are not installed.
+    // Japanese like the rest of the program; used in Japanese only. False when Qt's
+    // translations are not installed.
     static bool InstallQtTranslations();
 
     // Makes the dialog font the application's, so message boxes, menus, the help window and the

@@ -1,5 +1,7 @@
 #include "gui/split_settings_page.h"
 
+#include "text/catalogue.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -44,7 +46,7 @@ void CMyPropertyPage1::OnSizePreset(int index) {
 void CMyPropertyPage1::OnBrowse() {
     UpdateData(true);
     if (std::optional<std::string> folder =
-            ChooseFolder(QString::fromUtf8(kSplitBrowseTitle), m_model.m_cutPath)) {
+            ChooseFolder(QString::fromUtf8(Tr(kSplitBrowseTitle)), m_model.m_cutPath)) {
         m_model.m_cutPath = *folder;
         UpdateData(false);
     }

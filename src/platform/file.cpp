@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/catalogue.h"
+
 namespace zelto {
 
 CFileException::CFileException(std::string path, Operation operation, int error)
@@ -19,29 +21,29 @@ CFileException::CFileException(std::string path, Operation operation, int error)
 std::string ErrnoReason(int error) {
     switch (error) {
         case ENOSPC:
-            return "ディスクの空き容量が足りません";
+            return Tr("ディスクの空き容量が足りません");
         case EDQUOT:
-            return "ディスクの使用量の上限を超えました";
+            return Tr("ディスクの使用量の上限を超えました");
         case EIO:
-            return "入出力エラーが起きました";
+            return Tr("入出力エラーが起きました");
         case EACCES:
         case EPERM:
-            return "アクセスが許可されていません";
+            return Tr("アクセスが許可されていません");
         case EROFS:
-            return "読み取り専用のファイルシステムです";
+            return Tr("読み取り専用のファイルシステムです");
         case EISDIR:
-            return "フォルダです";
+            return Tr("フォルダです");
         case EFBIG:
-            return "ファイルが大きすぎます";
+            return Tr("ファイルが大きすぎます");
         case ENOENT:
-            return "ファイルまたはフォルダがありません";
+            return Tr("ファイルまたはフォルダがありません");
         case ELOOP:
-            return "シンボリックリンクです";
+            return Tr("シンボリックリンクです");
         case kNotRegularFile:
-            return "通常のファイルではありません";
+            return Tr("通常のファイルではありません");
         case EMFILE:
         case ENFILE:
-            return "開いているファイルが多すぎます";
+            return Tr("開いているファイルが多すぎます");
         default:
             return std::strerror(error);
     }
@@ -51,16 +53,16 @@ std::string FileErrorMessage(const CFileException& error) {
     const char* what = "";
     switch (error.GetOperation()) {
         case CFileException::Operation::Open:
-            what = "ファイルを開けませんでした。";
+            what = Tr("ファイルを開けませんでした。");
             break;
         case CFileException::Operation::Read:
-            what = "ファイルの読み込みに失敗しました。";
+            what = Tr("ファイルの読み込みに失敗しました。");
             break;
         case CFileException::Operation::Write:
-            what = "ファイルの書き込みに失敗しました。";
+            what = Tr("ファイルの書き込みに失敗しました。");
             break;
         case CFileException::Operation::Close:
-            what = "ファイルを閉じられませんでした。";
+            what = Tr("ファイルを閉じられませんでした。");
             break;
     }
     return std::string(what) + "\n" + error.Path() + "\n(" + ErrnoReason(error.Error()) + ")";

@@ -122,12 +122,14 @@ class CStdioFile {
     // in bounded memory.
     bool ReadString(std::string& line);
     void WriteString(std::string_view text);
+    // Writes what is buffered; throws on a write error.
+    void Flush();
     // Writes what is buffered and closes; throws on a write or close error.
     void Close();
+    const CFile& File() const { return m_file; }
 
   private:
     bool FillBuffer();
-    void Flush();
 
     CFile m_file;
     std::string m_buffer;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <random>
 
+#include "platform/folder_sync.h"
+
 namespace zelto {
 
 namespace {
@@ -64,11 +66,31 @@ void RemoveReplacingFilesNow() noexcept {
 
 CReplacingFile::~CReplacingFile() {
     Discard();
+    if (m_folderFd >= 0) {
+        ::close(m_folderFd);
+    }
+}
+
+void CReplacingFile::Written(std::int64_t size) noexcept {
+    // In steps large enough that the disk gets long runs, small enough to overlap the copy.
+    constexpr std::int64_t kStep = 8 * 1024 * 1024;
+    if (size - m_writeBackStarted >= kStep) {
+        StartWriteBack(m_file.Descriptor(), m_writeBackStarted, size - m_writeBackStarted);
+        m_writeBackStarted = size;
+    }
 }
 
 bool CReplacingFile::Create(const std::string& folder, const std::string& finalPath) {
     Discard();
     m_finalPath = finalPath;
+    m_writeBackStarted = 0;
+    if (m_folderFd < 0) {
+        do {
+            m_folderFd =
+                ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        } while (m_folderFd < 0 && errno == EINTR);
+        m_folder = folder.empty() ? "." : folder;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Hidden, and short whatever the final name's length.
         const std::string path = folder + ".zelto-" + RandomPart() + ".part";
@@ -106,6 +128,9 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
 
 bool CReplacingFile::Commit() {
     try {
+        if (::fsync(m_file.Descriptor()) != 0) {
+            throw CFileException(m_finalPath, CFileException::Operation::Write, errno);
+        }
         m_file.Close();
     } catch (...) {
         Discard();
@@ -120,6 +145,13 @@ bool CReplacingFile::Commit() {
     ReleaseSignalSlot(m_signalSlot);
     m_signalSlot = -1;
     m_tempPath.clear();
+    // The rename lasts once the folder is on disk. A folder that cannot be read (write and
+    // search permission only) is reached by the whole system's flush.
+    if (m_folderFd < 0) {
+        ::sync();
+    } else if (::fsync(m_folderFd) != 0) {
+        throw CFileException(m_folder, CFileException::Operation::Write, errno);
+    }
     return true;
 }
 

@@ -24,15 +24,25 @@ class CReplacingFile {
     CFile& File() { return m_file; }
     const std::string& TemporaryPath() const { return m_tempPath; }
 
-    // Closes the file (a close error throws, and the file is removed) and renames it over the
-    // final name, which then names a new file: a hard link of the old one elsewhere keeps the old
-    // content. False with errno set when the rename fails; the temporary file is removed then.
+    // The first `size` bytes are written: their write to disk starts behind the copy, so
+    // that Commit finds little left to flush.
+    void Written(std::int64_t size) noexcept;
+
+    // Flushes the file to disk and closes it (a flush or close error throws, and the file is
+    // removed), renames it over the final name, which then names a new file (a hard link of
+    // the old one elsewhere keeps the old content), and flushes the folder, so that a power
+    // cut after a success keeps the new file under its name. False with errno set when the
+    // rename fails; the temporary file is removed then. A folder that cannot be flushed after
+    // the rename throws (the new file is in place, but may not last).
     bool Commit();
 
   private:
     void Discard() noexcept;
 
     CFile m_file;
+    std::string m_folder;
+    int m_folderFd = -1;  // opened with the file, so that its flush sees every error since
+    std::int64_t m_writeBackStarted = 0;
     std::string m_tempPath;
     std::string m_finalPath;
     int m_signalSlot = -1;

@@ -1,5 +1,7 @@
 #include "progress/job_progress_dlg.h"
 
+#include "text/catalogue.h"
+
 #include <algorithm>
 
 namespace zelto {
@@ -20,7 +22,7 @@ bool CJobProgressDlg::Create(OwnerWindow* owner) {
         m_ownerDisabled = true;
     }
     // Only string 110 exists; any other caption id gives an empty title.
-    std::string caption = m_captionId == kProgressCaptionId ? kProgressCaption : "";
+    std::string caption = m_captionId == kProgressCaptionId ? Tr(kProgressCaption) : "";
     std::unique_ptr<ProgressView> view = m_host.CreateProgressView();
     if (!view || !view->Create(caption, [this] { OnCancel(); })) {
         ReEnableOwner();

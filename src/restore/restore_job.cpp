@@ -18,6 +18,7 @@
 #include "restore/set_sums.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -65,7 +66,7 @@ std::string CRestoreJob::Folder() const {
 }
 
 bool CRestoreJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, restore_text::kStopQuestion);
+    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -76,20 +77,20 @@ void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
 bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums) {
     const std::string output = m_output.GetPath();
     if (output == m_list.GetPath() || SameFile(output, m_list.GetPath())) {
-        ShowWithPath(restore_text::kOutputIsInput, output);
+        ShowWithPath(Tr(restore_text::kOutputIsInput), output);
         return false;
     }
     // A second reader over the same list, so that the pieces need not be held in memory. It
     // looks at exactly the lines that the copy loop will read and stops where that loop would.
     CListedPieces pieces;
     if (!pieces.Open(m_list.GetPath())) {
-        ShowWithPath(restore_text::kListOpenFailed, m_list.GetPath());
+        ShowWithPath(Tr(restore_text::kListOpenFailed), m_list.GetPath());
         return false;
     }
     // A split never writes a list of no pieces: a count below 1 (a cut-off or damaged line
     // reads as 0) would put an empty file in place of the output.
     if (pieces.Count() < 1) {
-        ShowMessage(m_host, restore_text::kNotAList);
+        ShowMessage(m_host, Tr(restore_text::kNotAList));
         return false;
     }
     std::string line;
@@ -99,29 +100,29 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigest
             // Also the first line past the end, when the count is larger than the names: the
             // folder is shown then ("./" for the current one, never an empty line).
             const std::string path = Folder() + NameForMessage(line);
-            ShowWithPath(restore_text::kPieceOpenFailed, path.empty() ? "./" : path);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path.empty() ? "./" : path);
             return false;
         }
         const std::string path = Folder() + *name;
         if (*name == outputName || SameFile(output, path)) {
-            ShowWithPath(restore_text::kOutputIsInput, output);
+            ShowWithPath(Tr(restore_text::kOutputIsInput), output);
             return false;
         }
         // Pieces are read only as what they are: a symbolic link (to /etc/shadow, to a file
         // that lies about its size) is no piece.
         if (!IsRegularFile(path, /*followLinks=*/false)) {
-            ShowWithPath(restore_text::kPieceOpenFailed, path);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
             return false;
         }
         if (sums && !sums->Names(*name)) {
-            ShowWithPath(restore_text::kNotInSumFile, path);
+            ShowWithPath(Tr(restore_text::kNotInSumFile), path);
             return false;
         }
     }
     // A checksum file that does not vouch for every piece and the whole file cannot prove the
     // result: a damaged or foreign one never lets an unchecked file through.
     if (sums && !sums->Names(outputName)) {
-        ShowWithPath(restore_text::kNotInSumFile, output);
+        ShowWithPath(Tr(restore_text::kNotInSumFile), output);
         return false;
     }
     return true;
@@ -131,7 +132,7 @@ bool CRestoreJob::CheckOutputName() {
     // The name comes from the list: a symbolic link of that name is never replaced or followed,
     // and only a regular file is ever replaced.
     if (!OutputNameUsable(m_output.GetPath())) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return false;
     }
     return true;
@@ -141,17 +142,17 @@ std::int32_t CRestoreJob::Restore() {
     RestoreRun run(m_host);
     const std::string folder = Folder();
 
-    if (AskToStop(restore_text::kStart)) {
+    if (AskToStop(Tr(restore_text::kStart))) {
         return 1;
     }
     if (!run.list.Open(m_list.GetPath(), CFile::modeRead | CFile::noFollow)) {
-        ShowWithPath(restore_text::kListOpenFailed, m_list.GetPath());
+        ShowWithPath(Tr(restore_text::kListOpenFailed), m_list.GetPath());
         return 1;
     }
     std::string line;
     run.list.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(m_host, restore_text::kNotAList);
+        ShowMessage(m_host, Tr(restore_text::kNotAList));
         return 1;
     }
 
@@ -159,14 +160,14 @@ std::int32_t CRestoreJob::Restore() {
     std::optional<std::string> outputName = BareNameToUtf8(line);
     m_output.SetPath(folder + (outputName ? *outputName : NameForMessage(line)));
     if (!outputName) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
     SumFileDigests sums;
     const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
     const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
-        ShowWithPath(restore_text::kSumFileUnreadable, sumPath);
+        ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);
         return 1;
     }
     const bool checking = sumStatus == SumFileStatus::Read;
@@ -174,7 +175,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     if (!run.output.Create(folder, m_output.GetPath())) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
     if (checking) {
@@ -194,7 +195,7 @@ std::int32_t CRestoreJob::Restore() {
             const PendingCheck check = pending.front();
             pending.pop_front();
             if (check.expected != digest) {
-                ShowWithPath(restore_text::kPieceDamaged, check.path);
+                ShowWithPath(Tr(restore_text::kPieceDamaged), check.path);
                 return false;
             }
         }
@@ -212,27 +213,28 @@ std::int32_t CRestoreJob::Restore() {
 
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
     CFile& output = run.output.File();
+    std::int64_t written = 0;
     while (remaining != 0) {
-        if (AskToStop(restore_text::kReadListQuestion)) {
+        if (AskToStop(Tr(restore_text::kReadListQuestion))) {
             return 1;
         }
         run.list.ReadString(line);
         std::optional<std::string> pieceName = BareNameToUtf8(line);
         m_piece.SetPath(folder + (pieceName ? *pieceName : NameForMessage(line)));
-        if (AskToStop(m_piece.GetPath() + restore_text::kPieceQuestionSuffix)) {
+        if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {m_piece.GetPath()}))) {
             return 1;
         }
         if (!pieceName || !run.piece.Open(m_piece.GetPath(), CFile::modeRead | CFile::noFollow)) {
-            ShowWithPath(restore_text::kPieceOpenFailed, m_piece.GetPath());
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), m_piece.GetPath());
             return 1;
         }
         // A piece reached through a link to the file being built would be read while it grows.
         if (SameDescriptorFile(run.piece.Descriptor(), output.Descriptor())) {
-            ShowWithPath(restore_text::kOutputIsInput, m_piece.GetPath());
+            ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
             return 1;
         }
-        run.progress.SetStatusText(m_piece.GetName() + m_piece.GetExt() +
-                                   restore_text::kStatusMiddle + outputShortName);
+        run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
+                                          {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
         // No further than the size the piece had when opened: a file that lies about its size
         // (a "regular" /proc file of size 0 that reads for ever) would fill the disk.
         std::int64_t left = run.piece.SizeAtOpen();
@@ -245,6 +247,8 @@ std::int32_t CRestoreJob::Restore() {
                 break;
             }
             output.Write(buffer, got);
+            written += static_cast<std::int64_t>(got);
+            run.output.Written(written);
             if (checking) {
                 run.hasher->Add(got);
             }
@@ -254,7 +258,7 @@ std::int32_t CRestoreJob::Restore() {
         // Fewer bytes than its size, or more: the piece changed while read, or lies.
         char more;
         if (left != 0 || run.piece.Read(&more, 1) != 0) {
-            ShowWithPath(restore_text::kPieceSizeChanged, m_piece.GetPath());
+            ShowWithPath(Tr(restore_text::kPieceSizeChanged), m_piece.GetPath());
             return 1;
         }
         if (checking) {
@@ -262,7 +266,7 @@ std::int32_t CRestoreJob::Restore() {
             const std::optional<Sha256Digest>* expected = sums.Find(*pieceName);
             if (!expected) {
                 // Checked ahead; only a list changed since then gets here.
-                ShowWithPath(restore_text::kNotInSumFile, m_piece.GetPath());
+                ShowWithPath(Tr(restore_text::kNotInSumFile), m_piece.GetPath());
                 return 1;
             }
             pending.push_back({m_piece.GetPath(), *expected});
@@ -270,7 +274,7 @@ std::int32_t CRestoreJob::Restore() {
                 return 1;
             }
         }
-        if (run.progress.PollCancel() && AskYesNo(m_host, restore_text::kStopQuestion)) {
+        if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
             return 1;
         }
         run.progress.StepIt();
@@ -286,13 +290,13 @@ std::int32_t CRestoreJob::Restore() {
         // Its line was checked ahead, with the pieces.
         const std::optional<Sha256Digest>* expected = sums.Find(*outputName);
         if (!expected || *expected != whole) {
-            ShowWithPath(restore_text::kPieceDamaged, m_output.GetPath());
+            ShowWithPath(Tr(restore_text::kPieceDamaged), m_output.GetPath());
             return 1;
         }
     }
     run.waitCursor.reset();
     if (!run.output.Commit()) {
-        ShowWithPath(restore_text::kOutputCreateFailed, m_output.GetPath());
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
     return 0;

@@ -22,6 +22,8 @@ std::int32_t CSplitJob::WriteRestoreList() {
         std::string name = PieceName(m_target, static_cast<std::int32_t>(m_firstNumber + k), 0);
         file.WriteString(*cp932::FromUtf8(name) + "\n");
     }
+    file.Flush();
+    Written(file.File());
     file.Close();
     return 0;
 }

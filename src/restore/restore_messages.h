@@ -1,4 +1,4 @@
-// The texts of the restore side's boxes.
+// The texts of the restore side's boxes, in Japanese; Tr() gives them in the current language.
 #pragma once
 
 namespace zelto::restore_text {
@@ -9,9 +9,11 @@ inline constexpr const char* kListOpenFailed = "Zltファイルが開けませ�
 inline constexpr const char* kNotAList = "Zltファイルではありません";
 inline constexpr const char* kOutputCreateFailed = "復元先ファイルが作れません。";
 inline constexpr const char* kReadListQuestion = "Zltファイルを読み込みます";
-inline constexpr const char* kPieceQuestionSuffix = "を復元します。";
+// %1 the piece.
+inline constexpr const char* kPieceQuestion = "%1を復元します。";
 inline constexpr const char* kPieceOpenFailed = "復元元ファイルが開けません。";
-inline constexpr const char* kStatusMiddle = " を復元中 ---> ";
+// %1 the piece, %2 the rebuilt file.
+inline constexpr const char* kStatus = "%1 を復元中 ---> %2";
 // Creating the output empties the file of that name; if that is the list or one of its pieces,
 // the very bytes to be restored would be lost (or, for a piece, read back while written).
 inline constexpr const char* kOutputIsInput =

@@ -17,6 +17,7 @@
 #include "split/file_record.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -75,26 +76,26 @@ std::optional<SetCheckSummary> CheckSet(
     // Everything the restore refuses before it writes, with its boxes, in its order.
     CStdioFile file;
     if (!file.Open(listPath, CFile::modeRead | CFile::noFollow)) {
-        return refuse(restore_text::kListOpenFailed, listPath);
+        return refuse(Tr(restore_text::kListOpenFailed), listPath);
     }
     std::string line;
     file.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(host, restore_text::kNotAList);
+        ShowMessage(host, Tr(restore_text::kNotAList));
         return std::nullopt;
     }
     file.ReadString(line);
     const std::optional<std::string> outputName = BareNameToUtf8(line);
     const std::string outputPath = folder + (outputName ? *outputName : NameForMessage(line));
     if (!outputName) {
-        return refuse(restore_text::kOutputCreateFailed, outputPath);
+        return refuse(Tr(restore_text::kOutputCreateFailed), outputPath);
     }
     SetCheckSummary summary;
     summary.sumPath = folder + list.GetName() + kSumFileExtension;
     SumFileDigests sums;
     switch (ReadSetSums(listPath, *outputName, summary.sumPath, sums)) {
         case SumFileStatus::Unreadable:
-            return refuse(restore_text::kSumFileUnreadable, summary.sumPath);
+            return refuse(Tr(restore_text::kSumFileUnreadable), summary.sumPath);
         case SumFileStatus::Read:
             summary.haveSums = true;
             break;
@@ -102,30 +103,30 @@ std::optional<SetCheckSummary> CheckSet(
             break;
     }
     if (outputPath == listPath || SameFile(outputPath, listPath)) {
-        return refuse(restore_text::kOutputIsInput, outputPath);
+        return refuse(Tr(restore_text::kOutputIsInput), outputPath);
     }
     file.ReadString(line);
     std::int64_t remaining = Atoi(line);
     if (remaining < 1) {
         // As for the restore: no list a split writes counts no pieces.
-        ShowMessage(host, restore_text::kNotAList);
+        ShowMessage(host, Tr(restore_text::kNotAList));
         return std::nullopt;
     }
     CListedPieces pieces;
     if (!pieces.Open(listPath)) {
-        return refuse(restore_text::kListOpenFailed, listPath);
+        return refuse(Tr(restore_text::kListOpenFailed), listPath);
     }
     while (pieces.Next(line)) {
         const std::optional<std::string> name = BareNameToUtf8(line);
         if (name && (*name == *outputName || SameFile(outputPath, folder + *name))) {
-            return refuse(restore_text::kOutputIsInput, outputPath);
+            return refuse(Tr(restore_text::kOutputIsInput), outputPath);
         }
     }
     if (summary.haveSums && !sums.Names(*outputName)) {
-        return refuse(restore_text::kNotInSumFile, outputPath);
+        return refuse(Tr(restore_text::kNotInSumFile), outputPath);
     }
     if (!OutputNameUsable(outputPath)) {
-        return refuse(restore_text::kOutputCreateFailed, outputPath);
+        return refuse(Tr(restore_text::kOutputCreateFailed), outputPath);
     }
 
     // Every piece, read as the restore reads it; with a checksum file, the whole file too, as
@@ -165,7 +166,7 @@ std::optional<SetCheckSummary> CheckSet(
     // restore refuses it, with this box.
     if (wholeRead && *sums.Find(*outputName) != wholeHash.Final()) {
         summary.wholeDamaged = true;
-        ShowMessage(host, restore_text::kPieceDamaged);
+        ShowMessage(host, Tr(restore_text::kPieceDamaged));
         ShowMessage(host, outputPath);
     }
     return summary;

@@ -15,7 +15,7 @@ namespace zelto {
 // The values of each key that the jobs and the settings pages use.
 inline constexpr std::string_view kCutValueNames[] = {
     "CutPath", "CutSize", "FirstExt", "ExtZero", "BatFile",
-    "ZltFile", "Message", "SumFile",  "ShFile",
+    "ZltFile", "Message", "SumFile",  "ShFile",  "CutParts",
 };
 inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message"};
 
@@ -30,6 +30,8 @@ struct SplitOptions {
     std::int32_t zltFile = 1;
     std::int32_t sumFile = 1;  // the checksum file (.sha256)
     std::int32_t shFile = 1;   // the sh joiner (.sh)
+    // Above 0: this many pieces of equal size, the last smaller, in place of cutSize.
+    std::int32_t cutParts = 0;
 };
 
 struct RestoreOptions {

@@ -11,6 +11,7 @@
 
 #include "platform/control_bytes.h"
 #include "settings/reg_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -211,7 +212,7 @@ bool Writable(const std::string& keyPath, const RegValues& values) {
 }  // namespace
 
 std::string StoreUnreadableMessage(const std::string& path) {
-    return "設定ファイル " + path + " を読み込めないため、既定の設定を使います。";
+    return Format(Tr("設定ファイル %1 を読み込めないため、既定の設定を使います。"), {path});
 }
 
 OptionStore::OptionStore(std::string filePath) : m_path(std::move(filePath)) {}

@@ -1,6 +1,7 @@
 #include "settings/page_checks.h"
 
 #include "platform/cp932.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -25,13 +26,13 @@ SizeCheck CheckSizeText(std::string_view text) {
         text.remove_prefix(1);
     }
     if (text.empty()) {
-        return {std::nullopt, kNotAnInteger};
+        return {std::nullopt, Tr(kNotAnInteger)};
     }
     // Accumulate with a ceiling just past the range, so any length of digits is safe.
     std::int64_t magnitude = 0;
     for (char c : text) {
         if (c < '0' || c > '9') {
-            return {std::nullopt, kNotAnInteger};
+            return {std::nullopt, Tr(kNotAnInteger)};
         }
         if (magnitude <= kMaxCutSize) {
             magnitude = magnitude * 10 + (c - '0');
@@ -46,14 +47,14 @@ SizeCheck CheckSizeText(std::string_view text) {
 
 std::optional<CheckFailure> CheckSizeRange(std::int64_t size) {
     if (size < kMinCutSize || size > kMaxCutSize) {
-        return CheckFailure{kSizeOutOfRange};
+        return CheckFailure{Tr(kSizeOutOfRange)};
     }
     return std::nullopt;
 }
 
 std::optional<CheckFailure> CheckFolderText(std::string_view text) {
     if (cp932::Width(text) > kMaxFolderBytes) {
-        return CheckFailure{kFolderTooLong};
+        return CheckFailure{Tr(kFolderTooLong)};
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/numbers.h"
@@ -11,6 +12,7 @@
 #include "settings/page_checks.h"
 #include "settings/reg_file.h"
 #include "settings/split_page_model.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -18,10 +20,25 @@ namespace {
 
 constexpr const char* kNotAFlag = "0 か 1 を指定してください。";
 constexpr const char* kNotStored = "設定を保存できませんでした。";
+constexpr const char* kNotACount =
+    "分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。";
+
+// Digits only, 0 to 2147483647.
+std::optional<std::int32_t> ParseCount(std::string_view text) {
+    if (text.empty() || text.size() > 10 ||
+        !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const long long value = std::stoll(std::string(text));
+    if (value > 2147483647) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
+}
 
 // How a value is typed and checked: as the page's folder box, its size (box or preset), or
 // one of its check boxes.
-enum class FieldKind { Folder, Size, Flag };
+enum class FieldKind { Folder, Size, Flag, Count };
 
 struct SettingField {
     const char* name;       // as zelto-cli names it
@@ -52,6 +69,8 @@ const SettingField kFields[] = {
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.sumFile); }},
     {"Cut.ShFile", kCutKey, "ShFile", FieldKind::Flag,
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.shFile); }},
+    {"Cut.CutParts", kCutKey, "CutParts", FieldKind::Count,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.cutParts); }},
     {"Paste.PastePath", kPasteKey, "PastePath", FieldKind::Folder,
      [](const SplitOptions&, const RestoreOptions& r) { return r.pastePath; }},
     {"Paste.Message", kPasteKey, "Message", FieldKind::Flag,
@@ -108,13 +127,18 @@ Checked Check(const SettingField& field, const std::string& text) {
             if (text == "0" || text == "1") {
                 return {RegValue::Number(text[0] - '0'), {}};
             }
-            return {std::nullopt, kNotAFlag};
+            return {std::nullopt, Tr(kNotAFlag)};
+        case FieldKind::Count:
+            if (std::optional<std::int32_t> count = ParseCount(text)) {
+                return {RegValue::Number(*count), {}};
+            }
+            return {std::nullopt, Tr(kNotACount)};
     }
-    return {std::nullopt, kNotAFlag};
+    return {std::nullopt, Tr(kNotAFlag)};
 }
 
 SetResult NotStored(UiHost& host, const OptionStore& store) {
-    ShowMessage(host, kNotStored);
+    ShowMessage(host, Tr(kNotStored));
     ShowMessage(host, store.Path());
     return SetResult::Refused;
 }
@@ -150,7 +174,7 @@ std::string FormatSettingLine(const SettingLine& line) {
 SetResult SetSettings(UiHost& host, const OptionStore& store,
                       const std::vector<std::string>& assignments, std::string& usageMessage) {
     if (assignments.empty()) {
-        usageMessage = "NAME=VALUE の形で設定を指定してください。";
+        usageMessage = Tr("NAME=VALUE の形で設定を指定してください。");
         return SetResult::UsageError;
     }
     // Every assignment is understood before any value is checked.
@@ -158,12 +182,12 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
     for (const std::string& text : assignments) {
         const std::size_t equals = text.find('=');
         if (equals == std::string::npos) {
-            usageMessage = "NAME=VALUE の形で指定してください: " + text;
+            usageMessage = Format(Tr("NAME=VALUE の形で指定してください: %1"), {text});
             return SetResult::UsageError;
         }
         const SettingField* field = FindField(std::string_view(text).substr(0, equals));
         if (!field) {
-            usageMessage = "不明な設定名です: " + text.substr(0, equals);
+            usageMessage = Format(Tr("不明な設定名です: %1"), {text.substr(0, equals)});
             return SetResult::UsageError;
         }
         parsed.emplace_back(field, text.substr(equals + 1));
@@ -190,8 +214,8 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
     for (OptionStore::KeyValues& key : keys) {
         for (auto& [name, value] : key.values) {
             if (key.keyPath == kCutKey && name == "CutSize" && value == RegValue::Number(0)) {
-                ShowMessage(host, kZeroSizeError);
-                ShowMessage(host, kZeroSizeReplaced);
+                ShowMessage(host, Tr(kZeroSizeError));
+                ShowMessage(host, Tr(kZeroSizeReplaced));
                 value = RegValue::Number(kZeroSizeReplacement);
             }
         }

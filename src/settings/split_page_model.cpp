@@ -2,6 +2,7 @@
 
 #include "settings/folder_path.h"
 #include "settings/job_options.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -77,8 +78,8 @@ bool SplitPageModel::Store(UiHost& host) {
         m_cutSize = kSizePresets[static_cast<std::size_t>(m_sizeChoice)].size;
     }
     if (m_cutSize == 0) {
-        ShowMessage(host, kZeroSizeError);
-        ShowMessage(host, kZeroSizeReplaced);
+        ShowMessage(host, Tr(kZeroSizeError));
+        ShowMessage(host, Tr(kZeroSizeReplaced));
         m_cutSize = kZeroSizeReplacement;
     }
     m_cutPath = TidyFolder(m_cutPath);

@@ -28,7 +28,6 @@ inline constexpr std::array<SizePreset, 4> kSizePresets = {{
     {"230MByte", 228278272},
 }};
 inline constexpr std::int32_t kSizeGivenChoice = 4;
-inline constexpr const char* kSizeGivenLabel = "ｻｲｽﾞ指定";
 
 // A stored size of 0 is replaced by this one, after two boxes.
 inline constexpr std::int32_t kZeroSizeReplacement = 1457664;

@@ -1,3 +1,4 @@
+// untranslated file: the batch file's text, the same bytes in every language.
 // The restore batch file: a DOS command script beside the pieces that checks every piece is
 // there and joins them with copy /b, for machines without Zelto.
 #include <optional>
@@ -88,6 +89,8 @@ std::int32_t CSplitJob::WriteBatchFile() {
     file.WriteString("goto END\n");
     file.WriteString("\n");
     file.WriteString(":END\n");
+    file.Flush();
+    Written(file.File());
     file.Close();
     return 0;
 }

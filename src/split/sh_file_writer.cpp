@@ -7,6 +7,7 @@
 #include "split/sh_joiner.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -15,7 +16,7 @@ bool CSplitJob::ScriptNamesUsable() {
     // refused; names the batch file cannot carry are fine here.
     for (const std::string& name : {m_source.GetName() + m_source.GetExt(), m_target.GetName()}) {
         if (HasControlByte(name)) {
-            ShowMessage(m_host, split_text::kNameHasControlChar);
+            ShowMessage(m_host, Tr(split_text::kNameHasControlChar));
             ShowMessage(m_host, name);
             return false;
         }
@@ -53,6 +54,7 @@ std::int32_t CSplitJob::WriteShFile() {
         return 1;
     }
     file.Write(script.data(), script.size());
+    Written(file);
     file.Close();
     return 0;
 }

@@ -1,10 +1,14 @@
+// untranslated file: the script's text, the same bytes in every language; it speaks the
+// reader's language when it runs.
 // The joiner script is plain POSIX sh and uses only POSIX utilities (cat, ls, mkdir, mv, rm,
 // rmdir, dirname), so it runs under dash, busybox sh, bash and macOS's /bin/sh alike. Its text
 // is fixed but for a few single-quoted literals: the names, the sizes and the hash.
 #include "split/sh_joiner.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/control_bytes.h"
 
@@ -43,19 +47,45 @@ constexpr std::string_view kHeader =
     "# すべての分割ファイルがそろい、分割したときの大きさであることを確かめてから結合し、\n"
     "# チェックサムが書かれていて sha256sum か shasum があれば、それも確かめてから\n"
     "# 元のファイルの名前に置きます。失敗したときは何も変えません。\n"
+    "#\n"
+    "# ----- Zelto restore script -----\n"
+    "# Joins the pieces in this file's folder, in order, to restore the original file:\n"
+    "#   sh NAME-OF-THIS-FILE\n"
+    "# It checks that every piece is there with the size it had at the split, joins them, and,\n"
+    "# when a checksum is written here and sha256sum or shasum is available, checks that too\n"
+    "# before it puts the file under its name. A failure changes nothing.\n"
+    "\n";
+
+// The messages come in the reader's language: Japanese when the message locale is Japanese
+// (LANGUAGE's first entry, else LC_ALL, LC_MESSAGES, LANG), English otherwise.
+constexpr std::string_view kLanguage =
+    "# 読む人のロケールが日本語なら日本語で、ほかは英語で知らせます。\n"
+    "lang=${LANGUAGE%%:*}\n"
+    "if [ -z \"$lang\" ]; then\n"
+    "\tlang=${LC_ALL:-${LC_MESSAGES:-$LANG}}\n"
+    "fi\n"
+    "case $lang in\n"
+    "ja | ja[_.@]*) ja=1 ;;\n"
+    "*) ja= ;;\n"
+    "esac\n"
     "\n";
 
 // Used when a name cannot be carried: the script says so and changes nothing.
 constexpr std::string_view kRefusal =
-    "printf '%s\\n' 'error) この組のファイル名はshファイルでは扱えません。' "
+    "if [ -n \"$ja\" ]; then\n"
+    "\tprintf '%s\\n' 'error) この組のファイル名はshファイルでは扱えません。' "
     "'error) Zelto で復元して下さい。' >&2\n"
+    "else\n"
+    "\tprintf '%s\\n' 'error) The names of this set cannot be carried by an sh script.' "
+    "'error) Restore it with Zelto.' >&2\n"
+    "fi\n"
     "exit 1\n";
 
 // From here on the script reads only the literals above it.
 constexpr std::string_view kFunctions = R"(
 # 名前を分けたり展開したりせず、ls の大きさはバイト数のまま。
 set -f
-unset IFS BLOCK_SIZE LS_BLOCK_SIZE
+unset IFS BLOCK_SIZE LS_BLOCK_SIZE QUOTING_STYLE
 work=
 bad=0
 
@@ -68,51 +98,112 @@ cleanup() {
 	fi
 }
 
+# 日本語と英語の組から、読む人の言語の方を said に置きます。
+pick() {
+	if [ -n "$ja" ]; then
+		said=$1
+	else
+		said=$2
+	fi
+}
+
+# 日本語と英語の組ごとに 1 行。
 error() {
-	for line in "$@"; do
-		printf 'error) %s\n' "$line" >&2
+	while [ "$#" -ge 2 ]; do
+		pick "$1" "$2"
+		printf 'error) %s\n' "$said" >&2
+		shift 2
 	done
+}
+
+say() {
+	pick "$1" "$2"
+	printf '%s\n' "$said"
 }
 
 fail() {
 	cleanup
-	printf '\n%s\n\n' '--------------- エラー ---------------' >&2
+	pick '--------------- エラー ---------------' '---------------- Error ----------------'
+	printf '\n%s\n\n' "$said" >&2
 	exit 1
 }
 
-trap 'cleanup; error "中断しました。"; exit 1' HUP INT TERM
+trap 'cleanup; error "中断しました。" "Interrupted."; exit 1' HUP INT TERM
 
 # ファイルのバイト数。ls -lnL の5番目の欄で、リンクはたどります（wc -c には
 # ファイルを全部読むものがあります）。
 size_of() {
-	listing=$(ls -lnL -- "$1") || return 1
-	set -- $listing
+	entry=$(ls -lnL -- "$1") || return 1
+	set -- $entry
 	printf '%s\n' "$5"
 }
 
-# 分割ファイルがない、通常のファイルでない、分割したときの大きさでない、のどれかなら
-# 知らせて、結合を始めません。
+# 一度の ls で、引数の分割ファイル（./名前）すべての一覧を $listing に入れます。
+# ls は名前をバイト順に並べるので、引数もその順に書いてあります。
+list_pieces() {
+	listing=$(LC_ALL=C ls -lnLd -- "$@" 2>/dev/null)
+}
+
+field5() {
+	actual=$5
+}
+
+# 分割ファイルがない、通常のファイルでない、読めない、分割したときの大きさでない、の
+# どれかなら知らせて、結合を始めません。引数は名前、分割したときの大きさ、一覧の大きさ。
 check_piece() {
 	if [ ! -e "./$1" ] && [ ! -L "./$1" ]; then
-		error "$1 がありません。"
+		error "$1 がありません。" "$1 is missing."
 	elif [ ! -f "./$1" ]; then
-		error "$1 は通常のファイルではありません。"
-	elif [ ! -r "./$1" ]; then
-		error "$1 を読めません。"
-	elif ! actual=$(size_of "./$1"); then
-		error "$1 を読めません。"
-	elif [ "$actual" != "$2" ]; then
-		error "$1 の大きさが違います（$2 バイトのはずが $actual バイトです）。"
+		error "$1 は通常のファイルではありません。" "$1 is not a regular file."
+	elif [ ! -r "./$1" ] || [ -z "$3" ]; then
+		error "$1 を読めません。" "Cannot read $1."
+	elif [ "$3" != "$2" ]; then
+		error "$1 の大きさが違います（$2 バイトのはずが $3 バイトです）。" \
+			"$1 has the wrong size ($3 bytes instead of $2)."
 	else
 		return 0
 	fi
 	bad=1
 }
 
-join_piece() {
-	printf ' %s .....復元中\n' "$1"
-	if ! cat -- "./$1" >> "$work/part"; then
-		error "$1 を結合できませんでした。"
+# 引数は list_pieces と同じ順の「./名前」と大きさの組。一覧の各行は名前で終わります
+# （名前に / はないので、ほかの分割ファイルの行と取り違えることはありません）。
+# 一覧に行のない分割ファイルは、ないか読めないものです。
+check_pieces() {
+	IFS='
+'
+	for line in $listing; do
+		unset IFS
+		while [ $# -gt 0 ]; do
+			case $line in
+			*" $1") break ;;
+			esac
+			check_piece "${1#./}" "$2" ""
+			shift 2
+		done
+		[ $# -gt 0 ] || break
+		field5 $line
+		check_piece "${1#./}" "$2" "$actual"
+		shift 2
+	done
+	unset IFS
+	while [ $# -gt 0 ]; do
+		check_piece "${1#./}" "$2" ""
+		shift 2
+	done
+}
+
+# 引数の分割ファイル（./名前、結合する順）を一度の cat で結合します。
+join_pieces() {
+	for piece in "$@"; do
+		if [ -n "$ja" ]; then
+			printf ' %s .....復元中\n' "${piece#./}"
+		else
+			printf ' %s ..... joining\n' "${piece#./}"
+		fi
+	done
+	if ! cat -- "$@" >> "$work/part"; then
+		error "$output を結合できませんでした。" "Could not join $output."
 		fail
 	fi
 }
@@ -126,22 +217,25 @@ case $here in
 *) here=./$here ;;
 esac
 if ! cd -P -- "$here"; then
-	error "このファイルのあるフォルダに移れません。"
+	error "このファイルのあるフォルダに移れません。" "Cannot change to the folder of this script."
 	fail
 fi
 
-printf '\n%s\n\n' '----- Zelto 復元shファイル -----'
+pick '----- Zelto 復元shファイル -----' '----- Zelto restore script -----'
+printf '\n%s\n\n' "$said"
 )";
 
 constexpr std::string_view kCheckAndJoin = R"(
 if [ "$bad" != 0 ]; then
-	error "ファイルが足りないか、大きさが違います。" \
-		"すべてのファイルがあるか確認して,もう一度実行して下さい"
+	error "ファイルが足りないか、大きさが違います。" "Pieces are missing or have the wrong size." \
+		"すべてのファイルがあるか確認して,もう一度実行して下さい" \
+		"Check that all the pieces are there, and run this again."
 	fail
 fi
 # mv はフォルダの中へ移してしまうので、その名前のフォルダ（へのリンク）があれば止めます。
 if [ -d "./$output" ]; then
-	error "$output という名前のフォルダがあるため、復元できません。"
+	error "$output という名前のフォルダがあるため、復元できません。" \
+		"Cannot restore: there is a folder named $output."
 	fail
 fi
 
@@ -150,21 +244,22 @@ fi
 n=0
 until mkdir -m 700 -- "./.zelto-join-$$-$n" 2>/dev/null; do
 	if [ ! -e "./.zelto-join-$$-$n" ] && [ ! -L "./.zelto-join-$$-$n" ]; then
-		error "このフォルダに書き込めません。"
+		error "このフォルダに書き込めません。" "Cannot write in this folder."
 		fail
 	fi
 	n=$((n + 1))
 done
 work=./.zelto-join-$$-$n
 if ! : > "$work/part"; then
-	error "$output を書き込めません。"
+	error "$output を書き込めません。" "Cannot write $output."
 	fail
 fi
 )";
 
 constexpr std::string_view kVerifyAndPlace = R"(
 if ! actual=$(size_of "$work/part") || [ "$actual" != "$output_size" ]; then
-	error "$output の大きさが違います。結合中に分割ファイルが変わりました。"
+	error "$output の大きさが違います。結合中に分割ファイルが変わりました。" \
+		"$output has the wrong size: a piece changed during the join."
 	fail
 fi
 
@@ -178,33 +273,65 @@ if [ -n "$output_sha256" ]; then
 	fi
 	digest=${digest%% *}
 	if [ "$digest" = none ]; then
-		printf '%s\n' 'sha256sum も shasum もないため、チェックサムは確かめていません。'
+		say 'sha256sum も shasum もないため、チェックサムは確かめていません。' \
+			'The checksum was not checked: neither sha256sum nor shasum is available.'
 	elif [ -z "$digest" ]; then
-		error "$output のチェックサムを計算できませんでした。"
+		error "$output のチェックサムを計算できませんでした。" \
+			"Could not compute the checksum of $output."
 		fail
 	elif [ "$digest" != "$output_sha256" ]; then
-		error "$output のチェックサムが一致しません。分割ファイルが壊れています。"
+		error "$output のチェックサムが一致しません。分割ファイルが壊れています。" \
+			"The checksum of $output does not match: the pieces are damaged."
 		fail
 	else
-		printf '%s\n' 'チェックサムが一致しました。'
+		say 'チェックサムが一致しました。' 'The checksum matches.'
 	fi
 fi
 
 if ! mv -f -- "$work/part" "./$output"; then
-	error "$output を置けませんでした。"
+	error "$output を置けませんでした。" "Could not put $output in place."
 	fail
 fi
 cleanup
 
-printf '\n %sの復元に成功しました\n\n' "$output"
-printf '%s\n\n' '---------------- 完了 ----------------'
+if [ -n "$ja" ]; then
+	printf '\n %sの復元に成功しました\n\n' "$output"
+else
+	printf '\n %s restored successfully\n\n' "$output"
+fi
+pick '---------------- 完了 ----------------' '---------------- Done -----------------'
+printf '%s\n\n' "$said"
 exit 0
 )";
+
+// At most this many pieces, and names of at most this many bytes, to one ls or cat.
+constexpr std::size_t kBatchPieces = 4096;
+constexpr std::size_t kBatchNameBytes = 64 * 1024;
+
+// The pieces in join order, cut into runs that one command line carries.
+std::vector<std::span<const ShJoinerPiece>> Batches(const std::vector<ShJoinerPiece>& pieces) {
+    std::vector<std::span<const ShJoinerPiece>> batches;
+    std::size_t start = 0, bytes = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::size_t size = pieces[k].name.size() + 8;  // "./", the quotes, the blank
+        if (k > start && (k - start == kBatchPieces || bytes + size > kBatchNameBytes)) {
+            batches.emplace_back(pieces.data() + start, k - start);
+            start = k;
+            bytes = 0;
+        }
+        bytes += size;
+    }
+    if (start < pieces.size()) {
+        batches.emplace_back(pieces.data() + start, pieces.size() - start);
+    }
+    return batches;
+}
 
 }  // namespace
 
 std::string ShJoinerScript(const ShJoinerSet& set) {
     std::string script(kHeader);
+    script += kLanguage;
     const bool carried =
         CarriesAsBareName(set.outputName) &&
         std::all_of(set.pieces.begin(), set.pieces.end(),
@@ -221,13 +348,30 @@ std::string ShJoinerScript(const ShJoinerSet& set) {
     script += "output_size=" + ShQuote(std::to_string(total)) + "\n";
     script += "output_sha256=" + ShQuote(set.sha256Hex.value_or("")) + "\n";
     script += kFunctions;
-    for (const ShJoinerPiece& piece : set.pieces) {
-        script +=
-            "check_piece " + ShQuote(piece.name) + " " + ShQuote(std::to_string(piece.size)) + "\n";
+    // The pieces go to ls and cat a batch at a time: a few processes for the whole set, and
+    // each command line far below any system's limit on the size of its arguments.
+    for (const auto& batch : Batches(set.pieces)) {
+        std::vector<const ShJoinerPiece*> sorted;
+        for (const ShJoinerPiece& piece : batch) {
+            sorted.push_back(&piece);
+        }
+        // Byte order, as ls lists its operands in the C locale.
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const ShJoinerPiece* a, const ShJoinerPiece* b) { return a->name < b->name; });
+        std::string list = "list_pieces", check = "check_pieces";
+        for (const ShJoinerPiece* piece : sorted) {
+            list += " " + ShQuote("./" + piece->name);
+            check += " " + ShQuote("./" + piece->name) + " " + ShQuote(std::to_string(piece->size));
+        }
+        script += list + "\n" + check + "\n";
     }
     script += kCheckAndJoin;
-    for (const ShJoinerPiece& piece : set.pieces) {
-        script += "join_piece " + ShQuote(piece.name) + "\n";
+    for (const auto& batch : Batches(set.pieces)) {
+        std::string join = "join_pieces";
+        for (const ShJoinerPiece& piece : batch) {
+            join += " " + ShQuote("./" + piece.name);
+        }
+        script += join + "\n";
     }
     script += kVerifyAndPlace;
     return script;

@@ -12,10 +12,12 @@
 #include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
 #include "platform/file.h"
+#include "platform/folder_sync.h"
 #include "platform/numbers.h"
 #include "progress/job_progress_dlg.h"
 #include "split/split_messages.h"
 #include "split/sum_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -56,6 +58,22 @@ CSplitJob::CSplitJob(UiHost& host, const std::string& inputPath, const std::stri
     }
 }
 
+CSplitJob::CSplitJob(CSplitJob&&) noexcept = default;
+CSplitJob::~CSplitJob() = default;
+
+void CSplitJob::Written(const CFile& file) {
+    if (m_sync) {
+        m_sync->Add(file);
+    }
+}
+
+void CSplitJob::MakeDurable() {
+    if (m_sync) {
+        m_sync->Finish();
+        m_sync.reset();
+    }
+}
+
 namespace {
 
 // ".N", with leading zeros up to three digits unless they are turned off.
@@ -78,7 +96,7 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
     // boxes to click away. The first name past 999 in this job shows it.
     if (n >= 1000 && !m_tooManyNumbersShown) {
         m_tooManyNumbersShown = true;
-        ShowMessage(m_host, split_text::kTooManyNumbers);
+        ShowMessage(m_host, Tr(split_text::kTooManyNumbers));
     }
     const std::string suffix = PieceSuffix(n, m_noZeroPad);
     if (mode == 1) {
@@ -132,8 +150,9 @@ std::string CSplitJob::PieceThatIsTheSource() const {
 std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFile& file) {
     const bool batch = kind == TravelFile::BatchFile;
     if (m_confirmEach == 1 &&
-        ConfirmStop(m_host, batch ? split_text::kBatchStart : split_text::kListStart,
-                    batch ? split_text::kBatchStopQuestion : split_text::kListStopQuestion)) {
+        ConfirmStop(
+            m_host, batch ? Tr(split_text::kBatchStart) : Tr(split_text::kListStart),
+            batch ? Tr(split_text::kBatchStopQuestion) : Tr(split_text::kListStopQuestion))) {
         return std::nullopt;
     }
     // Every name is checked before anything is created.
@@ -147,7 +166,7 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
         return std::nullopt;
     }
     if (!file.Open(*path, CFile::modeCreate)) {
-        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
         ShowMessage(m_host, *path);
         return std::nullopt;
     }
@@ -158,7 +177,7 @@ std::optional<std::string> CSplitJob::BesidePath(const char* extension) {
     const std::string path =
         m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + extension;
     if (SameFile(path, m_source.GetPath())) {
-        ShowMessage(m_host, split_text::kOverwritesSource);
+        ShowMessage(m_host, Tr(split_text::kOverwritesSource));
         ShowMessage(m_host, path);
         return std::nullopt;
     }
@@ -168,7 +187,7 @@ std::optional<std::string> CSplitJob::BesidePath(const char* extension) {
 bool CSplitJob::CreateBeside(const std::string& path, CFile& file, bool executable) {
     unsigned flags = CFile::modeCreate | (executable ? CFile::executable : 0u);
     if (!file.Open(path, flags)) {
-        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
         ShowMessage(m_host, path);
         return false;
     }
@@ -178,20 +197,20 @@ bool CSplitJob::CreateBeside(const std::string& path, CFile& file, bool executab
 bool CSplitJob::CheckPieceCount() {
     // Bad stored options are refused before anything is created.
     if (m_pieceSize < 1) {
-        ShowMessage(m_host, split_text::kBadPieceSize);
+        ShowMessage(m_host, Tr(split_text::kBadPieceSize));
         return false;
     }
     if (m_firstNumber < 0) {
-        ShowMessage(m_host, split_text::kBadFirstNumber);
+        ShowMessage(m_host, Tr(split_text::kBadFirstNumber));
         return false;
     }
     if (m_pieceCount > kMaxNumber) {
-        ShowMessage(m_host, split_text::kTooManyPieces);
+        ShowMessage(m_host, Tr(split_text::kTooManyPieces));
         return false;
     }
     // The count itself fits: it is the first number that leaves no room for it.
     if (m_firstNumber + m_pieceCount - 1 > kMaxNumber) {
-        ShowMessage(m_host, split_text::kFirstNumberTooLarge);
+        ShowMessage(m_host, Tr(split_text::kFirstNumberTooLarge));
         return false;
     }
     return true;
@@ -216,19 +235,19 @@ bool CSplitJob::CheckBeforeFirstPiece() {
           std::pair{m_willWriteSums, base + kSumFileExtension},
           std::pair{m_willWriteSh, base + ".sh"}}) {
         if (wanted && SameFile(path, m_source.GetPath())) {
-            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, path);
             return false;
         }
     }
     if (std::string piece = PieceThatIsTheSource(); !piece.empty()) {
-        ShowMessage(m_host, split_text::kOverwritesSource);
+        ShowMessage(m_host, Tr(split_text::kOverwritesSource));
         ShowMessage(m_host, piece);
         return false;
     }
     if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh) {
         if (std::string clash = SetFileNamedLikeTheSource(); !clash.empty()) {
-            ShowMessage(m_host, split_text::kSourceNameInSet);
+            ShowMessage(m_host, Tr(split_text::kSourceNameInSet));
             ShowMessage(m_host, clash);
             return false;
         }
@@ -266,19 +285,20 @@ std::int32_t CSplitJob::Split() {
     // 64 bits: the count goes one past the last number, which may be 2147483647.
     std::int64_t number = m_firstNumber;
 
-    if (m_confirmEach == 1 && ConfirmStop(m_host, split_text::kStart, split_text::kStopQuestion)) {
+    if (m_confirmEach == 1 &&
+        ConfirmStop(m_host, Tr(split_text::kStart), Tr(split_text::kStopQuestion))) {
         return 1;
     }
     if (!CheckPieceCount()) {
         return 1;
     }
     if (m_source.GetSize() == 0) {
-        ShowMessage(m_host, split_text::kEmptyInput);
+        ShowMessage(m_host, Tr(split_text::kEmptyInput));
         ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
     if (!run.source.Open(m_source.GetPath(), CFile::modeRead)) {
-        ShowMessage(m_host, split_text::kSourceOpenFailed);
+        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
         ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
@@ -289,6 +309,8 @@ std::int32_t CSplitJob::Split() {
     run.progress.SetRange(0, static_cast<std::int32_t>(m_pieceCount));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    m_sync = std::make_unique<FolderSync>();
+    m_sync->Start(m_target.GetDrive() + m_target.GetDir());
     if (m_willWriteSums) {
         run.buffer.reset();
         run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
@@ -301,23 +323,25 @@ std::int32_t CSplitJob::Split() {
     // Creates the piece under the current number; false after its boxes when the run ends.
     auto openPiece = [&]() -> bool {
         std::string name = PieceName(m_target, static_cast<std::int32_t>(number), 1);
-        if (m_confirmEach == 1 && ConfirmStop(m_host, name + split_text::kPieceQuestionSuffix,
-                                              split_text::kStopQuestion)) {
+        if (m_confirmEach == 1 &&
+            ConfirmStop(m_host, Format(Tr(split_text::kPieceQuestion), {name}),
+                        Tr(split_text::kStopQuestion))) {
             return false;
         }
         // A piece named like the input would empty the input before it is read.
         if (SameFile(name, m_source.GetPath())) {
-            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, name);
             return false;
         }
         if (!run.piece.Open(name, CFile::modeCreate)) {
-            ShowMessage(m_host, split_text::kPieceCreateFailed);
+            ShowMessage(m_host, Tr(split_text::kPieceCreateFailed));
             ShowMessage(m_host, name);
             return false;
         }
-        run.progress.SetStatusText(sourceName + split_text::kStatusMiddle +
-                                   PieceName(m_target, static_cast<std::int32_t>(number), 0));
+        run.progress.SetStatusText(
+            Format(Tr(split_text::kStatus),
+                   {sourceName, PieceName(m_target, static_cast<std::int32_t>(number), 0)}));
         return true;
     };
     // One read of up to `count` bytes into the piece (and the hashes); the bytes read.
@@ -340,8 +364,8 @@ std::int32_t CSplitJob::Split() {
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize)));
             std::size_t got = copyChunk(want);
             if (got < want) {
-                ShowMessage(m_host,
-                            std::string(split_text::kSourceChanged) + "\n" + m_source.GetPath());
+                ShowMessage(m_host, std::string(Tr(split_text::kSourceChanged)) + "\n" +
+                                        m_source.GetPath());
                 return false;
             }
             count -= static_cast<std::int64_t>(got);
@@ -353,6 +377,7 @@ std::int32_t CSplitJob::Split() {
     };
     // Between pieces: the cancel request, the bar, the next number.
     auto finishPiece = [&](bool poll) -> bool {
+        Written(run.piece);
         run.piece.Close();
         if (run.hasher) {
             run.hasher->EndPart();
@@ -360,7 +385,7 @@ std::int32_t CSplitJob::Split() {
                 m_pieceDigests.push_back(*digest);
             }
         }
-        if (poll && run.progress.PollCancel() && AskYesNo(m_host, split_text::kStopQuestion)) {
+        if (poll && run.progress.PollCancel() && AskYesNo(m_host, Tr(split_text::kStopQuestion))) {
             return false;
         }
         run.progress.StepIt();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace zelto {
 
 class CFile;
 class CStdioFile;
+class FolderSync;
 
 // Bytes copied per read and write; the one buffer of a run.
 inline constexpr std::size_t kCopyBufferSize = 655360;
@@ -27,6 +29,8 @@ class CSplitJob {
     CSplitJob(UiHost& host, const std::string& inputPath, const std::string& destFolder,
               std::int32_t pieceSize, std::int32_t firstNumber, std::int32_t noZeroPad,
               std::int32_t confirmEach);
+    CSplitJob(CSplitJob&&) noexcept;
+    ~CSplitJob();
 
     // Which of the two files the caller will ask for after the pieces. Split refuses, before the
     // first piece, a name that none of them can carry and a batch file or list that would be
@@ -54,6 +58,11 @@ class CSplitJob {
     // The POSIX sh joiner (.sh) beside the pieces; 0 when written. It checks the joined file's
     // hash when the split hashed its pieces.
     std::int32_t WriteShFile();
+
+    // Waits until the pieces and the files written beside them are on disk, with their names;
+    // the job's success may be reported only after this. Throws CFileException when the
+    // system cannot flush one of them. Nothing to do without a Split run.
+    void MakeDurable();
 
     // The name of piece number `n`: the full path for mode 1, the bare file name otherwise.
     // The first number of 1000 or more in this job shows the 999 box first, once per job (the
@@ -86,6 +95,8 @@ class CSplitJob {
     std::optional<std::string> BesidePath(const char* extension);
     // Creates `path` for writing, never through a link; false after the boxes.
     bool CreateBeside(const std::string& path, CFile& file, bool executable);
+    // A file of the set, written in full and about to be closed, to be flushed to disk.
+    void Written(const CFile& file);
 
     UiHost& m_host;
     CFileRecord m_source;
@@ -103,6 +114,8 @@ class CSplitJob {
     std::vector<Sha256Digest> m_pieceDigests;
     std::optional<Sha256Digest> m_wholeDigest;
     bool m_tooManyNumbersShown = false;
+    // From the first piece on: flushes the set's files behind the work.
+    std::unique_ptr<FolderSync> m_sync;
 };
 
 }  // namespace zelto

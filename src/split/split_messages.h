@@ -1,4 +1,4 @@
-// The texts of the split side's boxes.
+// The texts of the split side's boxes, in Japanese; Tr() gives them in the current language.
 #pragma once
 
 namespace zelto::split_text {
@@ -7,9 +7,11 @@ inline constexpr const char* kStart = "分割を始めます。";
 inline constexpr const char* kStopQuestion = "分割を中止してもよろしいですか?";
 inline constexpr const char* kEmptyInput = "サイズが０のファイルの分割はできません。";
 inline constexpr const char* kSourceOpenFailed = "分割元ファイルが開けません。";
-inline constexpr const char* kPieceQuestionSuffix = "を作成します。";
+// %1 the piece.
+inline constexpr const char* kPieceQuestion = "%1を作成します。";
 inline constexpr const char* kPieceCreateFailed = "分割先ファイルが作れません。";
-inline constexpr const char* kStatusMiddle = " を分割中 ---> ";
+// %1 the input, %2 the piece.
+inline constexpr const char* kStatus = "%1 を分割中 ---> %2";
 inline constexpr const char* kTooManyNumbers = "ファイルを999個以上に分割することはできません";
 inline constexpr const char* kBadPieceSize =
     "分割サイズが正しくありません。1 Byte 以上を指定してください。";

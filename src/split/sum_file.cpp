@@ -18,9 +18,11 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+}  // namespace
+
 // sha256sum writes a name holding a backslash or a line end with a leading backslash and these
 // escaped; nullopt for an escape it never writes (sha256sum refuses such a line).
-std::optional<std::string> Unescape(std::string_view name) {
+std::optional<std::string> UnescapeSumFileName(std::string_view name) {
     std::string plain;
     for (std::size_t k = 0; k < name.size(); ++k) {
         if (name[k] != '\\') {
@@ -46,6 +48,8 @@ std::optional<std::string> Unescape(std::string_view name) {
     }
     return plain;
 }
+
+namespace {
 
 // "SHA256 (NAME) = HEX", after the blanks and the escape mark; nullopt unless it is one.
 std::optional<std::pair<std::string_view, std::string_view>> SplitTagged(std::string_view line) {
@@ -164,7 +168,7 @@ void SumFileParser::Line(std::string_view line) {
     if (!digest || !take) {
         return;
     }
-    std::optional<std::string> plain = escaped ? Unescape(name) : std::string(name);
+    std::optional<std::string> plain = escaped ? UnescapeSumFileName(name) : std::string(name);
     if (!plain || *plain == "-") {
         return;
     }

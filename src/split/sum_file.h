@@ -87,6 +87,11 @@ class SumFileDigests {
     mutable Sha256 m_keyHash;
 };
 
+// A name of a line that starts with a backslash: sha256sum (and md5sum) write a name holding a
+// backslash or a line end so, with these and a carriage return escaped. nullopt for an escape
+// they never write.
+std::optional<std::string> UnescapeSumFileName(std::string_view name);
+
 enum class SumFileStatus { Missing, Unreadable, Read };
 
 // Reads the checksum file at `path` into `digests` (sealed here): Missing when there is no file

@@ -5,6 +5,7 @@
 #include "split/split_job.h"
 #include "split/split_messages.h"
 #include "split/sum_file.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -21,7 +22,7 @@ std::int32_t CSplitJob::WriteSumFile() {
     }
     if (!m_wholeDigest || static_cast<std::int64_t>(m_pieceDigests.size()) != m_pieceCount) {
         // No hashes were taken: nothing true could be written.
-        ShowMessage(m_host, split_text::kCannotCreateFile);
+        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
         ShowMessage(m_host, *path);
         return 1;
     }
@@ -44,6 +45,7 @@ std::int32_t CSplitJob::WriteSumFile() {
     // `sha256sum -c` passes on what our restore and the batch file rebuild.
     text += SumFileLine(*m_wholeDigest, TravelForm(sourceName));
     flush();
+    Written(file);
     file.Close();
     return 0;
 }

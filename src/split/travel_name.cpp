@@ -3,6 +3,7 @@
 #include "platform/control_bytes.h"
 #include "platform/cp932.h"
 #include "split/split_messages.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -11,15 +12,15 @@ std::optional<std::string> TravelName(UiHost& host, const std::string& name, Tra
     std::optional<std::string> converted;
     if (file == TravelFile::BatchFile &&
         (HasControlByte(name) || name.find_first_of("\"<>|*?") != std::string::npos)) {
-        refusal = split_text::kNameUnsafeForBatch;
+        refusal = Tr(split_text::kNameUnsafeForBatch);
     } else if (HasControlByte(name)) {
-        refusal = split_text::kNameHasControlChar;
+        refusal = Tr(split_text::kNameHasControlChar);
     } else if (!(converted = cp932::FromUtf8(name))) {
-        refusal = split_text::kNameNotCp932;
+        refusal = Tr(split_text::kNameNotCp932);
     } else if (cp932::ContainsAnyChar(*converted, "\\:")) {
         // Both files name bare files: Windows (and Zelto's own restore) would take these as a
         // folder or a drive. Looked for in the CP932 form, where the yen sign is 0x5C too.
-        refusal = split_text::kNameNotBare;
+        refusal = Tr(split_text::kNameNotBare);
     }
     if (refusal) {
         ShowMessage(host, refusal);

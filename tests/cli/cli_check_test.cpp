@@ -265,8 +265,10 @@ TEST_F(CliCheckTest, OutOfDescriptorsIsSaidAsSuch) {
                               "\n(開いているファイルが多すぎます)\n");
     CliResult restore = Run({"restore", "-q", Data("報告.zlt")}, CliStart{.openFiles = 5});
     EXPECT_EQ(restore.status, 1);
-    EXPECT_EQ(restore.err, "ファイルを開けませんでした。\n" + Data("報告.0") +
-                               "\n(開いているファイルが多すぎます)\n");
+    // Whichever file it had come to, named as it is.
+    EXPECT_TRUE(restore.err.starts_with("ファイルを開けませんでした。\n" + Data("報告.")) &&
+                restore.err.ends_with("\n(開いているファイルが多すぎます)\n"))
+        << restore.err;
 }
 
 }  // namespace

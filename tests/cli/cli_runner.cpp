@@ -74,6 +74,7 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
     if (m_pid == 0) {
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         ::setenv("HOME", workDir.c_str(), 1);
+        ::setenv("LANGUAGE", start.language, 1);
         ::signal(SIGINT, SIG_DFL);
         Redirect("/dev/null", O_RDONLY, STDIN_FILENO);
         Redirect(m_outPath, O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);

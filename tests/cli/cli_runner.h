@@ -29,6 +29,8 @@ struct CliStart {
     bool traced = false;
     // When above 0, the limit of open descriptors (RLIMIT_NOFILE) the program runs under.
     int openFiles = 0;
+    // The message language, as LANGUAGE (which decides before the other locale variables).
+    const char* language = "ja";
 };
 
 class CliProcess {

@@ -36,6 +36,7 @@ pid_t StartOnTerminal(const std::string& workDir, const std::vector<std::string>
     if (pid == 0) {
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         ::setenv("HOME", workDir.c_str(), 1);
+        ::setenv("LANGUAGE", "ja", 1);
         if (::chdir(workDir.c_str()) == 0) {
             ::execv(argv[0], argv.data());
         }

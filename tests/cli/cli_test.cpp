@@ -161,6 +161,33 @@ TEST_F(CliTest, CommandLineOptionsOverrideTheStoredOnesForOneRunOnly) {
     EXPECT_NE(Run({"settings", "show"}).out.find("Cut.CutSize=1024 (stored)"), std::string::npos);
 }
 
+// A stored count of pieces is used until -b gives a size for one run; --parts gives a count for
+// one run over a stored size.
+TEST_F(CliTest, ACountOfPiecesAndASizeTakeTurns) {
+    WriteFileBytes(Data("D"), PatternBytes(3000));
+    auto pieceSizes = [&](const std::vector<std::string>& options) {
+        std::filesystem::remove_all(Data("out"));
+        std::filesystem::create_directory(Data("out"));
+        std::vector<std::string> args{"split",       "-q",      "--no-bat", "--no-zlt",
+                                      "--no-sha256", "--no-sh", "-d",       Data("out")};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back(Data("D"));
+        EXPECT_EQ(Run(args).status, 0);
+        std::vector<std::string> names;
+        for (const std::string& name : ListDir(Data("out"))) {
+            names.push_back("out/" + name);
+        }
+        return Sizes(names);
+    };
+    ASSERT_EQ(Run({"settings", "set", "Cut.CutParts=4", "Cut.CutSize=1000"}).status, 0);
+    EXPECT_EQ(pieceSizes({}), (std::vector<long long>{750, 750, 750, 750}));
+    EXPECT_EQ(pieceSizes({"-b", "2K"}), (std::vector<long long>{2048, 952}));
+    ASSERT_EQ(Run({"settings", "set", "Cut.CutParts=0"}).status, 0);
+    EXPECT_EQ(pieceSizes({}), (std::vector<long long>{1000, 1000, 1000}));
+    EXPECT_EQ(pieceSizes({"--parts", "7"}),
+              (std::vector<long long>{429, 429, 429, 429, 429, 429, 426}));
+}
+
 TEST_F(CliTest, NameWithABlankIsQuotedInTheBatchFile) {
     WriteFileBytes(Data("MY REPORT.DOC"), PatternBytes(3000));
 
@@ -353,10 +380,10 @@ TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
         EXPECT_TRUE(line.ends_with("(default)")) << line;
         names.push_back(line.substr(0, line.find('=')));
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero",
-                                        "Cut.Message", "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile",
-                                        "Cut.ShFile", "Paste.PastePath", "Paste.Message"}));
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero", "Cut.Message",
+                         "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile", "Cut.ShFile", "Cut.CutParts",
+                         "Paste.PastePath", "Paste.Message"}));
     EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
 }
 
@@ -374,6 +401,9 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAHint) {
         {"split", "--first", "1x", Data("A.DOC")},
         {"split", "--first", "2147483648", Data("A.DOC")},
         {"split", "--quiet=1", Data("A.DOC")},
+        {"split", "--parts", "0", Data("A.DOC")},
+        {"split", "--parts", "2147483648", Data("A.DOC")},
+        {"split", "--parts", "3", "-b", "1K", Data("A.DOC")},
         {"restore"},
         {"restore", "--size", "1K", Data("A.zlt")},
         {"settings", "set"},

@@ -11,6 +11,7 @@
 #include "gui/help_window.h"
 #include "gui/main_dialog.h"
 #include "gui/split_app.h"
+#include "text/language.h"
 
 using namespace zelto::gui;
 
@@ -18,6 +19,9 @@ class AppFontTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        zelto::SetLanguage(zelto::Language::Japanese);  // the texts these tests check
+    }
     void EveryWindowUsesTheDialogFont() {
         CSplitApp::Prepare();  // as the program starts
         const QFontInfo dialog(DialogFont(*DialogTemplate::Load(kMainTemplateId)));

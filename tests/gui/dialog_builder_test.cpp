@@ -9,6 +9,7 @@
 
 #include "gui/dialog_builder.h"
 #include "gui/resources.h"
+#include "text/language.h"
 
 using namespace zelto::gui;
 
@@ -16,6 +17,9 @@ class DialogBuilderTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase() {
+        zelto::SetLanguage(zelto::Language::Japanese);  // the texts these tests check
+    }
     void ShippedTemplatesLoad_data() {
         QTest::addColumn<int>("id");
         QTest::addColumn<int>("w");

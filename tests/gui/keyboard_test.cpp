@@ -17,6 +17,7 @@
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "settings_fixture.h"
+#include "text/language.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -63,7 +64,10 @@ class KeyboardTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void initTestCase() {
+        SetLanguage(Language::Japanese);  // the texts these tests check
+        m_config = std::make_unique<ConfigFolder>();
+    }
     void init() { ConfigFolder::Clear(); }
 
     // Tab into the group lands on the checked button, whichever it is, and Tab leaves the

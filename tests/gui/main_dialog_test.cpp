@@ -23,6 +23,7 @@
 #include "progress/job_progress_dlg.h"
 #include "settings/option_store.h"
 #include "temp_dir.h"
+#include "text/language.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -77,7 +78,9 @@ class PaintCounter : public QObject {
 
 // A main dialog whose boxes are answered from a script and recorded.
 struct DialogUnderTest {
-    explicit DialogUnderTest(const QString& commandLine = QString()) : dialog(commandLine) {
+    explicit DialogUnderTest(const QString& commandLine = QString(),
+                             std::optional<int> mode = std::nullopt)
+        : dialog(commandLine, mode) {
         dialog.Host().SetBoxHook([this](const std::string& text, Buttons buttons) {
             boxes.append(QString::fromStdString(text));
             if (onBox) {
@@ -103,6 +106,7 @@ class MainDialogTest : public QObject {
 
   private slots:
     void initTestCase() {
+        SetLanguage(Language::Japanese);  // the texts these tests check
         m_config = std::make_unique<TempDir>();
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->Path()));
     }
@@ -126,6 +130,17 @@ class MainDialogTest : public QObject {
                                                << QStringLiteral("/work/R.zlt.txt") << false;
         QTest::newRow("two names, quotes kept")
             << QStringList{"zelto", "\"a b\"", "c d "} << QStringLiteral("\"a b\" c d ") << false;
+        // The file managers' actions name the mode first, whatever the file is called.
+        QTest::newRow("--restore on any file")
+            << QStringList{"zelto", "--restore", "/w/D.000"} << QStringLiteral("/w/D.000") << true;
+        QTest::newRow("--split on a list")
+            << QStringList{"zelto", "--split", "/w/R.zlt"} << QStringLiteral("/w/R.zlt") << false;
+        QTest::newRow("--restore alone") << QStringList{"zelto", "--restore"} << QString() << true;
+        QTest::newRow("a mode only as the first argument")
+            << QStringList{"zelto", "/w/a", "--restore"} << QStringLiteral("/w/a --restore")
+            << false;
+        QTest::newRow("a name that only starts like a mode")
+            << QStringList{"zelto", "--restored.zlt"} << QStringLiteral("--restored.zlt") << true;
     }
     void CommandLineIsTheInputUnchanged() {
         QFETCH(QStringList, arguments);
@@ -133,7 +148,7 @@ class MainDialogTest : public QObject {
         QFETCH(bool, restore);
         QString text = CSplitApp::CommandLineText(arguments);
         QCOMPARE(text, input);
-        DialogUnderTest t(text);
+        DialogUnderTest t(text, CSplitApp::CommandLineMode(arguments));
         QCOMPARE(t.dialog.windowTitle(), QStringLiteral("Zelto"));
         QCOMPARE(t.Edit()->text(), input);
         QCOMPARE(t.Radio(kSplitRadioId)->isChecked(), !restore);

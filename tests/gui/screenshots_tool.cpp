@@ -1,6 +1,7 @@
 // Draws the README pictures from the real windows: the main dialog, the progress window in the
 // middle of a split, the about box and the settings sheet on each tab, each under a plain caption
-// bar with its title. Usage: zelto_screenshots OUTPUT_FOLDER (run by tools/screenshots.sh).
+// bar with its title, in the language of the environment. Usage: zelto_screenshots OUTPUT_FOLDER
+// (run by tools/screenshots.sh once in each language).
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -14,6 +15,8 @@
 #include "gui/settings_sheet.h"
 #include "gui/split_app.h"
 #include "progress/job_progress_dlg.h"
+#include "split/split_messages.h"
+#include "text/catalogue.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -66,7 +69,7 @@ int main(int argc, char** argv) {
     progress.Create();
     progress.SetRange(0, 3);
     progress.SetStep(1);
-    progress.SetStatusText("REPORT.DOC を分割中 ---> REPORT.1");
+    progress.SetStatusText(Format(Tr(split_text::kStatus), {"REPORT.DOC", "REPORT.1"}));
     progress.StepIt();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<CJobProgressWindow*>(widget);

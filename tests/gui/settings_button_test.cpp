@@ -6,6 +6,7 @@
 #include "app/job_driver.h"
 #include "gui/main_dialog.h"
 #include "settings_fixture.h"
+#include "text/language.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -15,7 +16,10 @@ class SettingsButtonTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void initTestCase() {
+        SetLanguage(Language::Japanese);  // the texts these tests check
+        m_config = std::make_unique<ConfigFolder>();
+    }
     void init() { ConfigFolder::Clear(); }
 
     // The main dialog's settings button runs the sheet modally over the dialog and stores

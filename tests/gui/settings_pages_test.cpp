@@ -9,6 +9,7 @@
 #include "app/job_driver.h"
 #include "settings/page_checks.h"
 #include "settings_fixture.h"
+#include "text/language.h"
 
 // Declared before the first use: a browse table column holds the folder chosen, or none.
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -33,7 +34,10 @@ class SettingsPagesTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void initTestCase() {
+        SetLanguage(Language::Japanese);  // the texts these tests check
+        m_config = std::make_unique<ConfigFolder>();
+    }
     void init() { ConfigFolder::Clear(); }
 
     // A stored size checks its preset, any other size "ｻｲｽﾞ指定"; the box shows the number and

@@ -13,6 +13,7 @@
 #include "gui/help_window.h"
 #include "settings/page_checks.h"
 #include "settings_fixture.h"
+#include "text/language.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -23,7 +24,10 @@ class SettingsSheetTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { m_config = std::make_unique<ConfigFolder>(); }
+    void initTestCase() {
+        SetLanguage(Language::Japanese);  // the texts these tests check
+        m_config = std::make_unique<ConfigFolder>();
+    }
     void init() { ConfigFolder::Clear(); }
 
     void SheetTextsAndButtons() {

@@ -84,7 +84,8 @@ std::string CheckSumFileAgainstSha256sum(const std::string& scratch, std::string
     const fs::path sums = fs::path(scratch) / "sums";
     std::ofstream(sums, std::ios::binary) << text;
     const std::string command =
-        "cd '" + folder.string() + "' && sha256sum -c ../sums </dev/null 2>/dev/null";
+        "cd '" + folder.string() +
+        "' && LC_ALL=C LANGUAGE= sha256sum -c ../sums </dev/null 2>/dev/null";
     std::multimap<std::string, std::string> reported;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         std::string output;

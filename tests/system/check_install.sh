@@ -22,6 +22,13 @@ expected=(
   share/bash-completion/completions/zelto-cli
   share/man/man1/zelto.1
   share/man/man1/zelto-cli.1
+  share/man/ja/man1/zelto.1
+  share/man/ja/man1/zelto-cli.1
+  share/kio/servicemenus/zelto-split.desktop
+  share/kio/servicemenus/zelto-restore.desktop
+  share/nemo/actions/zelto-split.nemo_action
+  share/nemo/actions/zelto-restore.nemo_action
+  share/nautilus-python/extensions/zelto-nautilus.py
 )
 status=0
 for file in "${expected[@]}"; do
@@ -32,18 +39,20 @@ for file in "${expected[@]}"; do
 done
 
 desktop-file-validate "$prefix/share/applications/zelto.desktop"
+"$(dirname "$0")/check_file_manager.sh" "$prefix" || status=1
 grep -q 'MimeType=.*application/x-zelto-restore-list' "$prefix/share/applications/zelto.desktop"
 grep -q 'glob pattern="\*.zlt"' "$prefix/share/mime/packages/zelto.xml"
 appstreamcli validate --no-net "$prefix/share/metainfo/org.example.zelto.metainfo.xml"
 # The metadata names the restore list's type as the one the MIME file defines.
 grep -q '<mediatype>application/x-zelto-restore-list</mediatype>' \
   "$prefix/share/metainfo/org.example.zelto.metainfo.xml"
-# Each screenshot is one of the pictures in docs/images, with that picture's size.
+# Each screenshot is one of the pictures in docs/images (the English ones in en/), with that
+# picture's size.
 metainfo=$prefix/share/metainfo/org.example.zelto.metainfo.xml
 screenshots=$(grep -o '<image type="source"[^<]*' "$metainfo")
 [[ -n $screenshots ]] || { echo "the metadata shows no screenshots"; status=1; }
 while read -r image; do
-  [[ $image =~ width=\"([0-9]+)\"\ height=\"([0-9]+)\".*/([^/]+\.png)$ ]] || {
+  [[ $image =~ width=\"([0-9]+)\"\ height=\"([0-9]+)\".*/images/([^\"]+\.png)$ ]] || {
     echo "screenshot without its size or a picture: $image"
     status=1
     continue
@@ -64,7 +73,7 @@ $(((bytes[4] << 24) + (bytes[5] << 16) + (bytes[6] << 8) + bytes[7]))"
   fi
 done <<<"$screenshots"
 # Every manual page reads without a warning from the formatter.
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1 "$prefix"/share/man/ja/man1/*.1; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   if [[ -n $warnings ]]; then
     echo "$page: $warnings"

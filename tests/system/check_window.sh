@@ -3,16 +3,17 @@
 # comes up titled "Zelto", closes it with Esc as a user would, and checks that the program then
 # ends by itself with status 0 (under the sanitizers a report at exit fails it too).
 # The program gets a home and a configuration folder of its own, so no user's settings are read.
-# Usage: check_window.sh ZELTO_BINARY
+# Usage: check_window.sh ON_XVFB ZELTO_BINARY (ON_XVFB: on_xvfb.sh, which gives the X server)
 set -euo pipefail
-zelto=$1
+on_xvfb=$1
+zelto=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/home" "$work/config"
 printf 'data' >"$work/REPORT.DOC"
 
 # shellcheck disable=SC2016
-HOME=$work/home XDG_CONFIG_HOME=$work/config xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+HOME=$work/home XDG_CONFIG_HOME=$work/config "$on_xvfb" bash -c '
   "$1" "$2" &
   pid=$!
   window=

@@ -429,3 +429,62 @@ TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
 
 }  // namespace
 }  // namespace zelto
+
+namespace zelto {
+namespace {
+
+// A count of pieces: the size is the input's divided by it, rounded up; fewer pieces than asked
+// only when the input is too small for them, and that is said after the split.
+TEST(SplitDriverTest, ACountOfPiecesCutsEqualPiecesButTheLast) {
+    struct Case {
+        std::size_t inputSize;
+        std::int32_t parts;
+        std::vector<std::size_t> sizes;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {1000, 3, {334, 334, 332}, {}},
+        {999, 3, {333, 333, 333}, {}},
+        {1000, 1, {1000}, {}},
+        {4, 3, {2, 2}, {"ファイルが小さいため、3 個ではなく 2 個に分割しました。"}},
+        {2, 5, {1, 1}, {"ファイルが小さいため、5 個ではなく 2 個に分割しました。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inputSize) + " in " + std::to_string(c.parts));
+        TempDir dir;
+        ScriptedHost host;
+        WriteFileBytes(dir / "D", testing::PatternBytes(c.inputSize));
+        SplitOptions options;
+        options.cutParts = c.parts;
+        options.cutSize = 7;  // the stored size plays no part
+        options.batFile = options.zltFile = options.sumFile = options.shFile = 0;
+        EXPECT_EQ(ExecuteSplit(host, dir / "D", options), 0);
+        EXPECT_EQ(host.BoxTexts(), c.boxes);
+        std::vector<std::size_t> sizes;
+        for (std::size_t k = 0; testing::FileExists(dir / ("D." + std::to_string(k))); ++k) {
+            sizes.push_back(ReadFileBytes(dir / ("D." + std::to_string(k))).size());
+        }
+        EXPECT_EQ(sizes, c.sizes);
+    }
+}
+
+// Pieces larger than a stored size can be are refused before the first one.
+TEST(SplitDriverTest, TooFewPiecesForTheInputAreRefusedAhead) {
+    TempDir dir;
+    ScriptedHost host;
+    {
+        std::filesystem::path big = dir / "BIG";
+        WriteFileBytes(big, "");
+        std::filesystem::resize_file(big, std::uintmax_t{5} << 30);  // sparse: no disk used
+    }
+    SplitOptions options;
+    options.cutParts = 2;
+    EXPECT_EQ(ExecuteSplit(host, dir / "BIG", options), 1);
+    EXPECT_EQ(
+        host.BoxTexts(),
+        (Names{"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
+               kSplitFailed}));
+    EXPECT_EQ(ListDir(dir.Path()), Names{"BIG"});
+}
+
+}  // namespace
+}  // namespace zelto

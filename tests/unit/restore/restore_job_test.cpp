@@ -256,8 +256,8 @@ TEST_F(RestoreJobTest, RefusesNamesThatAreNotBareFileNames) {
 TEST_F(RestoreJobTest, AsksBeforeTheRunAndEachPiece) {
     const std::string start = text::kStart, stop = text::kStopQuestion,
                       read = text::kReadListQuestion;
-    const std::string piece0 = dir / "DATA.000" + text::kPieceQuestionSuffix;
-    const std::string piece1 = dir / "DATA.001" + text::kPieceQuestionSuffix;
+    const std::string piece0 = dir / "DATA.000" + "を復元します。";
+    const std::string piece1 = dir / "DATA.001" + "を復元します。";
     const Answer Y = Answer::Yes, N = Answer::No;
     struct Case {
         std::int32_t confirmEach;

@@ -1,6 +1,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "scripted_host.h"
 #include "settings/option_store.h"
 #include "temp_dir.h"
+#include "traced_child.h"
 
 namespace zelto {
 namespace {
@@ -291,42 +293,40 @@ TEST(OptionStorePathTest, FollowsTheConfigHome) {
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
 
-// Two programs saving at once: each one's values survive the other's writes.
+// Programs saving at once: one save is held after it has read the store and written its new
+// file, just before that file takes the store's place; two more saves, one of the same key and
+// one of another, must wait for it and keep its value and each other's.
 TEST_F(OptionStoreTest, ConcurrentWritersLoseNothing) {
-    constexpr int kWrites = 300;
-    auto writer = [&](const char* key, const char* name) {
-        for (int i = 1; i <= kWrites; ++i) {
-            if (!Store().WriteKey(key, {{name, RegValue::Number(i)}})) {
-                return 1;
-            }
-            // Each write must still see this writer's earlier value in place.
-            std::optional<OptionKey> read = Store().ReadKey(key);
-            if (!read || read->ReadNumber(name) != i) {
-                return 2;
-            }
-        }
-        return 0;
-    };
-    std::vector<pid_t> children;
-    for (const auto& [key, name] :
-         {std::pair{kCutKey, "A"}, std::pair{kCutKey, "B"}, std::pair{kPasteKey, "C"}}) {
+    ASSERT_TRUE(Store().WriteKey(kCutKey, {{"Old", RegValue::Number(1)}}));
+    testing::TracedChild held([&] {
+        return Store().WriteKey(kCutKey, {{"A", RegValue::Number(1)}}) ? 0 : 1;
+    });
+    ASSERT_TRUE(held.RunToCall({SYS_rename, SYS_renameat, SYS_renameat2}));
+
+    std::vector<pid_t> others;
+    for (const auto& [key, name] : {std::pair{kCutKey, "B"}, std::pair{kPasteKey, "C"}}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::_exit(writer(key, name));
+            ::_exit(Store().WriteKey(key, {{name, RegValue::Number(2)}}) ? 0 : 1);
         }
-        children.push_back(child);
+        others.push_back(child);
     }
-    for (pid_t child : children) {
+    for (pid_t child : others) {
+        EXPECT_TRUE(testing::WaitUntilAsleepIn(child, SYS_flock)) << "a save did not wait";
+    }
+    EXPECT_EQ(held.Finish(), 0);
+    for (pid_t child : others) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     const std::optional<OptionKey> cut = Cut();
     ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->ReadNumber("A"), kWrites);
-    EXPECT_EQ(cut->ReadNumber("B"), kWrites);
-    EXPECT_EQ(Store().ReadKey(kPasteKey)->ReadNumber("C"), kWrites);
+    EXPECT_EQ(cut->ReadNumber("Old"), 1);
+    EXPECT_EQ(cut->ReadNumber("A"), 1);
+    EXPECT_EQ(cut->ReadNumber("B"), 2);
+    EXPECT_EQ(Store().ReadKey(kPasteKey)->ReadNumber("C"), 2);
     EXPECT_EQ(testing::ListDir(dir / "Pelu"),
               (std::vector<std::string>{"Zelto.reg", "Zelto.reg.lock"}));
 }

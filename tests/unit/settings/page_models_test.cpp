@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "settings/restore_page_model.h"
 #include "settings/split_page_model.h"
 #include "temp_dir.h"
+#include "traced_child.h"
 
 namespace zelto {
 namespace {
@@ -267,7 +269,8 @@ TEST_F(PageModelTest, PagesKeepWhatOthersStoredInTheValuesLeftAlone) {
 }
 
 // Seven sheets, each opened before any of them stores and each changing one value of the Cut
-// key, in seven processes: every change lands, round after round.
+// key, in seven processes: every change lands, round after round. The first sheet's save is
+// held just before its new file takes the store's place, so the six others must wait for it.
 TEST_F(PageModelTest, ConcurrentPageSavesAllLand) {
     using Edit = void (*)(SplitPageModel&, std::int32_t);
     const Edit edits[] = {
@@ -282,20 +285,26 @@ TEST_F(PageModelTest, ConcurrentPageSavesAllLand) {
         [](SplitPageModel& p, std::int32_t r) { p.m_zltFile = r % 2; },
         [](SplitPageModel& p, std::int32_t r) { p.m_message = r % 2; },
     };
+    auto save = [&](Edit edit, std::int32_t round) {
+        SplitPageModel page(store);
+        edit(page, round);
+        ScriptedHost host;
+        return page.Store(host) ? 0 : 1;
+    };
     for (std::int32_t round = 1; round <= 4; ++round) {
         int ready[2];
         int go[2];
         ASSERT_EQ(::pipe(ready), 0);
         ASSERT_EQ(::pipe(go), 0);
         std::vector<pid_t> children;
-        for (Edit edit : edits) {
+        for (std::size_t k = 1; k < std::size(edits); ++k) {
             const pid_t child = ::fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 SplitPageModel page(store);
                 char byte = 0;
                 bool ok = ::write(ready[1], "r", 1) == 1 && ::read(go[0], &byte, 1) == 1;
-                edit(page, round);
+                edits[k](page, round);
                 ScriptedHost host;
                 ::_exit(ok && page.Store(host) ? 0 : 1);
             }
@@ -305,8 +314,14 @@ TEST_F(PageModelTest, ConcurrentPageSavesAllLand) {
         for (std::size_t i = 0; i < children.size(); ++i) {
             ASSERT_EQ(::read(ready[0], &byte, 1), 1);  // every page has read the store
         }
+        testing::TracedChild held([&] { return save(edits[0], round); });
+        ASSERT_TRUE(held.RunToCall({SYS_rename, SYS_renameat, SYS_renameat2}));
         ASSERT_EQ(::write(go[1], std::string(children.size(), 'g').data(), children.size()),
                   static_cast<ssize_t>(children.size()));
+        for (pid_t child : children) {
+            EXPECT_TRUE(testing::WaitUntilAsleepIn(child, SYS_flock)) << "a save did not wait";
+        }
+        EXPECT_EQ(held.Finish(), 0);
         for (pid_t child : children) {
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -36,6 +36,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.ZltFile=1 (default)",
                                     "Cut.SumFile=1 (default)",
                                     "Cut.ShFile=1 (default)",
+                                    "Cut.CutParts=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=0 (default)",
                                 }));
@@ -54,10 +55,14 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.ZltFile=1 (default)",
                                     "Cut.SumFile=1 (default)",
                                     "Cut.ShFile=1 (default)",
+                                    "Cut.CutParts=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=1 (stored)",
                                 }));
 }
+
+const std::string kNotACount =
+    "分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。";
 
 TEST(SetSettingsTest, Assignments) {
     using Lines = std::vector<std::string>;
@@ -126,6 +131,25 @@ TEST(SetSettingsTest, Assignments) {
         {{}, {"Cut.CutSize="}, SetResult::Refused, {kNotAnInteger}, {}},
         {{}, {"Cut.CutSize=-5"}, SetResult::Refused, {kSizeOutOfRange}, {}},
         {{}, {"Cut.BatFile=2"}, SetResult::Refused, {"0 か 1 を指定してください。"}, {}},
+        // A count of pieces stands beside the size, which keeps its value.
+        {{"Cut.CutSize=500"},
+         {"Cut.CutParts=12"},
+         SetResult::Stored,
+         {},
+         {"Cut.CutParts=12 (stored)", "Cut.CutSize=500 (stored)"}},
+        {{"Cut.CutParts=12"},
+         {"Cut.CutParts=0"},
+         SetResult::Stored,
+         {},
+         {"Cut.CutParts=0 (stored)"}},
+        {{},
+         {"Cut.CutParts=2147483647"},
+         SetResult::Stored,
+         {},
+         {"Cut.CutParts=2147483647 (stored)"}},
+        {{}, {"Cut.CutParts=2147483648"}, SetResult::Refused, {kNotACount}, {}},
+        {{}, {"Cut.CutParts=-1"}, SetResult::Refused, {kNotACount}, {}},
+        {{}, {"Cut.CutParts= 3"}, SetResult::Refused, {kNotACount}, {}},
         {{},
          {"Cut.FirstExt=1", "Cut.CutSize=x"},
          SetResult::Refused,

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "settings/option_store.h"
 #include "temp_dir.h"
+#include "traced_child.h"
 
 namespace zelto {
 namespace {
@@ -112,37 +113,49 @@ TEST(StoreFileTest, SaveRemovesALeftTemporaryFile) {
     EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"Zelto.reg", "Zelto.reg.lock"}));
 }
 
-// Saves of a 4 MB store killed at random moments: the store always reads as the old or the
-// new file, and once the next save has run nothing else is left in the folder.
+// The calls a save makes on files and folders: what the heap asks of the system varies with
+// the state the child inherits, so memory calls are not counted.
+long RunToFileCall(testing::TracedChild& child) {
+    for (;;) {
+        const long call = child.RunToNextCall();
+        if (call != SYS_brk && call != SYS_mmap && call != SYS_munmap && call != SYS_mremap &&
+            call != SYS_mprotect && call != SYS_madvise) {
+            return call;
+        }
+    }
+}
+
+// A save killed at each of its calls on files in turn: the store always reads as the old or
+// the new file, and once the next save has run nothing else is left in the folder.
 TEST(StoreFileTest, KilledSavesLeaveNothingBehind) {
     TempDir dir;
     const OptionStore store(dir / "Zelto.reg");
     RegValues big;
-    for (int i = 0; i < 4 * 1024; ++i) {
+    for (int i = 0; i < 256; ++i) {
         big.emplace_back("Filler" + std::to_string(i), RegValue::Text(std::string(1000, 'f')));
     }
     ASSERT_TRUE(store.WriteKey(kPasteKey, big));
     ASSERT_TRUE(store.WriteKey(kCutKey, kOne));
 
-    std::mt19937 random(9);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
-    for (int round = 0; round < 60; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (std::int32_t i = 2;; ++i) {
-                store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(i)}});
-            }
+    int killed = 0;
+    for (int step = 1;; ++step) {
+        testing::TracedChild child([&store, step] {
+            return store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(step + 1)}}) ? 0 : 1;
+        });
+        int k = 0;
+        while (k < step && RunToFileCall(child) >= 0) {
+            ++k;
         }
-        ::usleep(static_cast<useconds_t>(delayUs(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        if (k < step) {
+            break;  // the save ran to its end: every call has been tried
         }
+        child.Kill();
+        ++killed;
         const std::optional<OptionKey> key = store.ReadKey(kPasteKey);
-        ASSERT_TRUE(key && key->Values().size() == big.size()) << "round " << round;
-        ASSERT_TRUE(store.ReadKey(kCutKey)->ReadNumber("CutSize")) << "round " << round;
+        ASSERT_TRUE(key && key->Values().size() == big.size()) << "killed at call " << step;
+        ASSERT_TRUE(store.ReadKey(kCutKey)->ReadNumber("CutSize")) << "killed at call " << step;
     }
+    EXPECT_GT(killed, 5);
     ASSERT_TRUE(store.WriteKey(kCutKey, kOne));
     EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"Zelto.reg", "Zelto.reg.lock"}));
 }

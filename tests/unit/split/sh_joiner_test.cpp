@@ -1,6 +1,7 @@
 // The sh joiner, run for real: scripts for real sets of pieces, under dash, busybox sh and
 // bash in POSIX mode, with hostile names, damaged sets, stripped-down PATHs and signals.
 #include "split/sh_joiner.h"
+#include "text/language.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -72,6 +73,8 @@ struct ShellRun {
 struct ShellEnv {
     std::string path;    // PATH for the script; empty: the test's own
     std::string cdpath;  // CDPATH for the script; empty: unset
+    // Locale variables to set (a null value unsets); the test's own LANGUAGE=ja otherwise.
+    std::vector<std::pair<const char*, const char*>> locale = {};
 };
 
 // Runs `shell args...` with stdin from /dev/null. An alarm ends a shell that blocks, and
@@ -104,6 +107,9 @@ ShellRun RunShell(const Shell& shell, const Strings& args, const std::string& cw
             ::unsetenv("CDPATH");
         } else {
             ::setenv("CDPATH", options.cdpath.c_str(), 1);
+        }
+        for (const auto& [name, value] : options.locale) {
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
         }
         // GNU ls would show sizes in these units: the script must not let them in.
         ::setenv("BLOCK_SIZE", "human-readable", 1);
@@ -253,18 +259,147 @@ TEST_F(ShJoinerTest, RebuildsTheFileUnderEachShellForHostileNames) {
     }
 }
 
+// The script is the same bytes for every reader; it speaks the language of the locale it runs
+// in, chosen as the programs choose theirs.
+TEST_F(ShJoinerTest, SpeaksTheLanguageOfTheLocaleItRunsIn) {
+    using Locale = std::vector<std::pair<const char*, const char*>>;
+    const Locale none = {
+        {"LANGUAGE", nullptr}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}};
+    auto with = [&](Locale given) {
+        Locale all = none;
+        all.insert(all.end(), given.begin(), given.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        Locale locale;
+        bool japanese;
+    };
+    const std::vector<Case> cases = {
+        {"nothing set", none, false},
+        {"LANG=ja_JP.UTF-8", with({{"LANG", "ja_JP.UTF-8"}}), true},
+        {"LC_ALL=C over LANG=ja", with({{"LC_ALL", "C"}, {"LANG", "ja_JP.UTF-8"}}), false},
+        {"LC_MESSAGES=ja over LANG=C", with({{"LC_MESSAGES", "ja_JP.UTF-8"}, {"LANG", "C"}}), true},
+        {"LANGUAGE=en:ja first", with({{"LANGUAGE", "en:ja"}, {"LANG", "ja_JP.UTF-8"}}), false},
+        {"LANGUAGE empty", with({{"LANGUAGE", ""}, {"LANG", "en_US.UTF-8"}}), false},
+        {"LANGUAGE=ja over LC_ALL=C", with({{"LANGUAGE", "ja"}, {"LC_ALL", "C"}}), true},
+    };
+    const Shell& shell = Shells().front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeSet("data.bin", {1000, 517});
+        const std::string text = scriptText;
+        ShellRun run = Join(shell, {"", "", c.locale});
+        EXPECT_EQ(run.status, 0) << run.err;
+        if (c.japanese) {
+            EXPECT_NE(run.out.find("data.binの復元に成功しました"), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out,
+                      "\n----- Zelto restore script -----\n\n data.bin.000 ..... joining\n"
+                      " data.bin.001 ..... joining\nThe checksum matches.\n\n data.bin restored "
+                      "successfully\n\n---------------- Done -----------------\n\n");
+        }
+        fs::remove(Output());
+        fs::remove(Piece(1));
+        run = Join(shell, {"", "", c.locale});
+        EXPECT_EQ(run.status, 1);
+        if (c.japanese) {
+            EXPECT_NE(run.err.find("data.bin.001 がありません。"), std::string::npos) << run.err;
+        } else {
+            EXPECT_EQ(run.err,
+                      "error) data.bin.001 is missing.\n"
+                      "error) Pieces are missing or have the wrong size.\n"
+                      "error) Check that all the pieces are there, and run this again.\n"
+                      "\n---------------- Error ----------------\n\n");
+        }
+        fs::remove_all(setDir);
+        // Nothing of the writing program's language goes into the script.
+        SetLanguage(c.japanese ? Language::English : Language::Japanese);
+        MakeSet("data.bin", {1000, 517});
+        SetLanguage(LanguageFromEnvironment());
+        EXPECT_EQ(scriptText, text);
+        fs::remove_all(setDir);
+    }
+}
+
 TEST_F(ShJoinerTest, TheTextIsPlainPosixShWithNamesAsSingleQuotedLiterals) {
     MakeSet("it's.bin", {3, 0, 2}, true, "text");
     EXPECT_EQ(scriptText.rfind("#!/bin/sh\n", 0), 0u);
     EXPECT_EQ(scriptText.find('\r'), std::string::npos);
     EXPECT_EQ(scriptText.find("eval"), std::string::npos);
     EXPECT_NE(scriptText.find("output='it'\\''s.bin'\n"), std::string::npos);
-    EXPECT_NE(scriptText.find("check_piece 'it'\\''s.bin.001' '0'\n"), std::string::npos);
-    EXPECT_NE(scriptText.find("join_piece 'it'\\''s.bin.002'\n"), std::string::npos);
+    EXPECT_NE(scriptText.find(" './it'\\''s.bin.001' '0' "), std::string::npos);
+    EXPECT_NE(scriptText.find("\njoin_pieces './it'\\''s.bin.000' './it'\\''s.bin.001' "
+                              "'./it'\\''s.bin.002'\n"),
+              std::string::npos);
     for (const Shell& shell : Shells()) {
         SCOPED_TRACE(shell.name);
         ShellRun run = RunShell(shell, {"-n", script}, dir.Path(), dir.Path());
         EXPECT_EQ(run.status, 0) << run.err;
+    }
+}
+
+TEST_F(ShJoinerTest, ALargeSetTakesAFewProcessesAndEveryPieceIsStillChecked) {
+    // 10000 pieces: ls lists NAME.1000 before NAME.101, the batches end inside the run, and a
+    // piece's name is the end of another's ("B.12" and "AB.12" would both end in "B.12").
+    constexpr std::size_t kPieces = 10000;
+    const Strings logged = {"ls", "cat"};
+    setDir = dir / "many/";
+    fs::create_directory(setDir);
+    outputName = "DATA.BIN";
+    ShJoinerSet set{outputName, {}, std::nullopt};
+    for (std::size_t i = 0; i < kPieces; ++i) {
+        const std::string name = (i % 2 ? "A" : "") + outputName + PieceSuffix(i);
+        const std::string bytes(1 + i % 3, static_cast<char>('a' + i % 26));
+        WriteFileBytes(setDir + name, bytes);
+        whole += bytes;
+        set.pieces.push_back({name, static_cast<std::int64_t>(bytes.size())});
+    }
+    set.sha256Hex = Sha256Hex(whole, dir.Path());
+    script = setDir + "JOIN.sh";
+    WriteFileBytes(script, ShJoinerScript(set));
+    const std::string victim = setDir + set.pieces[7777].name;
+    const std::string victimBytes = ReadFileBytes(victim);
+    // Stand-ins that count how often they run, then run the real tool.
+    std::vector<Strings> counting;
+    for (const std::string& tool : logged) {
+        counting.push_back(
+            {tool, "echo >> \"" + dir / "runs" + "\"\nexec " + FindTool(tool) + " \"$@\"\n"});
+    }
+    Strings tools = kJoinTools;
+    std::erase_if(tools, [&](const std::string& t) {
+        return std::find(logged.begin(), logged.end(), t) != logged.end();
+    });
+    tools.push_back("sha256sum");
+    const std::string path = FakePath(tools, counting);
+    for (const Shell& shell : Shells()) {
+        for (const char* fault : {"none", "missing", "short"}) {
+            SCOPED_TRACE(std::string(shell.name) + " / " + fault);
+            if (std::string(fault) == "missing") {
+                fs::remove(victim);
+            } else if (std::string(fault) == "short") {
+                fs::resize_file(victim, 0);
+            }
+            ShellRun run = Join(shell, {path, ""});
+            if (std::string(fault) == "none") {
+                EXPECT_EQ(run.status, 0) << run.err;
+                EXPECT_EQ(ReadFileBytes(Output()), whole);
+                EXPECT_NE(run.out.find("チェックサムが一致しました。"), std::string::npos);
+                // ls and cat a few times each for the whole set, ls once more for the result.
+                EXPECT_LE(ReadFileBytes(dir / "runs").size(), 12u);
+                fs::remove(Output());
+            } else {
+                EXPECT_EQ(run.status, 1);
+                const std::string says =
+                    std::string(fault) == "missing"
+                        ? " がありません。"
+                        : " の大きさが違います（2 バイトのはずが 0 バイトです）。";
+                EXPECT_EQ(run.err.find("error) " + set.pieces[7777].name + says), 0u) << run.err;
+                EXPECT_FALSE(FileExists(Output()));
+                WriteFileBytes(victim, victimBytes);
+            }
+            fs::remove(dir / "runs");
+        }
     }
 }
 

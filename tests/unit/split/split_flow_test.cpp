@@ -24,7 +24,7 @@ class SplitFlowTest : public testing::SplitFixture {};
 
 const std::string kStart = split_text::kStart;
 const std::string kStop = split_text::kStopQuestion;
-const std::string kCreate = split_text::kPieceQuestionSuffix;
+const std::string kCreate = "を作成します。";
 
 TEST_F(SplitFlowTest, ConfirmationBoxesComeInTheDesignedOrder) {
     struct Case {

@@ -1,0 +1,293 @@
+#include "join/join_job.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "join/check_hasher.h"
+#include "join/foreign_volume.h"
+#include "join/join_messages.h"
+#include "join/piece_set.h"
+#include "join/set_checks.h"
+#include "platform/copy_buffer.h"
+#include "platform/file.h"
+#include "platform/path_parts.h"
+#include "platform/replacing_file.h"
+#include "progress/job_progress_dlg.h"
+#include "restore/restore_messages.h"
+#include "split/split_job.h"
+#include "text/catalogue.h"
+
+namespace zelto {
+
+namespace {
+
+// What one run holds; every member releases itself on every way out, as for the restore.
+struct JoinRun {
+    explicit JoinRun(UiHost& host) : progress(host) {}
+
+    CopyBuffer buffer;
+    CReplacingFile output;
+    CFile piece;
+    CJobProgressDlg progress;
+    std::unique_ptr<WaitCursor> waitCursor;
+};
+
+// True when every digest given for the bytes is the one computed.
+bool Matches(const std::vector<Expectation>& expected, const CheckHasher& hasher) {
+    return std::ranges::all_of(expected, [&](const Expectation& e) {
+        return e.digest && *e.digest == hasher.Result(e.kind);
+    });
+}
+
+}  // namespace
+
+CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::string& destFolder,
+                   std::int32_t confirmEach)
+    : m_host(host),
+      m_firstPiece(firstPiecePath),
+      m_destFolder(destFolder),
+      m_confirmEach(confirmEach) {}
+
+bool CJoinJob::AskToStop(const std::string& question) {
+    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+}
+
+void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
+    ShowMessage(m_host, reason);
+    ShowMessage(m_host, path);
+}
+
+std::int32_t CJoinJob::Restore() {
+    m_proven = false;
+    m_removable.clear();
+    m_identities.clear();
+    if (AskToStop(Tr(restore_text::kStart))) {
+        return 1;
+    }
+    const PathParts given = SplitPath(m_firstPiece);
+    const bool namedLikeAPiece = !PieceNaming::ForFirstPiece(given.name + given.extension).empty();
+    switch (ForeignVolumeOf(m_firstPiece, namedLikeAPiece)) {
+        case ForeignVolume::Rar:
+            ShowWithPath(Tr(join_text::kRarVolume), m_firstPiece);
+            return 1;
+        case ForeignVolume::SplitZip:
+            ShowWithPath(Tr(join_text::kSplitZip), m_firstPiece);
+            return 1;
+        case ForeignVolume::None:
+            break;
+    }
+
+    SetFinding found = FindPieceSet(m_firstPiece);
+    switch (found.problem) {
+        case SetProblem::None:
+            break;
+        case SetProblem::NotAFirstPiece:
+            ShowWithPath(Tr(join_text::kNotAFirstPiece), found.path);
+            return 1;
+        case SetProblem::NotTheFirst:
+            ShowWithPath(Tr(join_text::kNotTheFirst), found.path);
+            return 1;
+        case SetProblem::Gap:
+            ShowWithPath(Tr(join_text::kGap), found.path);
+            return 1;
+        case SetProblem::NotRegular:
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), found.path);
+            return 1;
+        case SetProblem::UnequalSizes:
+            ShowWithPath(Tr(join_text::kUnequalSizes), found.path);
+            return 1;
+        case SetProblem::FolderUnreadable:
+            ShowWithPath(Tr(join_text::kFolderUnreadable), found.path);
+            return 1;
+    }
+    const PieceSet& set = *found.set;
+
+    ChecksFinding read = ReadSetChecks(set);
+    switch (read.problem) {
+        case ChecksProblem::None:
+            break;
+        case ChecksProblem::Unreadable:
+            ShowWithPath(Tr(restore_text::kSumFileUnreadable), read.path);
+            return 1;
+        case ChecksProblem::MissingPiece:
+            ShowWithPath(Tr(join_text::kMissingPiece), read.path);
+            return 1;
+        case ChecksProblem::NotInChecks:
+            ShowWithPath(Tr(restore_text::kNotInSumFile), read.path);
+            return 1;
+        case ChecksProblem::BadOutputName:
+            ShowWithPath(Tr(join_text::kBadOutputName), read.path);
+            return 1;
+        case ChecksProblem::SizeDiffers:
+            ShowWithPath(Tr(join_text::kSizeDiffers), read.path);
+            return 1;
+    }
+    const SetChecks& checks = read.checks;
+
+    const std::string outFolder = m_destFolder.empty() ? set.folder : m_destFolder;
+    const std::string outputPath = outFolder + checks.outputName;
+    // The output must be none of the files it is built from.
+    for (const PieceFile& piece : set.pieces) {
+        if ((outFolder == set.folder && piece.name == checks.outputName) ||
+            SameFile(outputPath, set.folder + piece.name)) {
+            ShowWithPath(Tr(restore_text::kOutputIsInput), outputPath);
+            return 1;
+        }
+    }
+    for (const std::string& source : checks.sources) {
+        if (source == outputPath || SameFile(outputPath, source)) {
+            ShowWithPath(Tr(restore_text::kOutputIsInput), outputPath);
+            return 1;
+        }
+    }
+    struct stat status;
+    const bool outputThere = ::lstat(outputPath.c_str(), &status) == 0;
+    // Never a link or anything but a regular file of that name is replaced.
+    if (outputThere && !S_ISREG(status.st_mode)) {
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
+        return 1;
+    }
+    // A name only guessed from the pieces may be another file's: it is replaced only when asked.
+    if (outputThere && !checks.outputNamed &&
+        !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+        return 1;
+    }
+
+    JoinRun run(m_host);
+    if (!run.output.Create(outFolder, outputPath)) {
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
+        return 1;
+    }
+    run.buffer = MakeCopyBuffer(kCopyBufferSize);
+    CheckHasher pieceHasher, wholeHasher;
+    for (const auto& [name, expected] : checks.pieces) {
+        for (const Expectation& e : expected) {
+            pieceHasher.Want(e.kind);
+        }
+    }
+    for (const Expectation& e : checks.whole) {
+        wholeHasher.Want(e.kind);
+    }
+
+    run.progress.Create();
+    run.progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
+                                 set.pieces.size(), std::numeric_limits<std::int32_t>::max())));
+    run.progress.SetStep(1);
+    run.waitCursor = std::make_unique<WaitCursor>(m_host);
+
+    CFile& output = run.output.File();
+    std::vector<Identity> identities;
+    for (const PieceFile& piece : set.pieces) {
+        const std::string path = set.folder + piece.name;
+        if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {path}))) {
+            return 1;
+        }
+        if (!run.piece.Open(path, CFile::modeRead)) {
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
+            return 1;
+        }
+        struct stat opened, built;
+        if (::fstat(run.piece.Descriptor(), &opened) != 0 ||
+            ::fstat(output.Descriptor(), &built) != 0) {
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
+            return 1;
+        }
+        if (opened.st_dev == built.st_dev && opened.st_ino == built.st_ino) {
+            ShowWithPath(Tr(restore_text::kOutputIsInput), path);
+            return 1;
+        }
+        if (opened.st_size != piece.size) {
+            ShowWithPath(Tr(join_text::kPieceChanged), path);
+            return 1;
+        }
+        identities.push_back({opened.st_dev, opened.st_ino});
+        run.progress.SetStatusText(
+            Format(Tr(restore_text::kStatus), {piece.name, checks.outputName}));
+        // Exactly the size looked at ahead: a piece that grows or shrinks meanwhile is caught.
+        std::int64_t left = piece.size;
+        for (;;) {
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
+            const std::size_t got = run.piece.Read(run.buffer.get(), want == 0 ? 1 : want);
+            if (want == 0 ? got != 0 : got < want) {
+                ShowWithPath(Tr(join_text::kPieceChanged), path);
+                return 1;
+            }
+            if (want == 0) {
+                break;
+            }
+            output.Write(run.buffer.get(), got);
+            pieceHasher.Update(run.buffer.get(), got);
+            wholeHasher.Update(run.buffer.get(), got);
+            left -= static_cast<std::int64_t>(got);
+            run.progress.KeepAlive();
+        }
+        run.piece.Close();
+        if (pieceHasher.Wants()) {
+            pieceHasher.Finish();
+            auto expected = checks.pieces.find(piece.name);
+            if (expected != checks.pieces.end() && !Matches(expected->second, pieceHasher)) {
+                ShowWithPath(Tr(restore_text::kPieceDamaged), path);
+                return 1;
+            }
+        }
+        if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            return 1;
+        }
+        run.progress.StepIt();
+        run.waitCursor->Restore();
+    }
+    if (wholeHasher.Wants()) {
+        wholeHasher.Finish();
+        if (!Matches(checks.whole, wholeHasher)) {
+            ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
+            return 1;
+        }
+    }
+    run.waitCursor.reset();
+    if (!run.output.Commit()) {
+        ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
+        return 1;
+    }
+    m_proven = checks.Proves(set);
+    for (std::size_t k = 0; k < set.pieces.size(); ++k) {
+        m_removable.push_back(set.folder + set.pieces[k].name);
+        m_identities.push_back(identities[k]);
+    }
+    for (const std::string& file : checks.splitterFiles) {
+        if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            m_removable.push_back(file);
+            m_identities.push_back({status.st_dev, status.st_ino});
+        }
+    }
+    return 0;
+}
+
+std::int32_t CJoinJob::RemovePieces() {
+    if (!m_proven) {
+        ShowMessage(m_host, Tr(join_text::kNotRemovedUnproven));
+        return 1;
+    }
+    std::int32_t result = 0;
+    for (std::size_t k = 0; k < m_removable.size(); ++k) {
+        const std::string& path = m_removable[k];
+        struct stat status;
+        if (::stat(path.c_str(), &status) != 0 || status.st_dev != m_identities[k].device ||
+            status.st_ino != m_identities[k].inode) {
+            ShowWithPath(Tr(join_text::kNotRemovedChanged), path);
+            result = 1;
+            continue;
+        }
+        if (::unlink(path.c_str()) != 0) {
+            ShowWithPath(Tr(join_text::kRemoveFailed), path);
+            result = 1;
+        }
+    }
+    return result;
+}
+
+}  // namespace zelto

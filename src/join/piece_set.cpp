@@ -1,0 +1,136 @@
+#include "join/piece_set.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "platform/path_parts.h"
+
+namespace zelto {
+
+namespace {
+
+struct Run {
+    std::int64_t length = 0;                // pieces 0 .. length-1 are all there
+    std::optional<std::int64_t> gapBefore;  // a piece past the run: the run stops at a gap
+};
+
+Run RunOf(const PieceNaming& naming, const std::vector<std::string>& names) {
+    std::set<std::int64_t> indices;
+    for (const std::string& name : names) {
+        if (std::optional<std::int64_t> index = naming.IndexOf(name)) {
+            indices.insert(*index);
+        }
+    }
+    Run run;
+    for (std::int64_t index : indices) {
+        if (index != run.length) {
+            run.gapBefore = index;
+            break;
+        }
+        ++run.length;
+    }
+    return run;
+}
+
+}  // namespace
+
+std::int64_t PieceSet::TotalSize() const {
+    std::int64_t total = 0;
+    for (const PieceFile& piece : pieces) {
+        total += piece.size;
+    }
+    return total;
+}
+
+SetFinding FindPieceSet(const std::string& firstPiecePath) {
+    SetFinding finding;
+    const PathParts parts = SplitPath(firstPiecePath);
+    const std::string folder = parts.directory;
+    const std::string firstName = parts.name + parts.extension;
+    std::vector<PieceNaming> namings = PieceNaming::ForFirstPiece(firstName);
+    if (namings.empty()) {
+        finding.problem = SetProblem::NotAFirstPiece;
+        finding.path = firstPiecePath;
+        return finding;
+    }
+
+    std::vector<std::string> names;
+    {
+        std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                ::closedir);
+        if (!dir) {
+            finding.problem = SetProblem::FolderUnreadable;
+            finding.path = folder.empty() ? "." : folder;
+            return finding;
+        }
+        while (const dirent* entry = ::readdir(dir.get())) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+
+    // The naming whose run is longest without a gap; where every run stops at a gap, the
+    // longest, to name its gap. Ties go to the likelier naming, the earlier one.
+    std::size_t best = 0;
+    Run bestRun;
+    for (std::size_t k = 0; k < namings.size(); ++k) {
+        const Run run = RunOf(namings[k], names);
+        const bool better = k == 0 || (!run.gapBefore && bestRun.gapBefore) ||
+                            (run.gapBefore.has_value() == bestRun.gapBefore.has_value() &&
+                             run.length > bestRun.length);
+        if (better) {
+            best = k;
+            bestRun = run;
+        }
+    }
+    const PieceNaming& naming = namings[best];
+    if (std::optional<std::string> before = naming.NameBeforeFirst();
+        before && std::ranges::find(names, *before) != names.end()) {
+        finding.problem = SetProblem::NotTheFirst;
+        finding.path = folder + *before;
+        return finding;
+    }
+    if (bestRun.length == 0) {
+        // The first piece itself is not in its folder.
+        finding.problem = SetProblem::NotRegular;
+        finding.path = firstPiecePath;
+        return finding;
+    }
+    if (bestRun.gapBefore) {
+        finding.problem = SetProblem::Gap;
+        finding.path = folder + naming.NameAt(bestRun.length);
+        return finding;
+    }
+
+    PieceSet set;
+    set.folder = folder;
+    set.naming = naming;
+    for (std::int64_t index = 0; index < bestRun.length; ++index) {
+        PieceFile piece{naming.NameAt(index), 0};
+        struct stat status;
+        // Through a link as the open for reading goes; a FIFO or device is never opened.
+        if (::stat((folder + piece.name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            finding.problem = SetProblem::NotRegular;
+            finding.path = folder + piece.name;
+            return finding;
+        }
+        piece.size = status.st_size;
+        set.pieces.push_back(std::move(piece));
+    }
+    // Every piece but the last has the first one's size: any other set was not cut by size.
+    for (std::size_t k = 1; k + 1 < set.pieces.size(); ++k) {
+        if (set.pieces[k].size != set.pieces[0].size) {
+            finding.problem = SetProblem::UnequalSizes;
+            finding.path = folder + set.pieces[k].name;
+            return finding;
+        }
+    }
+    set.neighbours = std::move(names);
+    finding.set = std::move(set);
+    return finding;
+}
+
+}  // namespace zelto

@@ -1,0 +1,48 @@
+// The pieces of a set found from its first piece, looked at before anything is written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "join/piece_naming.h"
+
+namespace zelto {
+
+struct PieceFile {
+    std::string name;  // bare, in the set's folder
+    std::int64_t size = 0;
+};
+
+struct PieceSet {
+    std::string folder;  // the first piece's folder, ending in '/', or empty for the current one
+    PieceNaming naming;
+    std::vector<PieceFile> pieces;        // in join order, the first piece first
+    std::vector<std::string> neighbours;  // every name in the folder, for the check files
+
+    std::int64_t TotalSize() const;
+};
+
+enum class SetProblem {
+    None,
+    NotAFirstPiece,  // the name fits no naming
+    NotTheFirst,     // a piece numbered before it is there (path: that piece)
+    Gap,             // a later piece is there but one before it is missing (path: the missing)
+    NotRegular,      // a piece is a folder, FIFO, device, dangling link... (path: the piece)
+    UnequalSizes,    // a piece but the last differs in size from the first (path: the piece)
+    FolderUnreadable,
+};
+
+struct SetFinding {
+    std::optional<PieceSet> set;
+    SetProblem problem = SetProblem::None;
+    std::string path;  // the file the problem is about
+};
+
+// Finds the set whose first piece is `firstPiecePath`: every naming that takes it for a first
+// piece is tried against one listing of its folder, and the one whose pieces run furthest
+// without a gap wins.
+SetFinding FindPieceSet(const std::string& firstPiecePath);
+
+}  // namespace zelto

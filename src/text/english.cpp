@@ -1,0 +1,434 @@
+// untranslated file: the English table, keyed by the Japanese texts.
+//
+// Each Japanese text of the sources and of res/, byte for byte, and its English. To add a
+// text, add its line here beside the others of its area; the texts test (tests/unit/text)
+// names any Japanese text without a line and any line nothing uses. Keep %1, %2... and an
+// accelerator (&A) as the Japanese has them.
+#include "text/catalogue.h"
+
+namespace zelto {
+
+namespace {
+
+constexpr CatalogueEntry kEnglish[] = {
+    // The split's boxes (src/split/split_messages.h).
+    {"分割を始めます。", "Start the split?"},
+    {"分割を中止してもよろしいですか?", "Stop the split?"},
+    {"サイズが０のファイルの分割はできません。", "An empty file cannot be split."},
+    {"分割元ファイルが開けません。", "Cannot open the file to split."},
+    {"%1を作成します。", "Create %1?"},
+    {"分割先ファイルが作れません。", "Cannot create the piece."},
+    {"%1 を分割中 ---> %2", "Splitting %1 ---> %2"},
+    {"ファイルを999個以上に分割することはできません",
+     "A file cannot be split into more than 999 pieces"},
+    {"分割サイズが正しくありません。1 Byte 以上を指定してください。",
+     "The piece size is not valid. Give 1 byte or more."},
+    {"最初の番号が正しくありません。0 以上を指定してください。",
+     "The first number is not valid. Give 0 or more."},
+    {"分割数が多すぎます。2147483647 個以下になるように分割サイズを指定してください。",
+     "Too many pieces. Choose a piece size that gives no more than 2147483647 pieces."},
+    {"最初の番号が大きすぎます。最後の番号が 2147483647 以下になるように最初の番号を指定して"
+     "ください。",
+     "The first number is too large. Choose a first number that keeps the last number at "
+     "2147483647 or less."},
+    {"分割中に分割元ファイルが変更されました (ファイルが短くなりました)。分割を中止します。",
+     "The file changed while it was being split (it became shorter). The split stops."},
+    {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},
+    {"分割元ファイルの名前が分割で作るファイルの名前と同じため、復元できません。",
+     "The file has the name of a file the split itself makes, so it could not be restored."},
+    {"復元用Batファイルを作成します", "Create the batch file?"},
+    {"復元用Batファイルの作成を中止してもよろしいですか?", "Stop creating the batch file?"},
+    {"復元用Zltファイルを作成します", "Create the restore list?"},
+    {"復元用Zltファイルの作成を中止してもよろしいですか?", "Stop creating the restore list?"},
+    {"ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
+     "が含まれているため、バッチファイルを作成できません。",
+     "The file name holds characters a batch file cannot use (control characters, "
+     "\" < > | * ?), so the batch file cannot be created."},
+    {"ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。",
+     "The file name holds control characters, so the restore files cannot be created."},
+    {"ファイル名に \\ (¥) または : が含まれているため、復元用ファイルを作成できません。",
+     "The file name holds \\ (¥) or :, so the restore files cannot be created."},
+    {"ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。",
+     "The file name holds characters that Shift_JIS (CP932) cannot express, so the file "
+     "cannot be created."},
+
+    // The restore's boxes (src/restore/restore_messages.h).
+    {"復元を始めます。", "Start the restore?"},
+    {"復元を中止してもよろしいですか?", "Stop the restore?"},
+    {"Zltファイルが開けません。", "Cannot open the restore list."},
+    {"Zltファイルではありません", "This is not a restore list"},
+    {"復元先ファイルが作れません。", "Cannot create the restored file."},
+    {"Zltファイルを読み込みます", "Read the restore list?"},
+    {"%1を復元します。", "Restore from %1?"},
+    {"復元元ファイルが開けません。", "Cannot open the piece."},
+    {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
+    {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
+     "The restored file would be the restore list or one of its pieces."},
+    {"復元元ファイルが壊れています。", "The data is damaged: its checksum does not match."},
+    {"チェックサムファイルが読めません。", "Cannot read the checksum file."},
+    {"チェックサムファイルに記載がないため、確認できません。",
+     "The checksum file has no line for this file, so it cannot be checked."},
+    {"復元元ファイルのサイズと読み込めたデータの量が違います。",
+     "The piece gave more or fewer bytes than its size."},
+
+    // The join from a first piece (src/join/join_messages.h).
+    {"Zltファイルでも、分割されたファイルの最初のファイル (NAME.001、NAME.000、xaa など) でも"
+     "ありません。",
+     "This is neither a restore list nor the first piece of a split file (NAME.001, NAME.000, "
+     "xaa and so on)."},
+    {"最初の分割ファイルではありません。次のファイルから復元してください。",
+     "This is not the first piece. Restore from this file:"},
+    {"分割ファイルが欠けています。次のファイルがありません。",
+     "A piece is missing. This file is not there:"},
+    {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",
+     "The pieces are not all of one size. The piece of another size:"},
+    {"分割ファイルのフォルダーが読めません。", "Cannot read the folder of the pieces."},
+    {"チェックサムファイルに記載された分割ファイルがありません。",
+     "A piece the checksum file names is not there."},
+    {"チェックサムファイルにある復元先の名前が使えません。",
+     "The name the checksum file gives for the restored file cannot be used."},
+    {"分割ファイルの合計の大きさがチェックサムファイルと違います。",
+     "The pieces add up to another size than the checksum file gives."},
+    {"復元中に復元元ファイルが変更されました。", "A piece changed during the restore."},
+    {"%1 は既にあります。置き換えますか?", "%1 exists already. Replace it?"},
+    {"RAR の分割書庫です。unrar x または 7z x で最初の巻から展開してください。",
+     "This is a volume of a RAR archive. Extract it from its first volume with unrar x or 7z x."},
+    {"分割 ZIP 書庫です。zip -s 0 で 1 つにまとめるか、7z x または unzip で展開してください。",
+     "This is a split ZIP archive. Put it together with zip -s 0, or extract it with 7z x or "
+     "unzip."},
+    {"チェックサムファイルがないため、復元したファイルを確認できませんでした。分割ファイルは"
+     "削除しません。",
+     "There is no checksum file, so the restored file could not be checked. The pieces are not "
+     "removed."},
+    {"復元後に変更されたため、削除しませんでした。",
+     "Not removed, as it changed after the restore:"},
+    {"削除できませんでした。", "Could not remove:"},
+
+    // The job driver (src/app).
+    {"ファイルが指定されてません。", "No file was given."},
+    {"ファイルの分割に失敗しました。", "The file could not be split."},
+    {"Batファイルの作成に失敗しました。", "The batch file could not be created."},
+    {"Zltファイルの作成に失敗しました。", "The restore list could not be created."},
+    {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。", "The checksum file could not be created."},
+    {"shﾌｧｲﾙの作成に失敗しました。", "The sh script could not be created."},
+    {"ファイルの復元に失敗しました。", "The file could not be restored."},
+    {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
+     "The file is small: it was cut into %2 pieces, not %1."},
+    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
+     "Too few pieces: one piece would be larger than 2147483647 bytes."},
+
+    // File errors (src/platform/file.cpp).
+    {"ディスクの空き容量が足りません", "Not enough free disk space"},
+    {"ディスクの使用量の上限を超えました", "Disk quota exceeded"},
+    {"入出力エラーが起きました", "Input/output error"},
+    {"アクセスが許可されていません", "Permission denied"},
+    {"読み取り専用のファイルシステムです", "Read-only file system"},
+    {"フォルダです", "Is a folder"},
+    {"ファイルが大きすぎます", "File too large"},
+    {"ファイルまたはフォルダがありません", "No such file or folder"},
+    {"シンボリックリンクです", "Is a symbolic link"},
+    {"通常のファイルではありません", "Not a regular file"},
+    {"開いているファイルが多すぎます", "Too many open files"},
+    {"ファイルを開けませんでした。", "Could not open the file."},
+    {"ファイルの読み込みに失敗しました。", "Could not read the file."},
+    {"ファイルの書き込みに失敗しました。", "Could not write the file."},
+    {"ファイルを閉じられませんでした。", "Could not close the file."},
+
+    // The settings (src/settings).
+    {"設定ファイル %1 を読み込めないため、既定の設定を使います。",
+     "Cannot read the settings file %1; using the default settings."},
+    {"整数を入力してください。", "Enter a whole number."},
+    {"0 から 2147483647 までの整数を入力してください。",
+     "Enter a whole number from 0 to 2147483647."},
+    {"1024 バイト以内で入力してください。", "Enter no more than 1024 bytes."},
+    {"0 か 1 を指定してください。", "Give 0 or 1."},
+    {"分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。",
+     "Give a number of pieces from 0 (cut by the piece size) to 2147483647."},
+    {"設定を保存できませんでした。", "The settings could not be saved."},
+    {"NAME=VALUE の形で設定を指定してください。", "Give each setting as NAME=VALUE."},
+    {"NAME=VALUE の形で指定してください: %1", "Give NAME=VALUE, not: %1"},
+    {"不明な設定名です: %1", "Unknown setting: %1"},
+    {"error) 指定分割サイズが 0 Byte", "error) The piece size given is 0 bytes"},
+    {"分割サイズを 1457664 Byteに指定します", "The piece size is set to 1457664 bytes"},
+
+    // The progress window (src/progress, string 110).
+    {"作業中・・・", "Working..."},
+
+    // zelto-cli (src/cli).
+    {"コマンドが指定されていません。", "No command given."},
+    {"分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。",
+     "The number of pieces %1 is not valid. Give a number from 1 to 2147483647."},
+    {"-b/--size と --parts は一緒に指定できません。",
+     "-b/--size and --parts cannot be given together."},
+    {"不明なコマンド '%1' です。", "Unknown command '%1'."},
+    {"メモリが足りません。", "Out of memory."},
+    {"処理を続けられません (%1)。", "Cannot go on (%1)."},
+    {"標準出力に書き込めません。", "Cannot write to standard output."},
+    {"中断しました。", "Interrupted."},
+    {"詳しくは 'zelto-cli --help' を見てください。", "Try 'zelto-cli --help' for more."},
+    {"y (はい) か n (いいえ) で答えてください。", "Answer y (yes) or n (no)."},
+    {"質問に答える端末がありません。すべての質問に「はい」と答えるには -y (--yes) を付けて"
+     "ください。",
+     "There is no terminal to answer the question. To answer yes to every question, add -y "
+     "(--yes)."},
+    {"質問への答えがないまま入力が終わりました。",
+     "The input ended before the question was answered."},
+    {"最初の番号 %1 が正しくありません。0 から 2147483647 までの数を指定してください。",
+     "The first number %1 is not valid. Give a number from 0 to 2147483647."},
+    {"不明なオプション %1 です。", "Unknown option %1."},
+    {"オプション %1 には値が必要です。", "Option %1 needs a value."},
+    {"余分な引数 %1 があります。", "Extra argument %1."},
+    {"分割するファイルが指定されていません。", "No file to split was given."},
+    {"復元リストファイルが指定されていません。", "No restore list was given."},
+    {"settings show に余分な引数 %1 があります。", "Extra argument %1 to settings show."},
+    {"settings のサブコマンド %1 は使えません (show か set)。",
+     "settings has no subcommand %1 (use show or set)."},
+    {"settings set には NAME=VALUE を 1 つ以上指定してください。",
+     "settings set needs at least one NAME=VALUE."},
+    {"-d/--dest に指定した %1 はフォルダではありません。",
+     "%1, given to -d/--dest, is not a folder."},
+    {"分割サイズ %1 が正しくありません。1 から 2147483647 までのバイト数 (K, M, G を付けると "
+     "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte を指定してください。",
+     "The piece size %1 is not valid. Give a number of bytes from 1 to 2147483647 (K, M or G "
+     "multiplies by 1024 each), or 640KByte, 1.25MByte, 1.44MByte or 230MByte."},
+    {"正常", "sound"},
+    {"破損 (チェックサムが一致しません)", "damaged (the checksum does not match)"},
+    {"ありません (または通常のファイルではありません)", "missing (or not a regular file)"},
+    {"あり (内容は未確認)", "present (contents not checked)"},
+    {"読み込めません", "unreadable"},
+    {"断片 %1 個のうち なし %2 個、読み込めない %3 個。",
+     "Pieces: %1 (missing: %2, unreadable: %3)."},
+    {"断片 %1 個はそれぞれチェックサムと一致しましたが、つなげたファイル全体は一致しません。",
+     "Each of the pieces (%1) matches its checksum, but the joined file does not."},
+    {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない %5 個、内容未確認 %6 個。",
+     "Pieces: %1 (sound: %2, damaged: %3, missing: %4, unreadable: %5, not checked: %6)."},
+    {"(名前のない行)", "(line without a name)"},
+    {"断片 %1 個がすべてそろっています。", "All pieces are present (%1)."},
+    {"断片 %1 個のうち %2 個がありません。", "Pieces missing: %2 of %1."},
+    {"チェックサムファイル (%1) がないため、内容は確認できませんでした。",
+     " The contents could not be checked, as there is no checksum file (%1)."},
+    {"断片 %1 個すべてがチェックサムと一致しました。", "All pieces match their checksums (%1)."},
+    {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個。",
+     "Pieces: %1 (sound: %2, damaged: %3, missing: %4)."},
+    {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、内容未確認 %5 個 "
+     "(チェックサムファイルに名前がありません)。",
+     "Pieces: %1 (sound: %2, damaged: %3, missing: %4, not checked: %5, as the checksum file "
+     "does not name them)."},
+
+    // zelto-cli --help and each command's --help (src/cli/usage_text.cpp).
+    {"使い方: zelto-cli split [オプション] ファイル\n"
+     "        zelto-cli restore [オプション] リスト.zlt\n"
+     "        zelto-cli verify [オプション] リスト.zlt\n"
+     "        zelto-cli settings [show | set 名前=値...]\n"
+     "\n"
+     "ファイルを番号付きの断片に分割し、復元用 Bat ファイル、復元リスト (.zlt)、\n"
+     "チェックサムファイル (.sha256) と復元用 sh ファイル (.sh) をその横に作ります。\n"
+     "restore は復元リストからファイルを元に戻し、verify は断片がそろっていて\n"
+     "壊れていないかを、何も書かずに確かめます。\n"
+     "保存された設定を使い、コマンドラインのオプションはその回だけ設定に優先します。\n"
+     "\n"
+     "  --help       この説明を表示して終了します\n"
+     "  --version    バージョンを表示して終了します\n"
+     "\n"
+     "各コマンドの説明: zelto-cli split --help など。\n"
+     "終了ステータス: 0 成功、1 失敗または中止、2 使い方の誤り。\n",
+     "Usage: zelto-cli split [options] FILE\n"
+     "       zelto-cli restore [options] LIST.zlt\n"
+     "       zelto-cli verify [options] LIST.zlt\n"
+     "       zelto-cli settings [show | set NAME=VALUE...]\n"
+     "\n"
+     "Cuts a file into numbered pieces and writes beside them a batch file for\n"
+     "restoring, a restore list (.zlt), a checksum file (.sha256) and an sh script\n"
+     "for restoring (.sh). restore puts the file back together from its restore\n"
+     "list; verify checks, without writing anything, that the pieces are all there\n"
+     "and undamaged.\n"
+     "The stored settings are used; command-line options override them for one run.\n"
+     "\n"
+     "  --help       display this help and exit\n"
+     "  --version    output version information and exit\n"
+     "\n"
+     "Each command's help: zelto-cli split --help, and so on.\n"
+     "Exit status: 0 success, 1 failure or stopped, 2 usage error.\n"},
+    {"使い方: zelto-cli split [オプション] ファイル\n"
+     "\n"
+     "ファイルを分割し、復元用 Bat ファイル、復元リスト (.zlt)、チェックサムファイル\n"
+     "(.sha256) と復元用 sh ファイル (.sh) を作ります。\n"
+     "\n"
+     "  -b, --size SIZE   分割サイズ: バイト数 (K, M, G を付けると 1024 倍単位)、または\n"
+     "                    640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
+     "      --parts N     分割数: 同じ大きさの N 個に分割する (最後だけ小さい)。\n"
+     "                    -b と一緒には使えません。小さなファイルは N 個より少なくなります\n"
+     "  -d, --dest DIR    分割先フォルダ (空なら分割元ファイルのフォルダ)\n"
+     "      --first N     最初の番号 (0 以上)\n"
+     "      --zero-pad    番号を 3 桁にそろえる (.000, .001, ...)\n"
+     "      --no-zero-pad 番号をそのまま使う (.0, .1, ...)\n"
+     "      --bat, --no-bat       復元用 Bat ファイルを作る / 作らない\n"
+     "      --zlt, --no-zlt       復元リスト (.zlt) を作る / 作らない\n"
+     "      --sha256, --no-sha256 チェックサムファイル (.sha256) を作る / 作らない\n"
+     "      --sh, --no-sh         復元用 sh ファイル (.sh) を作る / 作らない\n"
+     "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
+     "  -y, --yes         すべての質問に「はい」と答える\n"
+     "  -q, --quiet       進行状況バーを表示しない\n"
+     "      --help        この説明を表示して終了します\n"
+     "      --version     バージョンを表示して終了します\n"
+     "\n"
+     "Ctrl-C は中止ボタンと同じで、断片の区切りで中止を確かめます。\n"
+     "もう一度押すと、その場で終了します (書いたファイルは残ります)。\n",
+     "Usage: zelto-cli split [options] FILE\n"
+     "\n"
+     "Splits FILE and writes a batch file for restoring, a restore list (.zlt), a\n"
+     "checksum file (.sha256) and an sh script for restoring (.sh).\n"
+     "\n"
+     "  -b, --size SIZE   piece size: a number of bytes (K, M, G multiply by 1024\n"
+     "                    each), or 640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
+     "      --parts N     number of pieces: N pieces of the same size (the last\n"
+     "                    smaller). Not with -b. A small file gets fewer than N\n"
+     "  -d, --dest DIR    folder for the pieces (empty: the folder of FILE)\n"
+     "      --first N     first number (0 or more)\n"
+     "      --zero-pad    numbers with three digits (.000, .001, ...)\n"
+     "      --no-zero-pad numbers as they are (.0, .1, ...)\n"
+     "      --bat, --no-bat       write / do not write the batch file\n"
+     "      --zlt, --no-zlt       write / do not write the restore list (.zlt)\n"
+     "      --sha256, --no-sha256 write / do not write the checksum file (.sha256)\n"
+     "      --sh, --no-sh         write / do not write the sh script (.sh)\n"
+     "      --confirm, --no-confirm  ask / do not ask before starting and each piece\n"
+     "  -y, --yes         answer yes to every question\n"
+     "  -q, --quiet       show no progress bar\n"
+     "      --help        display this help and exit\n"
+     "      --version     output version information and exit\n"
+     "\n"
+     "Ctrl-C works as the Cancel button: the stop is confirmed between pieces.\n"
+     "Pressed again, it ends the program at once (the files written stay).\n"},
+    {"使い方: zelto-cli restore [オプション] リスト.zlt | 最初の断片\n"
+     "\n"
+     "復元リストに書かれた断片をつないで、ファイルを元に戻します。\n"
+     "すべての断片があることを確かめてから始め、一時ファイルに書いて、\n"
+     "最後まで書けたときだけ元のファイル名に置き換えます。チェックサムファイル\n"
+     "(リスト名.sha256) が断片の横にあれば、断片と復元したファイルを照合します。\n"
+     "\n"
+     "リストの代わりに最初の断片 (NAME.001、NAME.000、NAME.0、split の xaa や x00) を\n"
+     "渡すと、他のツールで分割したセットやリストのないセットを、横にある断片から見つけて\n"
+     "つなぎます。横にある NAME.CRC、NAME.sfv、NAME.md5、NAME.sha256、SHA256SUMS、\n"
+     "MD5SUMS で照合し、復元するファイルの名前もそこから取ります (なければ NAME)。\n"
+     "欠けた番号、通常のファイルでない断片、最後以外で大きさの違う断片があれば、\n"
+     "何も書かずに止まります。RAR と分割 ZIP の書庫は、それぞれのツールで展開してください。\n"
+     "\n"
+     "  -d, --dest DIR    作業フォルダ: 断片を探し、ファイルを作るフォルダ\n"
+     "                    (空なら復元リストのフォルダ。最初の断片からの復元では\n"
+     "                    ファイルを作るフォルダで、断片は最初の断片のフォルダから探します)\n"
+     "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
+     "  -y, --yes         すべての質問に「はい」と答える\n"
+     "  -q, --quiet       進行状況バーを表示しない\n"
+     "      --help        この説明を表示して終了します\n",
+     "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"
+     "\n"
+     "Joins the pieces named in the restore list to put the file back together.\n"
+     "Checks first that every piece is there, writes into a temporary file, and\n"
+     "puts it in place under the file's name only once it is complete. With a\n"
+     "checksum file (LIST.sha256) beside the pieces, the pieces and the restored\n"
+     "file are checked against it.\n"
+     "\n"
+     "Given the first piece instead of a list (NAME.001, NAME.000, NAME.0, split's\n"
+     "xaa or x00), it finds the other pieces beside it and joins sets cut by other\n"
+     "tools, or sets whose list is missing. NAME.CRC, NAME.sfv, NAME.md5,\n"
+     "NAME.sha256, SHA256SUMS and MD5SUMS beside them are checked, and give the\n"
+     "restored file's name (else NAME). A missing number, a piece that is not a\n"
+     "regular file, or pieces but the last of different sizes stop it before\n"
+     "anything is written. Extract RAR and split ZIP archives with their own tools.\n"
+     "\n"
+     "  -d, --dest DIR    working folder: where the pieces are looked for and the\n"
+     "                    file is made (empty: the folder of the restore list; from\n"
+     "                    a first piece, where the file is made, the pieces being\n"
+     "                    looked for beside the first one)\n"
+     "      --confirm, --no-confirm  ask / do not ask before starting and each piece\n"
+     "  -y, --yes         answer yes to every question\n"
+     "  -q, --quiet       show no progress bar\n"
+     "      --help        display this help and exit\n"},
+    {"使い方: zelto-cli verify [オプション] リスト.zlt\n"
+     "\n"
+     "復元リストに書かれた断片がそろっているかを確かめます。何も書きません。\n"
+     "チェックサムファイル (リスト名.sha256) が断片の横にあれば、断片ごとに照合します。\n"
+     "断片ごとに 1 行 (正常、破損、ありません) と、最後にまとめの 1 行を表示します。\n"
+     "\n"
+     "  -d, --dest DIR    断片を探すフォルダ (空なら復元リストのフォルダ)\n"
+     "      --help        この説明を表示して終了します\n"
+     "      --version     バージョンを表示して終了します\n"
+     "\n"
+     "終了ステータス: 0 すべての断片があり、チェックサムと一致 (チェックサムファイルが\n"
+     "ないときは、すべての断片がある)、1 足りない断片か壊れた断片がある、2 使い方の誤り。\n",
+     "Usage: zelto-cli verify [options] LIST.zlt\n"
+     "\n"
+     "Checks that the pieces named in the restore list are all there. Writes\n"
+     "nothing. With a checksum file (LIST.sha256) beside the pieces, each piece is\n"
+     "checked against it. Prints one line per piece (sound, damaged, missing) and\n"
+     "a summary line last.\n"
+     "\n"
+     "  -d, --dest DIR    folder to look for the pieces in (empty: the folder of\n"
+     "                    the restore list)\n"
+     "      --help        display this help and exit\n"
+     "      --version     output version information and exit\n"
+     "\n"
+     "Exit status: 0 all pieces present and matching their checksums (without a\n"
+     "checksum file: all pieces present), 1 a piece missing or damaged, 2 usage\n"
+     "error.\n"},
+    {"使い方: zelto-cli settings [show]\n"
+     "        zelto-cli settings set 名前=値...\n"
+     "\n"
+     "show は次の実行で使われる設定を 1 行に 1 つずつ表示します。\n"
+     "set は設定画面と同じ確認をして設定を保存します。\n"
+     "名前は Cut.CutSize, Cut.CutPath, Paste.PastePath などです。\n",
+     "Usage: zelto-cli settings [show]\n"
+     "       zelto-cli settings set NAME=VALUE...\n"
+     "\n"
+     "show prints the settings the next run uses, one per line.\n"
+     "set checks the settings as the settings sheet does and stores them.\n"
+     "NAMEs are Cut.CutSize, Cut.CutPath, Paste.PastePath and so on.\n"},
+
+    // The desktop program's windows (res/dialog*.json, res/strings.json, src/gui).
+    {"ﾊﾞｰｼﾞｮﾝ情報 Zelto", "About Zelto"},
+    {"ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)...", "&About Zelto..."},
+    {"Zelto 設定", "Zelto Settings"},
+    {"中止", "Cancel"},
+    {"参照", "Browse..."},
+    {"分割", "Split"},
+    {"復元", "Restore"},
+    {"実行", "Start"},
+    {"設定", "Settings"},
+    {"入力ﾌｧｲﾙ名", "Input file"},
+    {"１ファイルごとに確認", "Confirm each file"},
+    {"復元先", "Folder"},
+    {"ｻｲｽﾞ指定", "Custom"},
+    {".000 から始める", "Start at .000"},
+    {".001 から始める", "Start at .001"},
+    {"0を付加しない", "No leading zeros"},
+    {"ﾊﾞｯﾁﾌｧｲﾙの作成", "Write batch file"},
+    {"復元用ﾌｧｲﾙの作成", "Write restore list"},
+    {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成", "Write checksum file"},
+    {"復元用shﾌｧｲﾙの作成", "Write sh script"},
+    {"分割ｻｲｽﾞ", "Piece size"},
+    {"拡張端子", "Extension"},
+    {"分割先", "Folder"},
+    {"分割先を指定してください。", "Choose the folder for the pieces."},
+    {"復元先先を指定してください。", "Choose the working folder for restoring."},
+    {"はい", "&Yes"},
+    {"いいえ", "&No"},
+    {"キャンセル", "Cancel"},
+    {"適用(&A)", "&Apply"},
+    {"ヘルプ", "Help"},
+    {"Zelto ヘルプ", "Zelto Help"},
+    {"ヘルプの項目 %1 はありません。", "There is no help topic %1."},
+    {"All Files(*.*)|*.*|Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|",
+     "All Files(*.*)|*.*|Zelto Restore Lists(*.zlt)|*.zlt|"},
+    {"Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|All Files(*.*)|*.*|",
+     "Zelto Restore Lists(*.zlt)|*.zlt|All Files(*.*)|*.*|"},
+    {"メモリが不足しています。", "Out of memory."},
+    {"処理を続けられませんでした: %1", "Could not go on: %1"},
+};
+
+}  // namespace
+
+std::span<const CatalogueEntry> EnglishCatalogue() {
+    return kEnglish;
+}
+
+}  // namespace zelto

@@ -1,0 +1,75 @@
+// Joining sets of other splitters from their first piece, end to end.
+#include <cstdlib>
+#include <filesystem>
+
+#include "cli_fixture.h"
+
+namespace zelto::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliJoinTest : public CliTest {
+  protected:
+    void RunInData(const std::string& command) const {
+        const std::string line = "cd '" + Data() + "' && (" + command + ") >/dev/null 2>&1";
+        ASSERT_EQ(std::system(line.c_str()), 0) << command;
+    }
+};
+
+// A set cut by split, joined into another folder under its prefix; the pieces stay.
+TEST_F(CliJoinTest, RestoreJoinsSplitsPiecesFromTheFirst) {
+    const std::string input = PatternBytes(2500000, 4);
+    WriteFileBytes(Data("disk.iso"), input);
+    RunInData(
+        "split -b 1M disk.iso disk.iso. && rm disk.iso && sha256sum disk.iso.a? > SHA256SUMS");
+    fs::create_directory(Data("out"));
+
+    CliResult result = Run({"restore", "-q", "-d", Data("out"), Data("disk.iso.aa")});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(ReadFileBytes(Data("out/disk.iso")) == input);
+    EXPECT_EQ(Sizes({"disk.iso.aa", "disk.iso.ab", "disk.iso.ac"}),
+              (std::vector<long long>{1048576, 1048576, 402848}));
+}
+
+// A guessed name that is already a file is a question: without a terminal or --yes the run
+// ends with nothing changed, and --yes replaces it.
+TEST_F(CliJoinTest, AGuessedNameIsReplacedOnlyWithAYes) {
+    const std::string input = PatternBytes(3000, 2);
+    WriteFileBytes(Data("x"), "a file of mine");
+    WriteFileBytes(Data("source"), input);
+    RunInData("split -b 1000 source");
+
+    CliResult refused = Run({"restore", "-q", Data("xaa")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("x は既にあります。置き換えますか?"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(Data("x")), "a file of mine");
+
+    CliResult replaced = Run({"restore", "-q", "-y", Data("xaa")});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(ReadFileBytes(Data("x")) == input);
+}
+
+// An archiver's volume is refused with the tool that joins it, a damaged piece with its name.
+TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
+    WriteFileBytes(Data("b.part1.rar"), std::string("Rar!\x1A\x07\x00\x00\x00\x73\x01\x00", 12));
+    CliResult rar = Run({"restore", "-q", Data("b.part1.rar")});
+    EXPECT_EQ(rar.status, 1);
+    EXPECT_NE(rar.err.find("unrar x"), std::string::npos) << rar.err;
+
+    WriteFileBytes(Data("source"), PatternBytes(3000, 2));
+    RunInData(
+        "split -b 1000 source s. && md5sum s.aa s.ab s.ac > s.md5 && printf X | dd of=s.ab bs=1 "
+        "seek=10 conv=notrunc");
+    CliResult damaged = Run({"restore", "-q", Data("s.aa")});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.err.find("復元元ファイルが壊れています。\n" + Data("s.ab")),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_FALSE(fs::exists(Data("s")));
+}
+
+}  // namespace
+}  // namespace zelto::testing

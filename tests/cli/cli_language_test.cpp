@@ -1,0 +1,110 @@
+// zelto-cli speaks English unless the message locale is Japanese, and what it writes beside the
+// pieces does not depend on the language.
+#include <algorithm>
+#include <filesystem>
+
+#include "cli_fixture.h"
+
+namespace zelto::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+CliStart InEnglish() {
+    CliStart start;
+    start.language = "en";
+    return start;
+}
+
+TEST_F(CliTest, TheFilesOfASplitAreTheSameBytesInEitherLanguage) {
+    const std::string input = PatternBytes(70000);
+    const std::vector<std::string> names = {"REPORT.000", "REPORT.001",    "REPORT.bat",
+                                            "REPORT.sh",  "REPORT.sha256", "REPORT.zlt"};
+    std::vector<std::string> written[2];
+    int i = 0;
+    for (const char* language : {"ja", "en"}) {
+        const std::string folder = Data(language) + "/";
+        fs::create_directory(folder);
+        WriteFileBytes(folder + "REPORT.DOC", input);
+        CliStart start;
+        start.language = language;
+        CliResult result = Run({"split", "-q", "-b", "40000", "--zero-pad", "--bat", "--zlt",
+                                "--sha256", "--sh", folder + "REPORT.DOC"},
+                               start);
+        ASSERT_EQ(result.status, 0) << result.err;
+        for (const std::string& name : names) {
+            written[i].push_back(ReadFileBytes(folder + name));
+        }
+        ++i;
+    }
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        EXPECT_FALSE(written[0][n].empty()) << names[n];
+        EXPECT_EQ(written[0][n], written[1][n]) << names[n];
+    }
+}
+
+// Every message, question, report and help text in English, and none of them Japanese.
+TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
+    WriteFileBytes(Data("DATA"), PatternBytes(5000));
+    ASSERT_EQ(Run({"split", "-q", "-b", "2000", "--no-zero-pad", "--sha256", Data("DATA")}).status,
+              0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string shows;  // in stdout or stderr
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "zelto-cli: No command given.\nTry 'zelto-cli --help' for more.\n"},
+        {{"frobnicate"}, 2, "Unknown command 'frobnicate'."},
+        {{"split"}, 2, "No file to split was given."},
+        {{"split", "--first", "x", "f"}, 2, "The first number 'x' is not valid."},
+        {{"split", "-b", "0", "f"}, 2, "The piece size '0' is not valid."},
+        {{"split", "--nonsense", "f"}, 2, "Unknown option '--nonsense'."},
+        {{"restore"}, 2, "No restore list was given."},
+        {{"settings", "set", "Bad=1"}, 2, "Unknown setting: Bad"},
+        {{"split", "-q", Data("none")}, 1, "An empty file cannot be split."},
+        {{"split", "-q", "--no-confirm", Data("DATA.0") + "/x"}, 1, "The file could not be split."},
+        {{"split", "-q", "--confirm", Data("DATA")},
+         1,
+         "Start the split? [y/n] \nzelto-cli: There is no terminal to answer the question."},
+        {{"restore", "-q", Data("none.zlt")}, 1, "Cannot open the restore list."},
+        {{"verify", Data("DATA.zlt")},
+         0,
+         "DATA.0: sound\nDATA.1: sound\nDATA.2: sound\nAll pieces match their checksums (3).\n"},
+        {{"--help"}, 0, "Usage: zelto-cli split [options] FILE\n"},
+        {{"split", "--help"}, 0, "  -y, --yes         answer yes to every question\n"},
+        {{"restore", "--help"}, 0, "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"},
+        {{"verify", "--help"}, 0, "Exit status: 0 all pieces present"},
+        {{"settings", "--help"}, 0, "show prints the settings the next run uses"},
+        {{"settings", "show"}, 0, "Cut.CutSize=1457664 (default)\n"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.args) {
+            joined += arg + " ";
+        }
+        SCOPED_TRACE(joined);
+        CliResult result = Run(c.args, InEnglish());
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::string shown = result.out + result.err;
+        EXPECT_NE(shown.find(c.shows), std::string::npos) << shown;
+        EXPECT_TRUE(IsAscii(shown)) << shown;
+    }
+    // A damaged piece and a missing one, as verify reports them.
+    WriteFileBytes(Data("DATA.1"), PatternBytes(2000, 9));
+    fs::remove(Data("DATA.2"));
+    CliResult result = Run({"verify", Data("DATA.zlt")}, InEnglish());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "DATA.0: sound\nDATA.1: damaged (the checksum does not match)\n"
+              "DATA.2: missing (or not a regular file)\n"
+              "Pieces: 3 (sound: 1, damaged: 1, missing: 1).\n");
+}
+
+}  // namespace
+}  // namespace zelto::testing

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Checks the file manager actions as installed under PREFIX: the Dolphin service menus through
+# desktop-file-validate, the Nemo actions' keys, and the Nautilus extension run against a
+# stand-in of nautilus-python, in both languages.
+# Usage: check_file_manager.sh PREFIX
+set -euo pipefail
+prefix=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+status=0
+fail() {
+  echo "check_file_manager: $*" >&2
+  status=1
+}
+
+# key FILE KEY: the value of KEY in FILE (first occurrence).
+key() {
+  sed -n "s/^$2=//p" "$1" | head -n 1
+}
+
+expect_action() {  # FILE NAME NAME_JA EXEC
+  [[ $(key "$1" Name) == "$2" ]] || fail "$1: Name is not '$2'"
+  [[ $(key "$1" 'Name\[ja\]') == "$3" ]] || fail "$1: Name[ja] is not '$3'"
+  [[ $(key "$1" Exec) == "$4" ]] || fail "$1: Exec is not '$4'"
+}
+
+# Dolphin: KDE's service menus are desktop entries of type Service, which desktop-file-validate
+# knows nothing of; the same file as an application (with KDE's all/allfiles as a plain type)
+# must pass it, so its syntax, its actions and its translations are sound.
+menus=$prefix/share/kio/servicemenus
+for mode in split restore; do
+  menu=$menus/zelto-$mode.desktop
+  [[ -s $menu ]] || { fail "missing: $menu"; continue; }
+  grep -qx 'Type=Service' "$menu" || fail "$menu: not a service menu"
+  sed -e 's/^Type=Service$/Type=Application/' -e 's|all/allfiles|application/octet-stream|' \
+    -e '/^X-KDE-ServiceTypes=/d' -e "/^Type=/a Exec=zelto --$mode %f" \
+    "$menu" >"$scratch/zelto-$mode.desktop"
+  desktop-file-validate "$scratch/zelto-$mode.desktop" || fail "$menu does not validate"
+done
+sed -n '/^\[Desktop Action split\]/,$p' "$menus/zelto-split.desktop" >"$scratch/split-action"
+expect_action "$scratch/split-action" 'Split with Zelto' 'Zeltoで分割' 'zelto --split %f'
+grep -qx 'MimeType=all/allfiles;' "$menus/zelto-split.desktop" || fail "split menu: not on every file"
+sed -n '/^\[Desktop Action restore\]/,$p' "$menus/zelto-restore.desktop" >"$scratch/restore-action"
+expect_action "$scratch/restore-action" 'Restore with Zelto' 'Zeltoで復元' 'zelto --restore %f'
+grep -qx 'MimeType=application/x-zelto-restore-list;' "$menus/zelto-restore.desktop" ||
+  fail "restore menu: not on restore lists"
+
+# Nemo: one action per mode, on one selected file.
+actions=$prefix/share/nemo/actions
+expect_action "$actions/zelto-split.nemo_action" 'Split with Zelto' 'Zeltoで分割' 'zelto --split %F'
+expect_action "$actions/zelto-restore.nemo_action" 'Restore with Zelto' 'Zeltoで復元' \
+  'zelto --restore %F'
+for action in "$actions"/zelto-*.nemo_action; do
+  [[ $(head -n 1 "$action") == '[Nemo Action]' ]] || fail "$action: no [Nemo Action] group"
+  [[ $(key "$action" Selection) == s ]] || fail "$action: not for one file"
+  [[ $(key "$action" Quote) == double ]] || fail "$action: the path is not quoted"
+done
+[[ $(key "$actions/zelto-split.nemo_action" Extensions) == 'nodirs;' ]] || fail "split: not on files"
+[[ $(key "$actions/zelto-restore.nemo_action" Extensions) == 'zlt;' ]] || fail "restore: not on .zlt"
+
+# Nautilus: the extension against a stand-in of gi.repository, as nautilus-python loads it.
+extension=$prefix/share/nautilus-python/extensions/zelto-nautilus.py
+mkdir -p "$scratch/gi"
+cat >"$scratch/gi/__init__.py" <<'PY'
+PY
+cat >"$scratch/gi/repository.py" <<'PY'
+class GObject:
+    class GObject:
+        pass
+
+
+class Nautilus:
+    class MenuProvider:
+        pass
+
+    class MenuItem:
+        def __init__(self, name, label, icon):
+            self.name, self.label, self.icon, self.handlers = name, label, icon, []
+
+        def connect(self, signal, handler):
+            self.handlers.append((signal, handler))
+PY
+PYTHONPATH=$scratch PYTHONDONTWRITEBYTECODE=1 python3 - "$extension" <<'PY' || fail "the Nautilus extension"
+import importlib.util, os, subprocess, sys
+
+spec = importlib.util.spec_from_file_location("zelto_nautilus", sys.argv[1])
+extension = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(extension)
+started = []
+subprocess.Popen = lambda argv, **_: started.append(argv)
+
+
+class Location:
+    def __init__(self, path):
+        self.path = path
+
+    def get_path(self):
+        return self.path
+
+
+class File:
+    def __init__(self, path, folder=False):
+        self.path, self.folder = path, folder
+
+    def get_location(self):
+        return Location(self.path)
+
+    def is_directory(self):
+        return self.folder
+
+
+provider = extension.ZeltoMenuProvider()
+cases = [
+    ({"LANGUAGE": "", "LANG": "en_US.UTF-8"}, File("/w/a b.iso"), ["Split with Zelto"]),
+    ({"LANG": "C"}, File("/w/R.ZLT"), ["Split with Zelto", "Restore with Zelto"]),
+    ({"LANG": "ja_JP.UTF-8"}, File("/w/R.zlt"), ["Zeltoで分割", "Zeltoで復元"]),
+    ({"LANGUAGE": "en:ja", "LANG": "ja_JP.UTF-8"}, File("/w/x"), ["Split with Zelto"]),
+    ({"LC_ALL": "ja_JP.UTF-8", "LANG": "C"}, File("/w/x"), ["Zeltoで分割"]),
+    ({"LANG": "C"}, File("/w/folder", folder=True), []),
+]
+for environ, chosen, labels in cases:
+    os.environ.clear()
+    os.environ.update(environ)
+    for args in ([chosen],), (None, [chosen]):  # Nautilus 43+, and earlier with a window
+        items = provider.get_file_items(*args)
+        assert [item.label for item in items] == labels, (environ, chosen.path, labels)
+assert provider.get_file_items([File("/w/a"), File("/w/b")]) == []
+os.environ.clear()
+items = provider.get_file_items([File("/w/R.zlt")])
+for item in items:
+    (signal, handler), = item.handlers
+    assert signal == "activate"
+    handler(item)
+assert started == [["zelto", "--split", "/w/R.zlt"], ["zelto", "--restore", "/w/R.zlt"]], started
+PY
+exit $status

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "join/join_job.h"
+#include "join/join_messages.h"
+#include "platform/sha256.h"
+#include "restore/restore_messages.h"
+#include "restore_test_support.h"
+#include "split/split_job.h"
+
+namespace zelto::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a command of the system's own tools in `folder`; the test's paths hold no quote.
+void RunIn(const std::string& folder, const std::string& command) {
+    const std::string line = "cd '" + folder + "' && (" + command + ") >/dev/null 2>&1";
+    ASSERT_EQ(std::system(line.c_str()), 0) << command;
+}
+
+std::string Fixture(const std::string& name) {
+    return std::string(ZELTO_FIXTURES) + "/join/" + name;
+}
+
+class JoinJobTest : public ::testing::Test {
+  protected:
+    std::int32_t Join(const std::string& first, const std::string& destFolder = "") {
+        CJoinJob job(host, dir / first, destFolder, 0);
+        return job.Restore();
+    }
+    // The pieces of `bytes` cut every `size` bytes, named by `name(k)`.
+    template <typename Name>
+    void Cut(const std::string& bytes, std::size_t size, Name name) {
+        for (std::size_t at = 0, k = 0; at < bytes.size(); at += size, ++k) {
+            WriteFileBytes(dir / name(k), bytes.substr(at, size));
+        }
+    }
+    void CutDotted(const std::string& bytes, std::size_t size, const std::string& stem = "DATA",
+                   int first = 1) {
+        Cut(bytes, size, [&](std::size_t k) {
+            std::string number = std::to_string(first + static_cast<int>(k));
+            return stem + "." + std::string(3 - std::min<std::size_t>(3, number.size()), '0') +
+                   number;
+        });
+    }
+    void CopyFixtureSet(const std::string& set) {
+        fs::copy(Fixture(set), dir.Path(), fs::copy_options::recursive);
+    }
+
+    TempDir dir;
+    ScriptedHost host;
+    const std::string input = PatternBytes(3000, 5);
+};
+
+// Sets cut by the real tools join to the file they were cut from, under the pieces' base name,
+// and nothing else is written.
+TEST_F(JoinJobTest, JoinsWhatTheSystemsSplitterCut) {
+    struct Case {
+        std::size_t size;
+        std::string command, first, output;
+    } cases[] = {
+        {3000, "split -b 1000 source", "xaa", "x"},
+        {3000, "split -d -b 999 source", "x00", "x"},
+        {3000, "split -b 1024 source disk.iso.", "disk.iso.aa", "disk.iso"},
+        {3000, "split -a 3 -b 100 source part_", "part_aaa", "part"},
+        {3000, "split -d -a 4 -b 100 source p_", "p_0000", "p"},
+        {3000, "split -b 100 source data", "dataaa", "data"},
+        {3000, "split -n 7 source", "xaa", "x"},      // the last piece is the largest
+        {700, "split -b 1 source", "xaa", "x"},       // widened past xyz: xzaaa
+        {95, "split -d -b 1 source", "x00", "x"},     // widened past x89: x9000
+        {676, "split -a 2 -b 1 source", "xaa", "x"},  // xza..xzz, not widened
+        {1, "split -b 10 source", "xaa", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TempDir dir;
+        const std::string bytes = PatternBytes(c.size, 9);
+        WriteFileBytes(dir / "source", bytes);
+        RunIn(dir.Path(), c.command);
+        const auto before = Snapshot(dir.Path());
+        ScriptedHost host;
+        CJoinJob job(host, dir / c.first, "", 0);
+        ASSERT_EQ(job.Restore(), 0) << ::testing::PrintToString(host.BoxTexts());
+        EXPECT_TRUE(host.BoxTexts().empty()) << ::testing::PrintToString(host.BoxTexts());
+        EXPECT_TRUE(ReadFileBytes(dir / c.output) == bytes);
+        auto after = Snapshot(dir.Path());
+        after.erase(dir / c.output);
+        EXPECT_TRUE(after == before);
+    }
+}
+
+// 7-Zip's volumes (NAME.001, NAME.002, ...) are a plain split of the archive.
+TEST_F(JoinJobTest, JoinsSevenZipVolumes) {
+    WriteFileBytes(dir / "source", PatternBytes(5000, 3));
+    RunIn(dir.Path(), "7z a -mx=0 -v2k arc.7z source");
+    ASSERT_TRUE(FileExists(dir / "arc.7z.003"));
+    RunIn(dir.Path(), "cat arc.7z.001 arc.7z.002 arc.7z.003 > whole.7z");
+    ASSERT_EQ(Join("arc.7z.001"), 0) << ::testing::PrintToString(host.BoxTexts());
+    EXPECT_TRUE(ReadFileBytes(dir / "arc.7z") == ReadFileBytes(dir / "whole.7z"));
+    fs::create_directory(dir / "x");
+    RunIn(dir.Path() + "x", "7z x ../arc.7z");
+    EXPECT_TRUE(ReadFileBytes(dir / "x/source") == PatternBytes(5000, 3));
+}
+
+// The check files other tools write: each set is checked and named by its file.
+TEST_F(JoinJobTest, JoinsGoldenSetsCheckedByTheirFiles) {
+    struct Case {
+        std::string set, first, output;
+        bool proven;
+    } cases[] = {
+        {"totalcmd", "DATA.001", "データ.txt", true},    // .CRC: name, size and CRC-32
+        {"sfv", "disk.iso.001", "disk.iso", true},       // .sfv of every piece
+        {"md5bsd", "notes.txt.001", "notes.txt", true},  // BSD md5 of the whole
+        {"sha256sums", "xaa", "x", true},                // SHA256SUMS shared with other files
+        {"md5cp932", "REPORT.001", "報告書.txt", true},  // md5sum's form, the name in CP932
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        TempDir dir;
+        fs::copy(Fixture(c.set), dir.Path());
+        ScriptedHost host;
+        CJoinJob job(host, dir / c.first, "", 0);
+        ASSERT_EQ(job.Restore(), 0) << ::testing::PrintToString(host.BoxTexts());
+        EXPECT_EQ(ReadFileBytes(dir / c.output), ReadFileBytes(Fixture("expected.txt")));
+        EXPECT_TRUE(host.BoxTexts().empty());
+    }
+}
+
+// One changed byte in a piece, or a digest of another whole, stops the join with the file
+// named, and the folder stays as it was.
+TEST_F(JoinJobTest, ADigestThatDoesNotMatchChangesNothing) {
+    struct Case {
+        std::string set, first, damage;
+        std::string output;  // named by the check file: a file of that name stays as it was
+        std::string path;    // the file the box names
+    } cases[] = {
+        {"sfv", "disk.iso.001", "disk.iso.002", "", "disk.iso.002"},
+        {"totalcmd", "DATA.001", "DATA.003", "データ.txt", "データ.txt"},
+        {"md5bsd", "notes.txt.001", "notes.txt.001", "notes.txt", "notes.txt"},
+        {"sha256sums", "xaa", "xab", "", "xab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        TempDir dir;
+        fs::copy(Fixture(c.set), dir.Path());
+        std::string bytes = ReadFileBytes(dir / c.damage);
+        bytes[bytes.size() / 2] ^= 1;
+        WriteFileBytes(dir / c.damage, bytes);
+        if (!c.output.empty()) {
+            WriteFileBytes(dir / c.output, "the old file");
+        }
+        const auto before = Snapshot(dir.Path());
+        ScriptedHost host;
+        CJoinJob job(host, dir / c.first, "", 0);
+        EXPECT_EQ(job.Restore(), 1);
+        EXPECT_EQ(host.BoxTexts(),
+                  (std::vector<std::string>{restore_text::kPieceDamaged, dir / c.path}));
+        EXPECT_TRUE(Snapshot(dir.Path()) == before);
+    }
+}
+
+// Sets that cannot be joined as they stand are refused before anything is written, naming the
+// file that stops them.
+TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
+    struct Case {
+        std::string name;
+        std::function<void(const TempDir&)> make;
+        std::string first, reason, path;
+    } cases[] = {
+        {"gap",
+         [](const TempDir& d) {
+             for (const char* n : {"DATA.001", "DATA.002", "DATA.004"})
+                 WriteFileBytes(d / n, "1234");
+         },
+         "DATA.001", join_text::kGap, "DATA.003"},
+        {"from its second piece",
+         [](const TempDir& d) {
+             for (const char* n : {"DATA.000", "DATA.001", "DATA.002"})
+                 WriteFileBytes(d / n, "12");
+         },
+         "DATA.001", join_text::kNotTheFirst, "DATA.000"},
+        {"split's gap",
+         [](const TempDir& d) {
+             for (const char* n : {"xaa", "xab", "xad"})
+                 WriteFileBytes(d / n, "12");
+         },
+         "xaa", join_text::kGap, "xac"},
+        {"a folder among the pieces",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             fs::create_directory(d / "DATA.002");
+             WriteFileBytes(d / "DATA.003", "1");
+         },
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+        {"a FIFO among the pieces",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             ::mkfifo((d / "DATA.002").c_str(), 0600);
+         },
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+        {"a dangling link among the pieces",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             fs::create_symlink(d / "nowhere", d / "DATA.002");
+         },
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+        {"unequal sizes",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "1234");
+             WriteFileBytes(d / "DATA.002", "123");
+             WriteFileBytes(d / "DATA.003", "1234");
+         },
+         "DATA.001", join_text::kUnequalSizes, "DATA.002"},
+        {"a missing last piece the sfv names",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             WriteFileBytes(d / "DATA.sfv", "DATA.001 12345678\nDATA.002 12345678\n");
+         },
+         "DATA.001", join_text::kMissingPiece, "DATA.002"},
+        {"a check file naming one piece of two",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             WriteFileBytes(d / "DATA.002", "3");
+             WriteFileBytes(d / "DATA.md5", std::string(32, '0') + "  DATA.001\n");
+         },
+         "DATA.001", restore_text::kNotInSumFile, "DATA.002"},
+        {"a size the .CRC does not give",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             WriteFileBytes(d / "DATA.crc", "filename=D.TXT\r\nsize=3\r\ncrc32=00000000\r\n");
+         },
+         "DATA.001", join_text::kSizeDiffers, "DATA.crc"},
+        {"a name out of the folder",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             WriteFileBytes(d / "DATA.CRC", "filename=../D.TXT\r\n");
+         },
+         "DATA.001", join_text::kBadOutputName, "DATA.CRC"},
+        {"a name of a piece",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             WriteFileBytes(d / "DATA.002", "1");
+             WriteFileBytes(d / "DATA.CRC", "filenameutf8=DATA.002\r\n");
+         },
+         "DATA.001", join_text::kBadOutputName, "DATA.CRC"},
+        {"a check file that cannot be read",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             fs::create_directory(d / "SHA256SUMS");
+         },
+         "DATA.001", restore_text::kSumFileUnreadable, "SHA256SUMS"},
+        {"a check file of the set that names nothing in it",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             WriteFileBytes(d / "DATA.sha256", "no digest here\n");
+         },
+         "DATA.001", restore_text::kNotInSumFile, "DATA"},
+        {"a RAR volume",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001",
+                            std::string("Rar!\x1A\x07\x00\x00\x00\x73\x01\x00", 12));
+         },
+         "DATA.001", join_text::kRarVolume, "DATA.001"},
+        {"a RAR 5 volume",
+         [](const TempDir& d) {
+             WriteFileBytes(
+                 d / "big.part1.rar",
+                 std::string("Rar!\x1A\x07\x01\x00\x11\x22\x33\x44\x0A\x01\x05\x00\x01", 17));
+         },
+         "big.part1.rar", join_text::kRarVolume, "big.part1.rar"},
+        {"a split ZIP archive",
+         [](const TempDir& d) { WriteFileBytes(d / "DATA.z01", "PK\x07\x08PK\x03\x04"); },
+         "DATA.z01", join_text::kSplitZip, "DATA.z01"},
+        {"the last segment of a split ZIP archive",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.z01", "PK\x07\x08PK\x03\x04");
+             WriteFileBytes(d / "DATA.zip", "PK\x03\x04");
+         },
+         "DATA.zip", join_text::kSplitZip, "DATA.zip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        c.make(dir);
+        const auto before = Snapshot(dir.Path());
+        ScriptedHost host;
+        CJoinJob job(host, dir / c.first, "", 0);
+        EXPECT_EQ(job.Restore(), 1);
+        EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{c.reason, dir / c.path}));
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+}
+
+// A RAR archive that is whole, cut by a plain splitter, joins as any other file.
+TEST_F(JoinJobTest, APlainSplitOfAWholeRarJoins) {
+    const std::string rar = std::string("Rar!\x1A\x07\x00\x00\x00\x73\x00\x00", 12) + input;
+    CutDotted(rar, 1000, "arc.rar");
+    ASSERT_EQ(Join("arc.rar.001"), 0) << ::testing::PrintToString(host.BoxTexts());
+    EXPECT_EQ(ReadFileBytes(dir / "arc.rar"), rar);
+}
+
+// Zelto's own pieces without their list: the checksum file beside them names the whole file.
+TEST_F(JoinJobTest, ZeltosOwnPiecesJoinWithoutTheirList) {
+    fs::create_directory(dir / "in");
+    WriteFileBytes(dir / "in/REPORT.DOC", input);
+    CSplitJob split(host, dir / "in/REPORT.DOC", dir.Path(), 1000, 0, 0, 0);
+    split.WillWrite(false, false, true, false);
+    ASSERT_EQ(split.Split(), 0);
+    ASSERT_EQ(split.WriteSumFile(), 0);
+    ASSERT_EQ(Join("REPORT.000"), 0) << ::testing::PrintToString(host.BoxTexts());
+    EXPECT_EQ(ReadFileBytes(dir / "REPORT.DOC"), input);
+}
+
+// A name only guessed from the pieces is another file's as likely as not: it is replaced only
+// when the user says so. A name a check file gives is the set's own, as a list's is.
+TEST_F(JoinJobTest, AGuessedNameIsReplacedOnlyWhenAsked) {
+    CutDotted(input, 1000);
+    WriteFileBytes(dir / "DATA", "mine");
+    const auto before = Snapshot(dir.Path());
+    host.Answers({Answer::No});
+    EXPECT_EQ(Join("DATA.001"), 1);
+    EXPECT_EQ(host.BoxTexts(),
+              std::vector<std::string>{dir / "DATA" + " は既にあります。置き換えますか?"});
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+
+    host.boxes.clear();
+    host.Answers({Answer::Yes});
+    EXPECT_EQ(Join("DATA.001"), 0);
+    EXPECT_EQ(ReadFileBytes(dir / "DATA"), input);
+
+    // Into another folder, and the check file's name replaces without a question.
+    fs::create_directory(dir / "out");
+    WriteFileBytes(dir / "out/D.TXT", "old");
+    Sha256 sha;
+    sha.Update(input.data(), input.size());
+    WriteFileBytes(dir / "DATA.sha256", ToHex(sha.Final()) + "  D.TXT\n");
+    host.boxes.clear();
+    EXPECT_EQ(Join("DATA.001", dir / "out/"), 0);
+    EXPECT_TRUE(host.BoxTexts().empty());
+    EXPECT_EQ(ReadFileBytes(dir / "out/D.TXT"), input);
+}
+
+// A piece that grows or shrinks between the look ahead and its copy stops the join.
+TEST_F(JoinJobTest, APieceThatChangesDuringTheJoinStopsIt) {
+    for (int grow : {1, -1}) {
+        TempDir dir;
+        WriteFileBytes(dir / "DATA.001", input.substr(0, 1000));
+        WriteFileBytes(dir / "DATA.002", input.substr(1000, 1000));
+        ScriptedHost host;
+        host.onDrain = [&] {
+            if (host.statusTexts.size() == 1 && FileExists(dir / "DATA.002")) {
+                WriteFileBytes(dir / "DATA.002", input.substr(1000, 1000 + grow));
+                host.onDrain = nullptr;
+            }
+        };
+        CJoinJob job(host, dir / "DATA.001", "", 0);
+        EXPECT_EQ(job.Restore(), 1);
+        EXPECT_EQ(host.BoxTexts(),
+                  (std::vector<std::string>{join_text::kPieceChanged, dir / "DATA.002"}));
+        EXPECT_FALSE(FileExists(dir / "DATA"));
+    }
+}
+
+}  // namespace
+}  // namespace zelto::testing
