@@ -7,13 +7,14 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   libssl-dev zlib1g-dev
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n libxcb1-dev
   fonts-ipafont-gothic fontconfig
-  xvfb xauth x11-utils xdotool
+  xvfb xauth x11-utils xdotool openbox
   desktop-file-utils
   clang-14 libclang-rt-14-dev
   time p7zip-full
   dash busybox
+  par2
   dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )
 if (($# > 0)); then

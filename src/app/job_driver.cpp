@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <optional>
+
+#include "app/split_recovery.h"
 
 #include "join/foreign_volume.h"
 #include "join/join_job.h"
@@ -14,6 +17,7 @@
 #include "platform/numbers.h"
 #include "platform/path_parts.h"
 #include "restore/restore_job.h"
+#include "restore/set_repair_step.h"
 #include "restore/restore_list.h"
 #include "settings/folder_path.h"
 #include "split/file_record.h"
@@ -30,6 +34,7 @@ constexpr const char* kBatchFailed = "Batファイルの作成に失敗しまし
 constexpr const char* kListFailed = "Zltファイルの作成に失敗しました。";
 constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
+constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
 constexpr const char* kTooFewParts =
@@ -135,6 +140,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
                   options.extZero, options.message);
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
+    job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
     if (job.Split() != 0) {
         ShowMessage(host, Tr(kSplitFailed));
         return 1;
@@ -143,6 +149,11 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
     }
     int result = 0;
+    // Before the checksum file, which names the recovery files too.
+    if (options.recovery > 0 && WriteSplitRecovery(host, job, options.recovery) != 0) {
+        ShowMessage(host, Tr(kRecoveryFailed));
+        result = 1;
+    }
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
         ShowMessage(host, Tr(kBatchFailed));
         result = 1;
@@ -179,7 +190,11 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         }
         return 0;
     }
-    CRestoreJob job(host, list, RestoreDestination(options.pastePath, list), options.message);
+    const std::string dest = RestoreDestination(options.pastePath, list);
+    // Recovery files beside a damaged set: the repair is offered first; without them, or on
+    // No, the restore runs as it always did.
+    OfferRepairBeforeRestore(host, list, dest);
+    CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;

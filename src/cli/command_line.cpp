@@ -34,6 +34,7 @@ enum LongOnly : int {
     kNoSh,
     kConfirm,
     kNoConfirm,
+    kRecovery,
     kHelp,
     kVersion,
 };
@@ -165,6 +166,7 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
     options.zltFile = zltFile.value_or(options.zltFile);
     options.sumFile = sumFile.value_or(options.sumFile);
     options.shFile = shFile.value_or(options.shFile);
+    options.recovery = recovery.value_or(options.recovery);
     options.cutParts = cutParts.value_or(options.cutParts);
 }
 
@@ -191,6 +193,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"no-sh", no_argument, nullptr, kNoSh},
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
+        {"recovery", required_argument, nullptr, kRecovery},
         {"yes", no_argument, nullptr, 'y'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, kHelp},
@@ -246,6 +249,17 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
             case kNoConfirm:
                 command.message = code == kConfirm ? 1 : 0;
                 break;
+            case kRecovery: {
+                std::optional<std::int64_t> count = ParseDigits(value, 999);
+                if (!count) {
+                    throw UsageError(
+                        Format(Tr("回復用ファイルの数 %1 が正しくありません。0 (作らない) から 999 "
+                                  "までの数を指定してください。"),
+                               {Quoted(value)}));
+                }
+                command.recovery = static_cast<std::int32_t>(*count);
+                break;
+            }
         }
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":b:d:yqh", longOptions, take);
@@ -318,6 +332,12 @@ VerifyCommand ParseVerifyCommand(int argc, char** argv) {
         command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }
     return command;
+}
+
+RepairCommand ParseRepairCommand(int argc, char** argv) {
+    // The options of verify, which looks at the same set.
+    const VerifyCommand verify = ParseVerifyCommand(argc, argv);
+    return RepairCommand{verify.help, verify.version, verify.list, verify.pastePath};
 }
 
 SettingsCommand ParseSettingsCommand(int argc, char** argv) {

@@ -39,6 +39,7 @@ struct SplitCommand {
     std::optional<std::int32_t> zltFile;
     std::optional<std::int32_t> sumFile;
     std::optional<std::int32_t> shFile;
+    std::optional<std::int32_t> recovery;
     std::optional<std::int32_t> cutParts;
 
     void ApplyTo(SplitOptions& options) const;
@@ -62,6 +63,14 @@ struct VerifyCommand {
     std::optional<std::string> pastePath;
 };
 
+// `repair [options] LIST`: rebuilds missing and damaged pieces from the recovery files.
+struct RepairCommand {
+    bool help = false;
+    bool version = false;
+    std::string list;
+    std::optional<std::string> pastePath;
+};
+
 // `settings [show | set NAME=VALUE...]`.
 struct SettingsCommand {
     bool help = false;
@@ -73,6 +82,7 @@ struct SettingsCommand {
 SplitCommand ParseSplitCommand(int argc, char** argv);
 RestoreCommand ParseRestoreCommand(int argc, char** argv);
 VerifyCommand ParseVerifyCommand(int argc, char** argv);
+RepairCommand ParseRepairCommand(int argc, char** argv);
 SettingsCommand ParseSettingsCommand(int argc, char** argv);
 
 // A piece size: a byte count with an optional K, M or G suffix (powers of 1024), or a preset

@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/standard_descriptors.h"
 #include "restore/set_check.h"
+#include "restore/set_repair_step.h"
 #include "settings/option_store.h"
 #include "settings/settings_commands.h"
 #include "text/catalogue.h"
@@ -84,7 +85,60 @@ int RunVerify(int argc, char** argv) {
     }
     // The folder comes from the command line or the store: shown with its control bytes escaped.
     std::printf("%s\n", TerminalSafe(SummaryLine(*summary), false).c_str());
-    return summary->Whole() ? 0 : kExitFailed;
+    bool whole = summary->Whole();
+    // Recovery files beside the set: whether they can rebuild what is bad, and, without a
+    // checksum file, their own word on the pieces' content.
+    if (!whole || !summary->haveSums) {
+        const RecoveryLook look = LookForRecovery(command.list, dest);
+        if (look.HaveFiles()) {
+            std::printf("%s\n", TerminalSafe(RecoveryVerdict(look), false).c_str());
+            whole = whole && !(look.Usable() && !look.scan.Whole());
+        }
+    }
+    return whole ? 0 : kExitFailed;
+}
+
+int RunRepair(int argc, char** argv) {
+    RepairCommand command = ParseRepairCommand(argc, argv);
+    if (command.help) {
+        return PrintOut(Tr(kRepairHelp));
+    }
+    if (command.version) {
+        return PrintOut((std::string(kVersionLine) + "\n").c_str());
+    }
+    InstallInterruptHandler();
+    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
+    RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
+    options.pastePath = command.pastePath.value_or(options.pastePath);
+    const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
+    auto check = [&] {
+        return CheckSet(host, command.list, dest, [](const std::string&, PieceState) {});
+    };
+    std::optional<SetCheckSummary> before = check();
+    if (!before) {
+        return kExitFailed;
+    }
+    const RecoveryLook look = LookForRecovery(command.list, dest);
+    const bool recoverySaysWhole = !look.Usable() || look.scan.Whole();
+    if (before->Whole() && recoverySaysWhole) {
+        std::printf("%s\n", Tr("断片はすべてそろっています。修復の必要はありません。"));
+        return 0;
+    }
+    std::printf("%s\n", TerminalSafe(RecoveryVerdict(look), false).c_str());
+    std::vector<std::string> rebuilt;
+    // The verdict above says why not, or the repair's own message does.
+    if (!look.CanRepair() || !RepairWithRecovery(host, command.list, look, &rebuilt)) {
+        return kExitFailed;
+    }
+    for (const std::string& name : rebuilt) {
+        std::printf("%s\n", TerminalSafe(Format(Tr("%1: 修復しました"), {name}), false).c_str());
+    }
+    std::optional<SetCheckSummary> after = check();
+    if (!after) {
+        return kExitFailed;
+    }
+    std::printf("%s\n", TerminalSafe(SummaryLine(*after), false).c_str());
+    return after->Whole() ? 0 : kExitFailed;
 }
 
 int RunSettings(int argc, char** argv) {
@@ -133,6 +187,9 @@ int Run(int argc, char** argv) {
     }
     if (command == "verify") {
         return RunVerify(argc - 1, argv + 1);
+    }
+    if (command == "repair") {
+        return RunRepair(argc - 1, argv + 1);
     }
     if (command == "settings") {
         return RunSettings(argc - 1, argv + 1);

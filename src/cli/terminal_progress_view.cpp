@@ -16,13 +16,16 @@ constexpr int kMaxBarCells = 30;
 }  // namespace
 
 std::string ProgressLineText(const std::string& status, std::int32_t lower, std::int32_t upper,
-                             std::int32_t position, const std::string& percent, int columns) {
+                             std::int32_t position, std::int32_t thousandths,
+                             const std::string& percent, int columns) {
     // Leave the last column free: writing into it makes some terminals wrap the line.
     const int room = std::max(columns - 1, 0);
     const int percentWidth = std::max(DisplayWidth(percent), 4);
     const int cells = std::clamp(room / 3, 0, kMaxBarCells);
     std::int64_t span = std::int64_t{upper} - lower;
-    std::int64_t done = span > 0 ? (std::int64_t{position} - lower) * cells / span : 0;
+    std::int64_t done =
+        span > 0 ? ((std::int64_t{position} - lower) * 1000 + thousandths) * cells / (span * 1000)
+                 : 0;
     done = std::clamp<std::int64_t>(done, 0, cells);
 
     std::string bar = "[";
@@ -71,7 +74,12 @@ void TerminalProgressView::SetBarRange(std::int32_t lower, std::int32_t upper) {
 }
 
 void TerminalProgressView::SetBarPos(std::int32_t position) {
+    SetBarPosWithin(position, 0);
+}
+
+void TerminalProgressView::SetBarPosWithin(std::int32_t position, std::int32_t thousandths) {
     m_pos = position;
+    m_thousandths = thousandths;
     Redraw(false);
 }
 
@@ -96,7 +104,8 @@ void TerminalProgressView::Redraw(bool force) {
     }
     m_lastDraw = now;
     const std::string& status = m_status.empty() ? m_caption : m_status;
-    m_line.Draw(ProgressLineText(status, m_lower, m_upper, m_pos, m_percent, m_line.Width()));
+    m_line.Draw(ProgressLineText(status, m_lower, m_upper, m_pos, m_thousandths, m_percent,
+                                 m_line.Width()));
 }
 
 }  // namespace zelto::cli

@@ -24,6 +24,7 @@ class TerminalProgressView : public ProgressView {
     void SetStatusText(const std::string& text) override;
     void SetBarRange(std::int32_t lower, std::int32_t upper) override;
     void SetBarPos(std::int32_t position) override;
+    void SetBarPosWithin(std::int32_t position, std::int32_t thousandths) override;
 
     std::string PercentText() const override { return m_percent; }
     void SetPercentText(const std::string& text) override;
@@ -44,11 +45,14 @@ class TerminalProgressView : public ProgressView {
     std::int32_t m_lower = 0;
     std::int32_t m_upper = 100;
     std::int32_t m_pos = 0;
+    std::int32_t m_thousandths = 0;  // past m_pos, within a step
     std::chrono::steady_clock::time_point m_lastDraw;
 };
 
-// The line itself, cut to `columns`: status text, then "[####----] 45%".
+// The line itself, cut to `columns`: status text, then "[####----] 45%". The bar stands
+// `thousandths`/1000 of a unit past `position`.
 std::string ProgressLineText(const std::string& status, std::int32_t lower, std::int32_t upper,
-                             std::int32_t position, const std::string& percent, int columns);
+                             std::int32_t position, std::int32_t thousandths,
+                             const std::string& percent, int columns);
 
 }  // namespace zelto::cli

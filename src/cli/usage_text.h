@@ -11,6 +11,7 @@ extern const char* const kMainHelp;
 extern const char* const kSplitHelp;
 extern const char* const kRestoreHelp;
 extern const char* const kVerifyHelp;
+extern const char* const kRepairHelp;
 extern const char* const kSettingsHelp;
 
 }  // namespace zelto::cli

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
 
 class QTextBrowser;
@@ -27,10 +28,25 @@ class HelpWindow : public QDialog {
     static QString TopicPath(int context);
     static QString TopicHtml(int context);
 
+  protected:
+    // Without a window manager nobody hands the keyboard back when this window goes: the
+    // window it was asked from takes it.
+    void hideEvent(QHideEvent* event) override;
+
   private:
+    // On first showing: beside the window it was asked from (PlaceBeside), smaller if it must.
+    void PlaceBesideParent();
+
     QTextBrowser* m_browser;
     int m_context = 0;
+    bool m_placed = false;
 };
+
+// Where a window of frame size `size` goes beside `owner` (a frame) inside `screen` (the
+// available area): to the right, left, below or above, the first side where it fits whole;
+// else on the side with the most room, made smaller (never below `minimum`) so as not to cover
+// the owner; else at the right, kept on the screen. The result's size is the frame's to use.
+QRect PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen, const QSize& minimum);
 
 // F1 and the help buttons: shows topic `context` in `window`, made as a child of `parent` on
 // first use and kept for the next topic. A `request` (tests set one) is asked instead.

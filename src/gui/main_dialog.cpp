@@ -1,5 +1,6 @@
 #include "gui/main_dialog.h"
 
+#include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <new>
+#include <utility>
 
 #include "app/job_driver.h"
 #include "gui/about_dialog.h"
@@ -72,6 +74,13 @@ CMainDlg::CMainDlg(const QString& commandLine, std::optional<int> mode, QWidget*
                 [this, edit](QPoint pos) { ShowContextMenuFor(edit, edit->mapToGlobal(pos)); });
     }
     setAcceptDrops(true);
+    m_host.SetCancelAnswered([this](bool stopped) {
+        if (stopped) {
+            m_stoppedByUser = true;
+        } else {
+            m_closeAfterStop = false;  // the user chose to go on: the window stays
+        }
+    });
 }
 
 QLineEdit* CMainDlg::InputEdit() const {
@@ -93,7 +102,15 @@ void CMainDlg::UpdateData(bool save) {
 }
 
 void CMainDlg::OnOK() {
+    // The progress window serves events while the job copies; whatever comes through then
+    // starts nothing.
+    if (m_jobRunning) {
+        return;
+    }
     UpdateData(true);
+    m_jobRunning = true;
+    m_closeAfterStop = false;
+    m_stoppedByUser = false;
     // Nothing may unwind through Qt's event loop: a file error ends the job with one clear
     // box; the job has closed its files and taken its progress window down on the way out.
     try {
@@ -104,6 +121,24 @@ void CMainDlg::OnOK() {
         ShowMessage(m_host, Tr("メモリが不足しています。"));
     } catch (const std::exception& error) {
         ShowMessage(m_host, Format(Tr("処理を続けられませんでした: %1"), {error.what()}));
+    }
+    m_jobRunning = false;
+    // Closed during the job and then stopped by the user's answer: the window goes now. A
+    // job that went on after a No, or finished first, leaves it open.
+    if (std::exchange(m_closeAfterStop, false) && m_stoppedByUser) {
+        done(Rejected);
+    }
+}
+
+void CMainDlg::closeEvent(QCloseEvent* event) {
+    if (!m_jobRunning) {
+        TemplateDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (auto* progress = qobject_cast<TemplateDialog*>(EnabledOwnedWindow(this))) {
+        m_closeAfterStop = true;
+        progress->SendCommand(kIdCancel);
     }
 }
 

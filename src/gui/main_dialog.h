@@ -76,6 +76,8 @@ class CMainDlg : public TemplateDialog {
     void OnCommand(int id) override;
 
     void changeEvent(QEvent* event) override;
+    // During a job the close box asks as 中止 does: the window goes once the job has stopped.
+    void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -98,6 +100,9 @@ class CMainDlg : public TemplateDialog {
     std::function<void(int context)> m_helpRequest;
     HelpWindow* m_helpWindow = nullptr;
     QString m_lastBrowsed;  // the folder of the last file picked in this run
+    bool m_jobRunning = false;
+    bool m_closeAfterStop = false;  // the close box was used during the job, not answered No
+    bool m_stoppedByUser = false;   // the job ended on a Cancel
 };
 
 }  // namespace zelto::gui

@@ -2,9 +2,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWindow>
+#include <algorithm>
 
 namespace zelto::gui {
 
@@ -66,18 +68,54 @@ void QtProgressView::Destroy() {
 void QtProgressView::SetStatusText(const std::string& text) {
     if (m_window) {
         m_window->StatusLine()->setText(QString::fromStdString(text));
+        m_window->StatusLine()->setToolTip(QString());
     }
+}
+
+void QtProgressView::SetStatusNames(const std::string& pattern, const std::string& first,
+                                    const std::string& second) {
+    if (!m_window) {
+        return;
+    }
+    QLabel* line = m_window->StatusLine();
+    const QString whole = QString::fromStdString(Format(pattern, {first, second}));
+    line->setText(ElideNames(line->fontMetrics(), line->contentsRect().width(), pattern,
+                             QString::fromStdString(first), QString::fromStdString(second)));
+    line->setToolTip(line->text() == whole ? QString() : whole);
 }
 
 void QtProgressView::SetBarRange(std::int32_t lower, std::int32_t upper) {
-    if (m_window) {
-        m_window->Bar()->setRange(lower, upper);
-    }
+    m_lower = lower;
+    m_upper = upper;
+    ShowBar();
 }
 
 void QtProgressView::SetBarPos(std::int32_t position) {
-    if (m_window) {
-        m_window->Bar()->setValue(position);
+    SetBarPosWithin(position, 0);
+}
+
+void QtProgressView::SetBarPosWithin(std::int32_t position, std::int32_t thousandths) {
+    m_thousandths = std::int64_t{position} * 1000 + thousandths;
+    ShowBar();
+}
+
+void QtProgressView::ShowBar() {
+    if (!m_window) {
+        return;
+    }
+    QProgressBar* bar = m_window->Bar();
+    if (bar->maximum() != kBarScale) {
+        bar->setRange(0, kBarScale);
+    }
+    const double span = (double(m_upper) - m_lower) * 1000;
+    const double done = double(m_thousandths) - double(m_lower) * 1000;
+    const double fraction = span > 0 ? std::clamp(done / span, 0.0, 1.0) : 0.0;
+    bar->setValue(static_cast<int>(fraction * kBarScale));
+}
+
+void QtProgressView::CancelAnswered(bool stopped) {
+    if (m_onCancelAnswered) {
+        m_onCancelAnswered(stopped);
     }
 }
 
@@ -96,7 +134,32 @@ void QtProgressView::PumpMessages() {
 }
 
 void QtProgressView::KeepAlive() {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Input included: the X connection keeps the clicks and keys it is told to leave aside
+    // in a queue of its own, which nothing wakes up later, so a stop would be lost.
+    DrainEvents();
+}
+
+QString ElideNames(const QFontMetrics& metrics, int width, const std::string& pattern,
+                   const QString& first, const QString& second) {
+    auto line = [&](const QString& a, const QString& b) {
+        return QString::fromStdString(Format(pattern, {a.toStdString(), b.toStdString()}));
+    };
+    const QString whole = line(first, second);
+    if (metrics.horizontalAdvance(whole) <= width) {
+        return whole;
+    }
+    const int room = std::max(width - metrics.horizontalAdvance(line({}, {})), 0);
+    // A name is cut only when it does not fit in the room it is given.
+    auto fit = [&](const QString& name, int nameRoom) {
+        return metrics.horizontalAdvance(name) <= nameRoom
+                   ? name
+                   : metrics.elidedText(name, Qt::ElideMiddle, std::max(nameRoom, 0));
+    };
+    if (metrics.horizontalAdvance(second) <= room / 2) {
+        return line(fit(first, room - metrics.horizontalAdvance(second)), second);
+    }
+    const QString shownFirst = fit(first, room / 2);
+    return line(shownFirst, fit(second, room - metrics.horizontalAdvance(shownFirst)));
 }
 
 void DrainEvents() {

@@ -13,6 +13,7 @@
 #include "gui/template_dialog.h"
 #include "progress/progress_view.h"
 
+class QFontMetrics;
 class QLabel;
 class QProgressBar;
 
@@ -44,22 +45,34 @@ class CJobProgressWindow : public TemplateDialog {
 class QtProgressView : public ProgressView {
   public:
     // `owner` is the window the progress window opens centred over; it may be null.
+    // `onCancelAnswered` hears what became of each Cancel the job was handed.
     explicit QtProgressView(QWidget* owner,
-                            std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval)
-        : m_owner(owner), m_keepAliveInterval(keepAliveInterval) {}
+                            std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval,
+                            std::function<void(bool stopped)> onCancelAnswered = {})
+        : m_owner(owner),
+          m_keepAliveInterval(keepAliveInterval),
+          m_onCancelAnswered(std::move(onCancelAnswered)) {}
     ~QtProgressView() override;
 
     bool Create(const std::string& caption, std::function<void()> onCancel) override;
     void Destroy() override;
     void SetStatusText(const std::string& text) override;
+    // Each name cut in its middle where the whole line would not fit.
+    void SetStatusNames(const std::string& pattern, const std::string& first,
+                        const std::string& second) override;
     void SetBarRange(std::int32_t lower, std::int32_t upper) override;
     void SetBarPos(std::int32_t position) override;
+    void SetBarPosWithin(std::int32_t position, std::int32_t thousandths) override;
     std::string PercentText() const override;
     void SetPercentText(const std::string& text) override;
     void PumpMessages() override;
-    // Repaints and window-system events only: clicks and keys wait for the next drain.
+    // Every pending event, input included: a Cancel is remembered for the next poll.
     void KeepAlive() override;
     std::chrono::milliseconds KeepAliveInterval() const override { return m_keepAliveInterval; }
+    void CancelAnswered(bool stopped) override;
+
+    // The bar's own scale: the job's range, whatever its size, is drawn on 0 to kBarScale.
+    static constexpr int kBarScale = 100000;
 
     // Often enough that desktops never see the program as not responding.
     static constexpr std::chrono::milliseconds kKeepAliveInterval{50};
@@ -67,12 +80,24 @@ class QtProgressView : public ProgressView {
     CJobProgressWindow* Window() const { return m_window.get(); }
 
   private:
+    void ShowBar();
+
     QPointer<QWidget> m_owner;
     std::unique_ptr<CJobProgressWindow> m_window;
     std::chrono::milliseconds m_keepAliveInterval;
+    std::function<void(bool stopped)> m_onCancelAnswered;
+    std::int32_t m_lower = 0;
+    std::int32_t m_upper = 100;
+    std::int64_t m_thousandths = 0;  // the bar's position, in thousandths of a unit
 };
 
 // Serves every pending event until none is left (repaints, clicks, key presses).
 void DrainEvents();
+
+// `pattern` with `first` for %1 and `second` for %2, in at most `width` pixels of `metrics`: as
+// it is when it fits, else with the names cut in their middles ("…"); a name that fits in half
+// the room is kept whole.
+QString ElideNames(const QFontMetrics& metrics, int width, const std::string& pattern,
+                   const QString& first, const QString& second);
 
 }  // namespace zelto::gui

@@ -115,7 +115,12 @@ void QtHost::EndWaitCursor() {
 }
 
 std::unique_ptr<ProgressView> QtHost::CreateProgressView() {
-    return std::make_unique<QtProgressView>(m_owner.Widget(), m_keepAliveInterval);
+    return std::make_unique<QtProgressView>(m_owner.Widget(), m_keepAliveInterval,
+                                            [this](bool stopped) {
+                                                if (m_cancelAnswered) {
+                                                    m_cancelAnswered(stopped);
+                                                }
+                                            });
 }
 
 }  // namespace zelto::gui

@@ -50,6 +50,12 @@ class QtHost : public UiHost {
         m_keepAliveInterval = interval;
     }
 
+    // Told what became of each Cancel a job was handed: it stopped the job, or the user let
+    // the job go on.
+    void SetCancelAnswered(std::function<void(bool stopped)> hook) {
+        m_cancelAnswered = std::move(hook);
+    }
+
     // The title of every box: the executable's name without its extension.
     static QString ProgramName();
 
@@ -58,6 +64,7 @@ class QtHost : public UiHost {
     BoxHook m_boxHook;
     int m_waitDepth = 0;
     std::chrono::milliseconds m_keepAliveInterval = QtProgressView::kKeepAliveInterval;
+    std::function<void(bool stopped)> m_cancelAnswered;
 };
 
 }  // namespace zelto::gui

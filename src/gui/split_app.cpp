@@ -1,6 +1,7 @@
 #include "gui/split_app.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -16,7 +17,11 @@
 namespace zelto::gui {
 
 QString CSplitApp::CommandLineText(const QStringList& arguments) {
-    return arguments.mid(CommandLineMode(arguments) ? 2 : 1).join(QLatin1Char(' '));
+    QStringList names = arguments.mid(CommandLineMode(arguments) ? 2 : 1);
+    if (!names.isEmpty() && names.first() == QStringLiteral("--")) {
+        names.removeFirst();
+    }
+    return names.join(QLatin1Char(' '));
 }
 
 std::optional<int> CSplitApp::CommandLineMode(const QStringList& arguments) {
@@ -82,10 +87,19 @@ void CSplitApp::Prepare() {
     QGuiApplication::setDesktopFileName(QStringLiteral("zelto"));
 }
 
-int CSplitApp::Run(int& argc, char** argv) {
-    QApplication app(argc, argv);
+int CSplitApp::Run(int argc, char** argv) {
+    // Qt takes its own options (-reverse, -style=..., -display ...) out of the arguments it is
+    // given; the program's arguments are the input box's text, so Qt is given the program's
+    // name alone.
+    char fallbackName[] = "zelto";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QFile::decodeName(argv[i]));
+    }
+    QApplication app(qtArgc, qtArgv);
     Prepare();
-    const QStringList arguments = QApplication::arguments();
     CMainDlg dialog(CommandLineText(arguments), CommandLineMode(arguments));
     dialog.exec();
     return 0;

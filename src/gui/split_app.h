@@ -10,7 +10,8 @@ namespace zelto::gui {
 class CSplitApp {
   public:
     // The program's arguments after its own name, and after the mode when one comes first,
-    // joined with one blank: the initial input, taken unchanged.
+    // joined with one blank: the initial input, taken unchanged, but for a "--" next, which only
+    // says that what follows is no option.
     static QString CommandLineText(const QStringList& arguments);
 
     // kModeSplit for a first argument `--split`, kModeRestore for `--restore`, else nullopt.
@@ -30,7 +31,8 @@ class CSplitApp {
     static void Prepare();
 
     // Shows the main dialog until it is closed; the program's exit status.
-    static int Run(int& argc, char** argv);
+    // Qt reads none of the arguments: they are all the input box's.
+    static int Run(int argc, char** argv);
 };
 
 }  // namespace zelto::gui

@@ -35,6 +35,12 @@ void CMyPropertyPage1::DoDataExchange(DataExchange& exchange) {
     exchange.Check(Get<QCheckBox>(kExtZeroCheckId), m_model.m_extZero, CheckedWhen::NonZero);
     exchange.Check(Get<QCheckBox>(kSumFileCheckId), m_model.m_sumFile);
     exchange.Check(Get<QCheckBox>(kShFileCheckId), m_model.m_shFile);
+    exchange.Check(Get<QCheckBox>(kRecoveryCheckId), m_model.m_recoveryOn);
+    // The count is checked only when recovery files are asked for; cleared, its box is left
+    // as typed and 0 is stored.
+    if (!exchange.Saving() || m_model.m_recoveryOn == 1) {
+        exchange.RecoveryCount(Get<QLineEdit>(kRecoveryCountEditId), m_model.m_recoveryCount);
+    }
 }
 
 void CMyPropertyPage1::OnSizePreset(int index) {

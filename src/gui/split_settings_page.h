@@ -1,6 +1,7 @@
 // The split settings page, template 8 ("分割"): piece size, first number, zero padding, the
 // switches of the files written beside the pieces (batch file, restore list, checksum file, sh
-// joiner), confirmation and the destination folder, over the Cut key's page model.
+// joiner, recovery files and their count), confirmation and the destination folder, over the
+// Cut key's page model.
 #pragma once
 
 #include "gui/settings_page.h"
@@ -22,6 +23,8 @@ inline constexpr int kZltFileCheckId = 1013;
 inline constexpr int kCutMessageCheckId = 1021;
 inline constexpr int kSumFileCheckId = 1022;
 inline constexpr int kShFileCheckId = 1023;
+inline constexpr int kRecoveryCheckId = 1024;
+inline constexpr int kRecoveryCountEditId = 1025;
 inline constexpr int kCutPathEditId = 1019;
 
 inline constexpr const char* kSplitBrowseTitle = "分割先を指定してください。";

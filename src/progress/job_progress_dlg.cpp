@@ -3,6 +3,8 @@
 #include "text/catalogue.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace zelto {
 
@@ -48,6 +50,9 @@ bool CJobProgressDlg::DestroyWindow() {
     if (!m_view) {
         return false;
     }
+    if (std::exchange(m_cancelTaken, false)) {
+        m_view->CancelAnswered(true);
+    }
     m_view->Destroy();
     m_view.reset();
     return true;
@@ -56,6 +61,19 @@ bool CJobProgressDlg::DestroyWindow() {
 void CJobProgressDlg::SetStatusText(const std::string& text) {
     if (m_view) {
         m_view->SetStatusText(text);
+    }
+}
+
+void CJobProgressDlg::TakeStepOn() {
+    if (std::exchange(m_cancelTaken, false) && m_view) {
+        m_view->CancelAnswered(false);
+    }
+}
+
+void CJobProgressDlg::SetStatusText(const std::string& pattern, const std::string& first,
+                                    const std::string& second) {
+    if (m_view) {
+        m_view->SetStatusNames(pattern, first, second);
     }
 }
 
@@ -89,6 +107,7 @@ void CJobProgressDlg::MoveBar(std::int64_t position, bool wrap) {
 
 std::int32_t CJobProgressDlg::SetPos(std::int32_t position) {
     PumpMessages();
+    TakeStepOn();
     std::int32_t previous = m_barPos;
     MoveBar(position, false);
     UpdatePercent(position);
@@ -97,6 +116,7 @@ std::int32_t CJobProgressDlg::SetPos(std::int32_t position) {
 
 std::int32_t CJobProgressDlg::OffsetPos(std::int32_t delta) {
     PumpMessages();
+    TakeStepOn();
     std::int32_t previous = m_barPos;
     MoveBar(std::int64_t{previous} + delta, false);
     UpdatePercent(static_cast<std::int32_t>(std::int64_t{previous} + delta));
@@ -105,6 +125,7 @@ std::int32_t CJobProgressDlg::OffsetPos(std::int32_t delta) {
 
 std::int32_t CJobProgressDlg::StepIt() {
     PumpMessages();
+    TakeStepOn();
     std::int32_t previous = m_barPos;
     MoveBar(std::int64_t{previous} + m_step, true);
     UpdatePercent(static_cast<std::int32_t>(std::int64_t{previous} + m_step));
@@ -115,6 +136,7 @@ bool CJobProgressDlg::PollCancel() {
     PumpMessages();
     bool requested = m_cancelRequested;
     m_cancelRequested = false;
+    m_cancelTaken = requested;
     return requested;
 }
 
@@ -125,7 +147,7 @@ void CJobProgressDlg::PumpMessages() {
     }
 }
 
-void CJobProgressDlg::KeepAlive() {
+void CJobProgressDlg::KeepAlive(std::int64_t done, std::int64_t size) {
     if (!m_view) {
         return;
     }
@@ -134,17 +156,29 @@ void CJobProgressDlg::KeepAlive() {
         return;
     }
     m_lastServed = now;
+    if (size > 0 && done > 0) {
+        // The part of this step that is done, never past the upper bound.
+        const std::int64_t upper = std::max(m_lower, m_upper);
+        std::int64_t part = std::min(done, size) * 1000 / size * m_step;
+        part = std::clamp<std::int64_t>(part, 0, (upper - m_barPos) * 1000);
+        m_view->SetBarPosWithin(m_barPos, static_cast<std::int32_t>(std::min<std::int64_t>(
+                                              part, std::numeric_limits<std::int32_t>::max())));
+        ShowPercent((std::int64_t{m_barPos} - m_lower) * 1000 + part);
+    }
     m_view->KeepAlive();
 }
 
 void CJobProgressDlg::UpdatePercent(std::int32_t position) {
+    ShowPercent((std::int64_t{position} - m_lower) * 1000);
+}
+
+void CJobProgressDlg::ShowPercent(std::int64_t thousandthsAboveLower) {
     if (!m_view) {
         return;
     }
-    std::int64_t divisor = std::int64_t{m_upper} - m_lower;
-    std::int64_t dividend = std::int64_t{position} - m_lower;
+    std::int64_t divisor = (std::int64_t{m_upper} - m_lower) * 1000;
     // An empty range has no fraction to show; the label then reads 0%.
-    std::int64_t percent = divisor == 0 ? 0 : dividend * 100 / divisor;
+    std::int64_t percent = divisor == 0 ? 0 : thousandthsAboveLower * 100 / divisor;
     if (percent != 100) {
         percent %= 100;  // the label wraps with the bar, but a full bar keeps showing 100%
     }

@@ -32,6 +32,9 @@ class CJobProgressDlg {
     bool DestroyWindow();
 
     void SetStatusText(const std::string& text);
+    // The status line of a piece: `pattern` with the two file names for %1 and %2.
+    void SetStatusText(const std::string& pattern, const std::string& first,
+                       const std::string& second);
     void SetRange(std::int32_t lower, std::int32_t upper);
     std::int32_t SetStep(std::int32_t step);
     std::int32_t SetPos(std::int32_t position);
@@ -40,9 +43,11 @@ class CJobProgressDlg {
     // Drains messages, then returns whether Cancel was used since the last poll and clears it.
     bool PollCancel();
     void PumpMessages();
-    // Between the chunks of a piece: the view's KeepAlive, at most once per its interval since
-    // the last drain or keep-alive. Never looks at the cancel request.
-    void KeepAlive();
+    // Between the chunks of a piece, `done` of its `size` bytes copied: at most once per the
+    // view's interval since the last drain or keep-alive, the bar and the label move to that
+    // part of the current step (the two always agree) and the view is served, taking any
+    // Cancel for the next poll. Never reads the cancel request.
+    void KeepAlive(std::int64_t done = 0, std::int64_t size = 0);
     void UpdatePercent(std::int32_t position);
 
     // The cancel command: the Cancel button, Esc and the close box. Only raises the request.
@@ -54,6 +59,10 @@ class CJobProgressDlg {
   private:
     void ReEnableOwner();
     void MoveBar(std::int64_t position, bool wrap);
+    // The label for a position given in thousandths of a unit above the lower bound.
+    void ShowPercent(std::int64_t thousandthsAboveLower);
+    // The job moves on: a Cancel it was handed was answered with "go on".
+    void TakeStepOn();
 
     UiHost& m_host;
     std::unique_ptr<ProgressView> m_view;
@@ -64,6 +73,9 @@ class CJobProgressDlg {
     std::int32_t m_step = 10;
     std::int32_t m_barPos = 0;
     bool m_cancelRequested = false;
+    // A poll has handed a Cancel to the job, which has not stepped on since: should the job
+    // end now, it ends because the user asked.
+    bool m_cancelTaken = false;
     bool m_ownerDisabled = false;
     std::chrono::steady_clock::time_point m_lastServed;
 };

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "text/catalogue.h"
+
 namespace zelto {
 
 class ProgressView {
@@ -20,8 +22,20 @@ class ProgressView {
     virtual void Destroy() = 0;
 
     virtual void SetStatusText(const std::string& text) = 0;
+    // A status line naming two files: `pattern` with %1 and %2 for them. Views that cut a long
+    // line cut the names, each in its middle, so both ends of each stay readable.
+    virtual void SetStatusNames(const std::string& pattern, const std::string& first,
+                                const std::string& second) {
+        SetStatusText(Format(pattern, {first, second}));
+    }
     virtual void SetBarRange(std::int32_t lower, std::int32_t upper) = 0;
     virtual void SetBarPos(std::int32_t position) = 0;
+    // Within a step: the bar stands `thousandths`/1000 of a unit past `position`. Views whose
+    // bar has no finer steps show `position`.
+    virtual void SetBarPosWithin(std::int32_t position, std::int32_t thousandths) {
+        (void)thousandths;
+        SetBarPos(position);
+    }
 
     virtual std::string PercentText() const = 0;
     virtual void SetPercentText(const std::string& text) = 0;
@@ -30,13 +44,17 @@ class ProgressView {
     virtual void PumpMessages() = 0;
 
     // Called between the chunks of a long piece: lets the window repaint and answer the window
-    // system, but takes no user input, so a click on Cancel waits for the next drain. Views
-    // that need no serving do nothing.
+    // system, and takes the user's input, so a Cancel made now is remembered for the poll at
+    // the end of the piece. Views that need no serving do nothing.
     virtual void KeepAlive() {}
     // The shortest time between two KeepAlive calls; serving more often only costs time.
     virtual std::chrono::milliseconds KeepAliveInterval() const {
         return std::chrono::milliseconds(50);
     }
+
+    // What became of a Cancel a poll handed to the job: `stopped` when the job ended on it
+    // (told just before Destroy), false when the job stepped on (the user said go on).
+    virtual void CancelAnswered(bool stopped) { (void)stopped; }
 };
 
 }  // namespace zelto

@@ -233,11 +233,12 @@ std::int32_t CRestoreJob::Restore() {
             ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
             return 1;
         }
-        run.progress.SetStatusText(Format(Tr(restore_text::kStatus),
-                                          {m_piece.GetName() + m_piece.GetExt(), outputShortName}));
+        run.progress.SetStatusText(Tr(restore_text::kStatus), m_piece.GetName() + m_piece.GetExt(),
+                                   outputShortName);
         // No further than the size the piece had when opened: a file that lies about its size
         // (a "regular" /proc file of size 0 that reads for ever) would fill the disk.
-        std::int64_t left = run.piece.SizeAtOpen();
+        const std::int64_t pieceSize = run.piece.SizeAtOpen();
+        std::int64_t left = pieceSize;
         while (left > 0) {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
@@ -253,7 +254,7 @@ std::int32_t CRestoreJob::Restore() {
                 run.hasher->Add(got);
             }
             left -= static_cast<std::int64_t>(got);
-            run.progress.KeepAlive();
+            run.progress.KeepAlive(pieceSize - left, pieceSize);
         }
         // Fewer bytes than its size, or more: the piece changed while read, or lies.
         char more;

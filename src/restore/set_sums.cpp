@@ -15,7 +15,9 @@ SumFileStatus ReadSetSums(const std::string& listPath, const std::string& output
     struct stat status;
     if (::lstat(sumPath.c_str(), &status) == 0) {
         // Only the names the list needs are kept of a file of any size.
-        sums.Want(outputName);
+        if (!outputName.empty()) {
+            sums.Want(outputName);
+        }
         CListedPieces pieces;
         if (pieces.Open(listPath)) {
             std::string line;

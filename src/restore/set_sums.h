@@ -9,7 +9,7 @@
 namespace zelto {
 
 // Reads the checksum file at `sumPath` for the pieces the list at `listPath` names and for
-// `outputName`, the whole file.
+// `outputName`, the whole file (none when empty).
 SumFileStatus ReadSetSums(const std::string& listPath, const std::string& outputName,
                           const std::string& sumPath, SumFileDigests& sums);
 

@@ -29,6 +29,7 @@ SplitOptions SplitOptionsFrom(const std::optional<OptionKey>& cut) {
     ReadNumber(cut, "ZltFile", options.zltFile);
     ReadNumber(cut, "SumFile", options.sumFile);
     ReadNumber(cut, "ShFile", options.shFile);
+    ReadNumber(cut, "Recovery", options.recovery);
     ReadNumber(cut, "CutParts", options.cutParts);
     return options;
 }

@@ -15,7 +15,7 @@ namespace zelto {
 // The values of each key that the jobs and the settings pages use.
 inline constexpr std::string_view kCutValueNames[] = {
     "CutPath", "CutSize", "FirstExt", "ExtZero", "BatFile",
-    "ZltFile", "Message", "SumFile",  "ShFile",  "CutParts",
+    "ZltFile", "Message", "SumFile",  "ShFile",  "CutParts", "Recovery",
 };
 inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message"};
 
@@ -32,6 +32,7 @@ struct SplitOptions {
     std::int32_t shFile = 1;   // the sh joiner (.sh)
     // Above 0: this many pieces of equal size, the last smaller, in place of cutSize.
     std::int32_t cutParts = 0;
+    std::int32_t recovery = 0;  // recovery files for this many pieces (.par2); 0: none
 };
 
 struct RestoreOptions {

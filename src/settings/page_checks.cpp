@@ -59,4 +59,19 @@ std::optional<CheckFailure> CheckFolderText(std::string_view text) {
     return std::nullopt;
 }
 
+SizeCheck CheckRecoveryCountText(std::string_view text) {
+    // The size box's reading, so blanks, a sign and long numbers are taken alike; a negative
+    // number or one past the size range is as far outside 1 to 999 as any other.
+    const bool negative = text.find('-') != std::string_view::npos;
+    SizeCheck check = CheckSizeText(text);
+    if (!check.size && check.message == Tr(kSizeOutOfRange)) {
+        check.message = Tr(kRecoveryCountOutOfRange);
+    }
+    if (check.size &&
+        (negative || *check.size < kMinRecoveryCount || *check.size > kMaxRecoveryCount)) {
+        return {std::nullopt, Tr(kRecoveryCountOutOfRange)};
+    }
+    return check;
+}
+
 }  // namespace zelto

@@ -13,7 +13,11 @@ inline constexpr const char* kNotAnInteger = "整数を入力してください�
 inline constexpr const char* kSizeOutOfRange = "0 から 2147483647 までの整数を入力してください。";
 inline constexpr const char* kFolderTooLong = "1024 バイト以内で入力してください。";
 
+inline constexpr const char* kRecoveryCountOutOfRange = "1 から 999 までの整数を入力してください。";
+
 inline constexpr std::size_t kMaxFolderBytes = 1024;
+inline constexpr std::int32_t kMinRecoveryCount = 1;
+inline constexpr std::int32_t kMaxRecoveryCount = 999;
 inline constexpr std::int32_t kMinCutSize = 0;
 inline constexpr std::int32_t kMaxCutSize = 2147483647;
 
@@ -32,6 +36,9 @@ SizeCheck CheckSizeText(std::string_view text);
 
 // A number already held by a page (for example read from the store) against the same range.
 std::optional<CheckFailure> CheckSizeRange(std::int64_t size);
+
+// The recovery count box: an integer as for the size box, in the range 1 to 999.
+SizeCheck CheckRecoveryCountText(std::string_view text);
 
 // A folder box: at most 1024 bytes as CP932 counts them (a double-byte character two).
 std::optional<CheckFailure> CheckFolderText(std::string_view text);

@@ -38,7 +38,7 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
 
 // How a value is typed and checked: as the page's folder box, its size (box or preset), or
 // one of its check boxes.
-enum class FieldKind { Folder, Size, Flag, Count };
+enum class FieldKind { Folder, Size, Flag, Count, RecoveryCount };
 
 struct SettingField {
     const char* name;       // as zelto-cli names it
@@ -71,6 +71,8 @@ const SettingField kFields[] = {
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.shFile); }},
     {"Cut.CutParts", kCutKey, "CutParts", FieldKind::Count,
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.cutParts); }},
+    {"Cut.Recovery", kCutKey, "Recovery", FieldKind::RecoveryCount,
+     [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.recovery); }},
     {"Paste.PastePath", kPasteKey, "PastePath", FieldKind::Folder,
      [](const SplitOptions&, const RestoreOptions& r) { return r.pastePath; }},
     {"Paste.Message", kPasteKey, "Message", FieldKind::Flag,
@@ -118,6 +120,17 @@ Checked Check(const SettingField& field, const std::string& text) {
                 return {RegValue::Number(*preset), {}};
             }
             const SizeCheck check = CheckSizeText(text);
+            if (!check.size) {
+                return {std::nullopt, check.message};
+            }
+            return {RegValue::Number(*check.size), {}};
+        }
+        case FieldKind::RecoveryCount: {
+            // 0 turns the recovery files off, as the page's unchecked box stores it.
+            if (text == "0") {
+                return {RegValue::Number(0), {}};
+            }
+            const SizeCheck check = CheckRecoveryCountText(text);
             if (!check.size) {
                 return {std::nullopt, check.message};
             }

@@ -40,6 +40,10 @@ void SplitPageModel::ReadFrom(const OptionKey& key) {
     m_message = key.ReadNumber("Message").value_or(m_message);
     m_sumFile = key.ReadNumber("SumFile").value_or(m_sumFile);
     m_shFile = key.ReadNumber("ShFile").value_or(m_shFile);
+    if (const std::optional<std::int32_t> recovery = key.ReadNumber("Recovery"); recovery && *recovery > 0) {
+        m_recoveryOn = 1;
+        m_recoveryCount = *recovery;
+    }
 }
 
 void SplitPageModel::ChoosePreset(int index) {
@@ -52,7 +56,14 @@ std::optional<CheckFailure> SplitPageModel::Check() const {
     if (std::optional<CheckFailure> failure = CheckFolderText(m_cutPath)) {
         return failure;
     }
-    return CheckSizeRange(m_cutSize);
+    if (std::optional<CheckFailure> failure = CheckSizeRange(m_cutSize)) {
+        return failure;
+    }
+    if (m_recoveryOn == 1 &&
+        (m_recoveryCount < kMinRecoveryCount || m_recoveryCount > kMaxRecoveryCount)) {
+        return CheckFailure{Tr(kRecoveryCountOutOfRange)};
+    }
+    return std::nullopt;
 }
 
 RegValues SplitPageModel::Values() const {
@@ -70,6 +81,7 @@ RegValues SplitPageModel::Values() const {
         {"CutPath", RegValue::Text(TidyFolder(m_cutPath))},
         {"SumFile", RegValue::Number(m_sumFile)},
         {"ShFile", RegValue::Number(m_shFile)},
+        {"Recovery", RegValue::Number(m_recoveryOn == 1 ? m_recoveryCount : 0)},
     };
 }
 

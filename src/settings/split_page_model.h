@@ -71,6 +71,10 @@ class SplitPageModel {
     // them starts them checked, as the jobs take them, so that a first OK keeps them on.
     std::int32_t m_sumFile = 1;
     std::int32_t m_shFile = 1;
+    // Cut.Recovery as the check box and its count box show it: a stored count above 0 checks
+    // the box (the jobs write no recovery files for 0 or less); unchecked stores 0.
+    std::int32_t m_recoveryOn = 0;
+    std::int32_t m_recoveryCount = 1;
 
   private:
     void ReadFrom(const OptionKey& key);

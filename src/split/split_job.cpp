@@ -15,6 +15,7 @@
 #include "platform/folder_sync.h"
 #include "platform/numbers.h"
 #include "progress/job_progress_dlg.h"
+#include "split/recovery_file_names.h"
 #include "split/split_messages.h"
 #include "split/sum_file.h"
 #include "text/catalogue.h"
@@ -240,12 +241,21 @@ bool CSplitJob::CheckBeforeFirstPiece() {
             return false;
         }
     }
+    for (const std::string& name : RecoveryNames()) {
+        const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
+        if (SameFile(path, m_source.GetPath())) {
+            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, path);
+            return false;
+        }
+    }
     if (std::string piece = PieceThatIsTheSource(); !piece.empty()) {
         ShowMessage(m_host, Tr(split_text::kOverwritesSource));
         ShowMessage(m_host, piece);
         return false;
     }
-    if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh) {
+    if (m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh ||
+        m_recoveryCount != 0) {
         if (std::string clash = SetFileNamedLikeTheSource(); !clash.empty()) {
             ShowMessage(m_host, Tr(split_text::kSourceNameInSet));
             ShowMessage(m_host, clash);
@@ -253,6 +263,24 @@ bool CSplitJob::CheckBeforeFirstPiece() {
         }
     }
     return true;
+}
+
+std::vector<std::string> CSplitJob::RecoveryNames() const {
+    if (m_recoveryCount == 0) {
+        return {};
+    }
+    const auto count = static_cast<std::uint32_t>(
+        std::min<std::int64_t>(m_recoveryCount, std::max<std::int64_t>(m_pieceCount, 1)));
+    return RecoveryFileNames(m_target.GetName(), count);
+}
+
+std::vector<std::string> CSplitJob::PieceFileNames() const {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(m_pieceCount));
+    for (std::int64_t k = 0; k < m_pieceCount; ++k) {
+        names.push_back(PieceFileName(m_firstNumber + k));
+    }
+    return names;
 }
 
 std::string CSplitJob::SetFileNamedLikeTheSource() const {
@@ -263,6 +291,11 @@ std::string CSplitJob::SetFileNamedLikeTheSource() const {
          {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
           std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
         if (wanted && rebuilt == m_target.GetName() + extension) {
+            return folder + rebuilt;
+        }
+    }
+    for (const std::string& name : RecoveryNames()) {
+        if (rebuilt == name) {
             return folder + rebuilt;
         }
     }
@@ -290,6 +323,15 @@ std::int32_t CSplitJob::Split() {
         return 1;
     }
     if (!CheckPieceCount()) {
+        return 1;
+    }
+    // A FIFO or a device shows no size, but it is no empty file: it gets the boxes a folder
+    // gets, since neither can be opened as a file to split.
+    if (struct stat status{}; m_source.GetSize() == 0 &&
+                              ::stat(m_source.GetPath().c_str(), &status) == 0 &&
+                              !S_ISREG(status.st_mode)) {
+        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
+        ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
     if (m_source.GetSize() == 0) {
@@ -339,9 +381,8 @@ std::int32_t CSplitJob::Split() {
             ShowMessage(m_host, name);
             return false;
         }
-        run.progress.SetStatusText(
-            Format(Tr(split_text::kStatus),
-                   {sourceName, PieceName(m_target, static_cast<std::int32_t>(number), 0)}));
+        run.progress.SetStatusText(Tr(split_text::kStatus), sourceName,
+                                   PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
     // One read of up to `count` bytes into the piece (and the hashes); the bytes read.
@@ -359,6 +400,7 @@ std::int32_t CSplitJob::Split() {
     // file and list made from it would rebuild a different file. What was read is written,
     // and nothing is deleted.
     auto copyBytes = [&](std::int64_t count) -> bool {
+        const std::int64_t pieceSize = count;
         while (count > 0) {
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize)));
@@ -370,7 +412,8 @@ std::int32_t CSplitJob::Split() {
             }
             count -= static_cast<std::int64_t>(got);
             if (count > 0) {
-                run.progress.KeepAlive();  // between the chunks of a large piece
+                // Between the chunks of a large piece.
+                run.progress.KeepAlive(pieceSize - count, pieceSize);
             }
         }
         return true;

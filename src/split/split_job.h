@@ -44,6 +44,17 @@ class CSplitJob {
         m_willWriteSh = shFile;
     }
 
+    // Recovery files for `count` pieces (0: none) will follow the pieces: Split refuses, before
+    // the first piece, one that would be the input or that a join would rebuild the input over.
+    void WillWriteRecovery(std::uint32_t count) { m_recoveryCount = count; }
+    // The bare names of the pieces of the last run, in order.
+    std::vector<std::string> PieceFileNames() const;
+    // A line the checksum file gets for another file of the set (a recovery file), before the
+    // whole file's.
+    void AddSumFileLine(std::string name, const Sha256Digest& digest) {
+        m_extraSums.emplace_back(std::move(name), digest);
+    }
+
     // Writes the pieces. 0 when every piece was written, 1 for any early end (a refusal, a
     // failure, an input that shrank or the user's stop); the cause has been shown in its own
     // boxes.
@@ -114,6 +125,10 @@ class CSplitJob {
     std::vector<Sha256Digest> m_pieceDigests;
     std::optional<Sha256Digest> m_wholeDigest;
     bool m_tooManyNumbersShown = false;
+    std::uint32_t m_recoveryCount = 0;
+    std::vector<std::pair<std::string, Sha256Digest>> m_extraSums;
+    // The recovery files' names for this run's piece count, or none.
+    std::vector<std::string> RecoveryNames() const;
     // From the first piece on: flushes the set's files behind the work.
     std::unique_ptr<FolderSync> m_sync;
 };

@@ -41,6 +41,9 @@ std::int32_t CSplitJob::WriteSumFile() {
             flush();
         }
     }
+    for (const auto& [name, digest] : m_extraSums) {
+        text += SumFileLine(digest, name);
+    }
     // The whole file under the name the list gives it (the form CP932 reads back), so that
     // `sha256sum -c` passes on what our restore and the batch file rebuild.
     text += SumFileLine(*m_wholeDigest, TravelForm(sourceName));

@@ -383,7 +383,7 @@ TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero", "Cut.Message",
                          "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile", "Cut.ShFile", "Cut.CutParts",
-                         "Paste.PastePath", "Paste.Message"}));
+                         "Cut.Recovery", "Paste.PastePath", "Paste.Message"}));
     EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
 }
 

@@ -217,6 +217,35 @@ class KeyboardTest : public QObject {
         QVERIFY(tabReached);
     }
 
+    // F1 opens the help window with the keyboard; Esc closes it and the main dialog has the
+    // keyboard again. On X every key is a real one: without a window manager the X server
+    // would send the Tab to the root window.
+    void TheMainDialogHasTheKeyboardAfterTheHelpWindow() {
+        const bool onX = QGuiApplication::platformName() == QStringLiteral("xcb");
+        QCursor::setPos(0, 0);  // on X the keyboard would otherwise follow the pointer
+        CMainDlg dialog{QString()};
+        dialog.show();
+        dialog.activateWindow();  // as the modal run does
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.Get<QLineEdit>(kInputEditId)->setFocus();
+        auto key = [&](Qt::Key qtKey, const char* xName) {
+            if (onX) {
+                QProcess::execute(QStringLiteral("xdotool"),
+                                  {QStringLiteral("key"), QString::fromLatin1(xName)});
+            } else if (QWindow* focus = QGuiApplication::focusWindow()) {
+                QTest::keyClick(focus, qtKey);
+            }
+        };
+        key(Qt::Key_F1, "F1");
+        QVERIFY(QTest::qWaitFor([&] { return dialog.Help() && dialog.Help()->isActiveWindow(); }));
+        QTest::qWait(100);  // the X server has given it the keyboard by now
+        key(Qt::Key_Escape, "Escape");
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.Help()->isVisible(); }));
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+        key(Qt::Key_Tab, "Tab");
+        QVERIFY(QTest::qWaitFor([&] { return FocusedId(&dialog) == kBrowseButtonId; }, 2000));
+    }
+
   private:
     std::unique_ptr<ConfigFolder> m_config;
 };

@@ -15,6 +15,7 @@
 
 #include "file_size_limit.h"
 #include "gui/about_dialog.h"
+#include "gui/help_window.h"
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
@@ -130,6 +131,16 @@ class MainDialogTest : public QObject {
                                                << QStringLiteral("/work/R.zlt.txt") << false;
         QTest::newRow("two names, quotes kept")
             << QStringList{"zelto", "\"a b\"", "c d "} << QStringLiteral("\"a b\" c d ") << false;
+        // Names Qt would read as its own options are names like any other.
+        QTest::newRow("an option of Qt's")
+            << QStringList{"zelto", "-style=x.zlt"} << QStringLiteral("-style=x.zlt") << true;
+        QTest::newRow("-- first is dropped")
+            << QStringList{"zelto", "--", "-reverse"} << QStringLiteral("-reverse") << false;
+        QTest::newRow("-- alone") << QStringList{"zelto", "--"} << QString() << false;
+        QTest::newRow("-- later is kept")
+            << QStringList{"zelto", "a", "--", "b"} << QStringLiteral("a -- b") << false;
+        QTest::newRow("-- twice") << QStringList{"zelto", "--", "--"} << QStringLiteral("--")
+                                  << false;
         // The file managers' actions name the mode first, whatever the file is called.
         QTest::newRow("--restore on any file")
             << QStringList{"zelto", "--restore", "/w/D.000"} << QStringLiteral("/w/D.000") << true;
@@ -141,6 +152,8 @@ class MainDialogTest : public QObject {
             << false;
         QTest::newRow("a name that only starts like a mode")
             << QStringList{"zelto", "--restored.zlt"} << QStringLiteral("--restored.zlt") << true;
+        QTest::newRow("-- after the mode") << QStringList{"zelto", "--split", "--", "--restore"}
+                                           << QStringLiteral("--restore") << false;
     }
     void CommandLineIsTheInputUnchanged() {
         QFETCH(QStringList, arguments);
@@ -466,6 +479,131 @@ class MainDialogTest : public QObject {
         QCOMPARE(ReadFileBytes(dir / "BIG.1"), PatternBytes(2 * kPiece).substr(kPiece));
     }
 
+    // Within a large piece the bar and the label move by bytes, and agree: the label is the
+    // bar's own fraction, in whole percent, at every moment the window is served.
+    void PercentAndBarAgreeDuringALargePiece() {
+        constexpr qint64 kPiece = 16 * 655360 + 5;
+        TempDir dir;
+        WriteFileBytes(dir / "BIG.DAT", PatternBytes(3 * kPiece));
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(kPiece)}});
+        DialogUnderTest t(Q(dir / "BIG.DAT"));
+        t.dialog.Host().SetKeepAliveInterval(std::chrono::milliseconds(0));
+        QStringList disagreements;
+        QSet<QString> labelsInSecondPiece;
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, [&] {
+            CJobProgressWindow* window = OpenProgressWindow();
+            if (!window) {
+                return;
+            }
+            QProgressBar* bar = window->Bar();
+            const QString label = window->PercentLabel()->text();
+            const int barPercent = int(qint64(bar->value()) * 100 / bar->maximum());
+            if (label != QStringLiteral(" 0 %") && label != QString::number(barPercent) + "%") {
+                disagreements.append(label + " / bar " + QString::number(barPercent));
+            }
+            if (window->StatusLine()->text().endsWith(QStringLiteral("BIG.1"))) {
+                labelsInSecondPiece.insert(label);
+            }
+        });
+        look.start();
+        t.Execute();
+        look.stop();
+        QCOMPARE(t.boxes, QStringList());
+        QCOMPARE(disagreements, QStringList());
+        // The second piece runs from 33% to 66%: the label passes through values between.
+        QVERIFY2(labelsInSecondPiece.size() > 5,
+                 qPrintable(QStringList(labelsInSecondPiece.values()).join(" ")));
+    }
+
+    // A long name in the status line is cut in its middle, so the piece being written stays
+    // in view to its number; the whole line is the tooltip. A short line is shown as it is.
+    void StatusLineCutsLongNamesInTheirMiddle() {
+        TempDir dir;
+        const std::string name = std::string(200, 'n') + "の報告書.DOC";  // 221 bytes
+        WriteFileBytes(dir / name, PatternBytes(2500));
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutSize", RegValue::Number(1000)}, {"Message", RegValue::Number(1)}});
+        DialogUnderTest t(Q(dir / name));
+        QString shown;
+        QString tip;
+        bool fits = false;
+        t.onBox = [&](const std::string& text) {
+            CJobProgressWindow* window = OpenProgressWindow();
+            if (window && text.ends_with("1を作成します。")) {  // piece 0 is written
+                QLabel* line = window->StatusLine();
+                shown = line->text();
+                tip = line->toolTip();
+                fits = line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width();
+            }
+        };
+        t.Execute();
+        const QString piece = Q(std::string(200, 'n') + "の報告書.0");
+        QVERIFY2(fits, qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("nnn")) && shown.endsWith(QStringLiteral("書.0")),
+                 qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral(" を分割中 ---> ")));
+        QCOMPARE(shown.count(QChar(0x2026)), 2);  // each name cut once, in its middle
+        QCOMPARE(tip, Q(name) + QStringLiteral(" を分割中 ---> ") + piece);
+
+        QtProgressView view(nullptr);
+        QVERIFY(view.Create("作業中・・・", [] {}));
+        QLabel* line = view.Window()->StatusLine();
+        // A short piece name keeps all of it; the long input name takes the cut.
+        view.SetStatusNames("%1 を分割中 ---> %2", name, "R.1");
+        QVERIFY2(line->text().endsWith(QStringLiteral("---> R.1")), qPrintable(line->text()));
+        QCOMPARE(line->text().count(QChar(0x2026)), 1);
+        view.SetStatusNames("%1 を分割中 ---> %2", "R.DOC", "R.1");
+        QCOMPARE(line->text(), QStringLiteral("R.DOC を分割中 ---> R.1"));
+        QCOMPARE(line->toolTip(), QString());
+    }
+
+    // The close box of the main dialog during a job is a Cancel: answered No it is forgotten,
+    // so a later 中止 answered Yes stops the job but leaves the window open.
+    void ClosingDuringAJobAndAnsweringNoKeepsTheWindow() {
+        constexpr qint64 kPiece = 4 * 655360 + 5;
+        TempDir dir;
+        WriteFileBytes(dir / "BIG.DAT", PatternBytes(3 * kPiece));
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(kPiece)}});
+        DialogUnderTest t(Q(dir / "BIG.DAT"));
+        t.dialog.Host().SetKeepAliveInterval(std::chrono::milliseconds(0));
+        QList<Answer> answers{Answer::No, Answer::Yes};
+        t.dialog.Host().SetBoxHook([&](const std::string& text, Buttons buttons) {
+            t.boxes.append(Q(text));
+            return buttons == Buttons::Ok ? Answer::Ok : answers.takeFirst();
+        });
+        QStringList pressed;
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, [&] {
+            CJobProgressWindow* window = OpenProgressWindow();
+            const QString status = window ? window->StatusLine()->text() : QString();
+            if (status.endsWith("BIG.0") && pressed.isEmpty()) {
+                pressed.append("close");
+                t.dialog.close();
+            } else if (status.endsWith("BIG.1") && pressed.size() == 1) {
+                pressed.append("cancel");
+                window->Get<QPushButton>(kIdCancel)->click();
+            }
+        });
+        look.start();
+        QTimer::singleShot(0, &t.dialog, [&] {
+            t.Execute();
+            look.stop();
+            if (t.dialog.isVisible()) {
+                t.dialog.done(QDialog::Accepted);
+            }
+        });
+        t.dialog.hide();  // exec() makes a window modal only as it shows it
+        t.dialog.exec();
+        QCOMPARE(pressed, (QStringList{"close", "cancel"}));
+        QCOMPARE(t.boxes, (QStringList{kSplitStop, kSplitStop, kSplitFailed}));
+        QVERIFY(FileExists(dir / "BIG.1"));
+        QVERIFY(!FileExists(dir / "BIG.2"));
+        QCOMPARE(t.dialog.result(), int(QDialog::Accepted));  // still open after the job
+    }
+
     // The view on its own: template text, caption, and no way to close it from the window.
     void ProgressViewShowsAndNeverClosesItself() {
         int cancels = 0;
@@ -475,8 +613,9 @@ class MainDialogTest : public QObject {
         QCOMPARE(view.PercentText(), std::string(" 0 %"));
         QVERIFY(window->Get<QPushButton>(kIdCancel)->isDefault());
         view.SetBarRange(0, 70000);
-        view.SetBarPos(70000);
-        QCOMPARE(window->Bar()->maximum(), 70000);  // the whole 32-bit range, no 16-bit cut
+        view.SetBarPos(35000);
+        // The whole 32-bit range, no 16-bit cut: half of it is half the bar.
+        QCOMPARE(window->Bar()->value() * 2, window->Bar()->maximum());
         QCoreApplication::postEvent(
             window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         QCOMPARE(cancels, 0);  // nothing happens until the job drains the queue
@@ -741,6 +880,60 @@ class MainDialogTest : public QObject {
         QVERIFY(!entries.isEmpty());
         QCOMPARE(entries.last(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)..."));
         QCOMPARE(editingMenu, onEdit);
+    }
+
+    // F1's help window opens beside the main dialog, never over it, on the screen: without a
+    // window manager it could not be moved away.
+    void HelpWindowOpensBesideTheDialog() {
+        DialogUnderTest t;
+        QVERIFY(QTest::qWaitForWindowExposed(&t.dialog));
+        QTest::keyClick(t.Edit(), Qt::Key_F1);
+        HelpWindow* help = t.dialog.Help();
+        QVERIFY(help && help->isVisible());
+        const QRect screen = t.dialog.screen()->availableGeometry();
+        QVERIFY(QTest::qWaitFor([&] { return help->frameGeometry().isValid(); }));
+        QVERIFY2(!help->frameGeometry().intersects(t.dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("help %1,%2 %3x%4")
+                                .arg(help->frameGeometry().x())
+                                .arg(help->frameGeometry().y())
+                                .arg(help->frameGeometry().width())
+                                .arg(help->frameGeometry().height())));
+        QVERIFY(screen.contains(help->frameGeometry()));
+        help->close();
+    }
+
+    void PlaceBesidePicksASideWhereTheWindowFits_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("placed");
+        const QRect big(0, 0, 1920, 1080);
+        QTest::newRow("right, level with the top")
+            << QRect(800, 500, 300, 90) << big << QRect(1108, 500, 420, 360);
+        QTest::newRow("right, moved up to stay on the screen")
+            << QRect(800, 900, 300, 90) << big << QRect(1108, 720, 420, 360);
+        QTest::newRow("left at the right edge")
+            << QRect(1600, 100, 300, 90) << big << QRect(1172, 100, 420, 360);
+        QTest::newRow("below on a narrow screen")
+            << QRect(10, 10, 300, 90) << QRect(0, 0, 500, 1000) << QRect(10, 108, 420, 360);
+        // 1024x768, the dialog in the middle: no side holds it whole; below has the most room.
+        QTest::newRow("smaller, below")
+            << QRect(362, 339, 300, 90) << QRect(0, 0, 1024, 768) << QRect(362, 437, 420, 331);
+        QTest::newRow("no room: at the right, on the screen")
+            << QRect(0, 0, 300, 200) << QRect(0, 0, 400, 300) << QRect(0, 0, 400, 300);
+        QTest::newRow("a screen not at 0,0")
+            << QRect(1920 + 100, 100, 300, 90) << QRect(1920, 0, 1280, 1024)
+            << QRect(2328, 100, 420, 360);
+    }
+    void PlaceBesidePicksASideWhereTheWindowFits() {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, screen);
+        QFETCH(QRect, placed);
+        const QRect got = PlaceBeside(owner, QSize(420, 360), screen, QSize(240, 160));
+        QCOMPARE(got, placed);
+        QVERIFY(screen.contains(got));
+        if (placed.size() != screen.size()) {
+            QVERIFY(!got.intersects(owner));
+        }
     }
 
     // Qt's own file dialog and editing menu speak Japanese like the program's windows.

@@ -1,6 +1,7 @@
 // The two settings pages through their controls: what a stored size checks, the preset
 // buttons and the size box, the zero-size rule, folder tidying, the folder browsers and the
 // restore page's fixed texts.
+#include <limits>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr const char* kZeroError = "error) 指定分割サイズが 0 Byte";
 constexpr const char* kZeroReplaced = "分割サイズを 1457664 Byteに指定します";
+
+constexpr int kNothing = std::numeric_limits<int>::min();
 
 std::optional<std::int32_t> StoredCutSize() {
     std::optional<OptionKey> key = ReadKey(kCutKey);
@@ -285,8 +288,8 @@ class SettingsPagesTest : public QObject {
         auto indexOf = [&](QWidget* widget) {
             return std::find(controls.begin(), controls.end(), widget) - controls.begin();
         };
-        for (int id : {kSumFileCheckId, kShFileCheckId}) {
-            QWidget* box = t.SplitButton(id);
+        for (int id : {kSumFileCheckId, kShFileCheckId, kRecoveryCheckId, kRecoveryCountEditId}) {
+            QWidget* box = t.Split().Get<QWidget>(id);
             QVERIFY(t.Split().rect().contains(box->geometry()));
             for (QWidget* other : controls) {
                 if (other != box) {
@@ -298,6 +301,71 @@ class SettingsPagesTest : public QObject {
         const auto message = indexOf(t.SplitButton(kCutMessageCheckId));
         QCOMPARE(indexOf(t.SplitButton(kSumFileCheckId)), message + 1);
         QCOMPARE(indexOf(t.SplitButton(kShFileCheckId)), message + 2);
+        QCOMPARE(indexOf(t.SplitButton(kRecoveryCheckId)), message + 3);
+        QCOMPARE(indexOf(t.SplitEdit(kRecoveryCountEditId)), message + 4);
+    }
+
+    // The recovery box and its count: a count above 0 stored checks the box; OK stores the
+    // count (1 to 999, else the page's message and nothing stored), or 0 when the box is
+    // cleared, whatever its count box holds.
+    void RecoveryBoxAndCount_data() {
+        QTest::addColumn<int>("stored");  // kNothing: no value stored
+        QTest::addColumn<bool>("checkedAtStart");
+        QTest::addColumn<QString>("countAtStart");
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<QString>("typed");  // a null string: the box left alone
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<int>("storedAfter");  // kNothing: the sheet stays open
+        const QString leave;
+        const QString range = QString::fromUtf8(kRecoveryCountOutOfRange);
+        QTest::newRow("nothing stored, left off") << kNothing << false << "1" << false << leave
+                                                 << QStringList() << 0;
+        QTest::newRow("stored count shows checked") << 3 << true << "3" << true << leave
+                                                    << QStringList() << 3;
+        QTest::newRow("negative stored shows off") << -4 << false << "1" << false << leave
+                                                   << QStringList() << 0;
+        QTest::newRow("turned on with 999") << kNothing << false << "1" << true << "999"
+                                            << QStringList() << 999;
+        QTest::newRow("0 refused") << kNothing << false << "1" << true << "0"
+                                   << QStringList{range} << kNothing;
+        QTest::newRow("1000 refused") << kNothing << false << "1" << true << "1000"
+                                      << QStringList{range} << kNothing;
+        QTest::newRow("no number") << kNothing << false << "1" << true << "x"
+                                   << QStringList{QString::fromUtf8(kNotAnInteger)} << kNothing;
+        QTest::newRow("hand-stored 5000 must be mended") << 5000 << true << "5000" << true << leave
+                                                         << QStringList{range} << kNothing;
+        QTest::newRow("cleared, its count not looked at") << 5 << true << "5" << false << "x"
+                                                          << QStringList() << 0;
+    }
+    void RecoveryBoxAndCount() {
+        QFETCH(int, stored);
+        QFETCH(bool, checkedAtStart);
+        QFETCH(QString, countAtStart);
+        QFETCH(bool, check);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, storedAfter);
+        if (stored != kNothing) {
+            Store().WriteKey(kCutKey, {{"Recovery", RegValue::Number(stored)}});
+        }
+        SheetUnderTest t;
+        QAbstractButton* box = t.SplitButton(kRecoveryCheckId);
+        QLineEdit* count = t.SplitEdit(kRecoveryCountEditId);
+        QCOMPARE(box->text(), QStringLiteral("回復用ﾌｧｲﾙの作成"));
+        QCOMPARE(box->isChecked(), checkedAtStart);
+        QCOMPARE(count->text(), countAtStart);
+        box->setChecked(check);
+        if (!typed.isNull()) {
+            count->setText(typed);
+        }
+        t.Ok();
+        QCOMPARE(t.Boxes(), boxes);
+        QCOMPARE(t.sheet.isVisible(), storedAfter == kNothing);
+        const std::optional<OptionKey> cut = Store().ReadKey(kCutKey);
+        const std::optional<std::int32_t> after = cut ? cut->ReadNumber("Recovery") : std::nullopt;
+        QCOMPARE(after, storedAfter == kNothing ? (stored == kNothing ? std::nullopt
+                                                                      : std::optional(stored))
+                                                : std::optional(storedAfter));
     }
 
     // Flags stored by hand with other values show as the jobs read them: BatFile, ZltFile,

@@ -131,7 +131,7 @@ class SettingsSheetTest : public QObject {
             names.push_back(Q(name));
         }
         QCOMPARE(names, (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero",
-                                     "Message", "CutPath", "SumFile", "ShFile"}));
+                                     "Message", "CutPath", "SumFile", "ShFile", "Recovery"}));
         for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
         }

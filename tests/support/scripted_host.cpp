@@ -42,6 +42,13 @@ class RecordingView : public ProgressView {
     void SetBarPos(std::int32_t position) override {
         m_host.progressLog.push_back("pos " + std::to_string(position));
     }
+    void SetBarPosWithin(std::int32_t position, std::int32_t thousandths) override {
+        m_host.progressLog.push_back("pos " + std::to_string(position) + "+" +
+                                     std::to_string(thousandths));
+    }
+    void CancelAnswered(bool stopped) override {
+        m_host.progressLog.push_back(stopped ? "cancel stopped" : "cancel went on");
+    }
     std::string PercentText() const override { return m_percent; }
     void SetPercentText(const std::string& text) override {
         m_percent = text;

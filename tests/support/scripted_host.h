@@ -50,7 +50,8 @@ class ScriptedHost : public UiHost {
     std::deque<Answer> queue;
     std::vector<Box> boxes;
     std::vector<std::string> progressLog;  // "create <caption>", "status <text>", "range a b",
-                                           // "pos p", "percent t", "destroy"
+                                           // "pos p", "pos p+thousandths", "percent t",
+                                           // "cancel stopped", "cancel went on", "destroy"
     std::vector<std::string> statusTexts;
     std::vector<int> cancelPieces;
     int drains = 0;

@@ -50,7 +50,7 @@ fail() {
 
 # Line | every candidate, in sorted order, joined by blanks.
 cases=(
-    "zelto-cli |--help --version restore settings split verify"
+    "zelto-cli |--help --version repair restore settings split verify"
     "zelto-cli s|settings split"
     "zelto-cli split --no-|--no-bat --no-confirm --no-sh --no-sha256 --no-zero-pad --no-zlt"
     "zelto-cli split --s|--sh --sha256 --size"
@@ -68,6 +68,9 @@ cases=(
     "zelto-cli restore -b |"
     "zelto-cli verify |B.ZLT a.zlt pieces sub dir"
     "zelto-cli verify -d |pieces sub dir"
+    "zelto-cli repair |B.ZLT a.zlt pieces sub dir"
+    "zelto-cli split --recovery |"
+    "zelto-cli settings set Cut.R|Cut.Recovery="
     "zelto-cli verify --|--dest --help --version"
     "zelto-cli settings |--help set show"
     "zelto-cli settings show |"

@@ -308,5 +308,80 @@ TEST(JobProgressDlgTest, KeepAliveLeavesTheCancelRequestForThePoll) {
     EXPECT_EQ(host.keepAlives, 2);
 }
 
+// Within a step the bar and the label move by the bytes of the piece, and agree; the next
+// step starts from where the bar stands.
+TEST(JobProgressDlgTest, KeepAliveShowsThePartOfTheStepThatIsDone) {
+    struct Case {
+        const char* what;
+        std::int32_t upper;
+        int steps;  // StepIt calls first
+        std::int64_t done, size;
+        Log shown;  // what the keep-alive wrote
+    };
+    constexpr std::int64_t kHuge = std::int64_t{1} << 40;
+    const Case cases[] = {
+        {"half of the second of four", 4, 1, 50, 100, {"pos 1+500", "percent 37%"}},
+        {"all of it", 4, 1, 100, 100, {"pos 1+1000", "percent 50%"}},
+        {"more than the piece", 4, 1, 150, 100, {"pos 1+1000", "percent 50%"}},
+        {"a sliver: the label stays", 4, 1, 1, 100, {"pos 1+10"}},
+        {"nothing done yet", 4, 1, 0, 100, {}},
+        {"no size known", 4, 1, 50, 0, {}},
+        {"past the last step", 2, 2, 50, 100, {"pos 2+0"}},
+        {"a piece of a terabyte", 3, 0, kHuge - 1, kHuge, {"pos 0+999", "percent 33%"}},
+        {"two billion pieces", 2147483647, 1, 1, 2, {"pos 1+500"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost host;
+        CJobProgressDlg dlg(host);
+        dlg.Create();
+        dlg.SetRange(0, c.upper);
+        dlg.SetStep(1);
+        for (int step = 0; step < c.steps; ++step) {
+            dlg.StepIt();
+        }
+        const std::size_t before = host.progressLog.size();
+        dlg.KeepAlive(c.done, c.size);
+        EXPECT_EQ(Log(host.progressLog.begin() + before, host.progressLog.end()), c.shown)
+            << c.what;
+        EXPECT_EQ(host.keepAlives, 1) << c.what;
+    }
+}
+
+// The view hears what became of a Cancel the job polled: ended on (the window then goes),
+// or gone on from. A poll that finds no Cancel tells nothing.
+TEST(JobProgressDlgTest, TheViewHearsWhetherAPolledCancelStoppedTheJob) {
+    auto cancelNews = [](const ScriptedHost& host) {
+        Log news;
+        for (const std::string& entry : host.progressLog) {
+            if (entry.starts_with("cancel ") || entry == "destroy") {
+                news.push_back(entry);
+            }
+        }
+        return news;
+    };
+    ScriptedHost host;
+    {
+        CJobProgressDlg dlg(host);
+        dlg.Create();
+        dlg.SetRange(0, 3);
+        dlg.OnCancel();
+        EXPECT_TRUE(dlg.PollCancel());
+        dlg.StepIt();  // the user said go on
+        EXPECT_FALSE(dlg.PollCancel());
+        dlg.StepIt();
+        dlg.OnCancel();
+        EXPECT_TRUE(dlg.PollCancel());
+    }  // the job ends on it
+    EXPECT_EQ(cancelNews(host), (Log{"cancel went on", "cancel stopped", "destroy"}));
+
+    ScriptedHost unasked;
+    {
+        CJobProgressDlg dlg(unasked);
+        dlg.Create();
+        dlg.OnCancel();  // never polled: the job ended on its own
+    }
+    EXPECT_EQ(cancelNews(unasked), Log{"destroy"});
+}
+
 }  // namespace
 }  // namespace zelto

@@ -202,7 +202,7 @@ TEST_F(PageModelTest, SplitPageWritesTheWholeKeyInOrder) {
         {"BatFile", RegValue::Number(0)},         {"ZltFile", RegValue::Number(0)},
         {"ExtZero", RegValue::Number(0)},         {"Message", RegValue::Number(0)},
         {"CutPath", RegValue::Text("/tmp/out/")}, {"SumFile", RegValue::Number(1)},
-        {"ShFile", RegValue::Number(1)},
+        {"ShFile", RegValue::Number(1)},        {"Recovery", RegValue::Number(0)},
     };
     EXPECT_EQ(store.ReadKey(kCutKey)->Values(), expected);
     EXPECT_FALSE(store.ReadKey(kPasteKey));

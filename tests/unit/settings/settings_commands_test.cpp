@@ -37,6 +37,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.SumFile=1 (default)",
                                     "Cut.ShFile=1 (default)",
                                     "Cut.CutParts=0 (default)",
+                                    "Cut.Recovery=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=0 (default)",
                                 }));
@@ -56,6 +57,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.SumFile=1 (default)",
                                     "Cut.ShFile=1 (default)",
                                     "Cut.CutParts=0 (default)",
+                                    "Cut.Recovery=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=1 (stored)",
                                 }));

@@ -1,5 +1,7 @@
 // The ways a split ends: confirmations, Cancel, refusals, failures and file errors, with the
 // boxes of each in order.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -331,6 +333,23 @@ TEST_F(SplitFlowTest, AFolderAsInputCannotBeOpenedAndLeavesNoPiece) {
     EXPECT_EQ(ReadFileBytes(out / "FOLDER.0"), "kept");
     EXPECT_EQ(testing::ListDir(out.Path()), Names{"FOLDER.0"});
     ExpectCleanedUp();
+}
+
+// A FIFO or a device shows a size of 0 but is no empty file: it gets the boxes a folder gets,
+// without being opened (a FIFO with no writer would hold the job).
+TEST_F(SplitFlowTest, AFifoOrADeviceAsInputIsNoEmptyFile) {
+    const std::string fifo = dir / "PIPE";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToZero = dir / "ZERO.LNK";
+    std::filesystem::create_symlink("/dev/zero", linkToZero);
+    for (const std::string& input : {fifo, std::string("/dev/zero"), linkToZero}) {
+        host = testing::ScriptedHost();
+        testing::TempDir out;
+        EXPECT_EQ(CSplitJob(host, input, out.Path(), 1000, 0, 1, 0).Split(), 1) << input;
+        EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, input})) << input;
+        EXPECT_EQ(testing::ListDir(out.Path()), Names{}) << input;
+        EXPECT_EQ(host.progressLog, Names{}) << input;
+    }
 }
 
 TEST_F(SplitFlowTest, WithoutConfirmationASuccessfulRunShowsNoBox) {

@@ -1,0 +1,76 @@
+#include "app/split_recovery.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/copy_buffer.h"
+#include "platform/file.h"
+#include "platform/numbers.h"
+#include "platform/sha256.h"
+#include "recovery/par2_packets.h"
+#include "recovery/recovery_error.h"
+#include "recovery/recovery_messages.h"
+#include "recovery/recovery_writer.h"
+#include "recovery/worker_pool.h"
+#include "text/catalogue.h"
+
+namespace zelto {
+
+namespace {
+
+Sha256Digest HashFile(const std::string& path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        throw CFileException(path, CFileException::Operation::Read, errno);
+    }
+    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
+    Sha256 hash;
+    while (std::size_t got = file.Read(buffer.get(), kCopyBufferSize)) {
+        hash.Update(buffer.get(), got);
+    }
+    return hash.Final();
+}
+
+}  // namespace
+
+int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested) {
+    const std::int64_t pieces = job.PieceCount();
+    if (requested <= 0 || pieces <= 0) {
+        return 0;
+    }
+    if (pieces > static_cast<std::int64_t>(recovery::kMaxInputSlices)) {
+        ShowMessage(host, Tr(recovery::recovery_text::kTooManyPieces));
+        return 1;
+    }
+    std::int64_t count = requested;
+    if (count > pieces) {
+        count = pieces;
+        ShowMessage(
+            host, Format(Tr("回復用ファイルの数を断片の数 (%1 個) にしました。"), {Itoa(pieces)}));
+    }
+    const CFileRecord& target = job.Target();
+    recovery::RecoveryWriteRequest request;
+    request.folder = target.GetDrive() + target.GetDir();
+    request.baseName = target.GetName();
+    request.pieceNames = job.PieceFileNames();
+    request.count = static_cast<std::uint32_t>(count);
+    request.creator = std::string("Created by Zelto ") + ZELTO_VERSION;
+    std::vector<std::string> names;
+    try {
+        names = recovery::WriteRecoveryFiles(request);
+    } catch (const recovery::RecoveryError& error) {
+        ShowMessage(host, error.what());
+        return 1;
+    }
+    // The checksum file names them too, so sha256sum -c checks the whole set.
+    std::vector<Sha256Digest> digests(names.size());
+    recovery::WorkerPool pool;
+    pool.Run(names.size(),
+             [&](std::size_t i) { digests[i] = HashFile(request.folder + names[i]); });
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        job.AddSumFileLine(names[i], digests[i]);
+    }
+    return 0;
+}
+
+}  // namespace zelto

@@ -1,0 +1,39 @@
+// MD5 through OpenSSL's libcrypto: PAR2 names files and checks slices with it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+struct evp_md_ctx_st;
+
+namespace zelto::recovery {
+
+using Md5Digest = std::array<std::uint8_t, 16>;
+
+class Md5 {
+  public:
+    Md5();
+    ~Md5();
+    Md5(const Md5&) = delete;
+    Md5& operator=(const Md5&) = delete;
+    Md5(Md5&& other) noexcept : m_context(other.m_context) { other.m_context = nullptr; }
+
+    void Update(const void* bytes, std::size_t count);
+    // The digest of everything added so far; the hash can go on being updated.
+    Md5Digest Peek() const;
+    // The digest of everything added so far followed by `zeros` zero bytes (a slice padded to
+    // its full size); the hash goes on without them.
+    Md5Digest PeekPadded(std::uint64_t zeros) const;
+
+  private:
+    evp_md_ctx_st* m_context;
+};
+
+Md5Digest Md5Of(const void* bytes, std::size_t count);
+
+// CRC-32 (zlib's, as PAR2 uses) of `count` bytes continuing `crc`, and of `zeros` zero bytes.
+std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count);
+std::uint32_t Crc32Zeros(std::uint32_t crc, std::uint64_t zeros);
+
+}  // namespace zelto::recovery

@@ -1,0 +1,251 @@
+#include "recovery/recovery_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <numeric>
+
+#include "platform/copy_buffer.h"
+#include "platform/file.h"
+#include "recovery/md5.h"
+#include "recovery/par2_packets.h"
+#include "recovery/piece_io.h"
+#include "recovery/recovery_error.h"
+#include "recovery/recovery_messages.h"
+#include "recovery/rs_code.h"
+#include "recovery/slice_accumulator.h"
+#include "recovery/worker_pool.h"
+#include "text/catalogue.h"
+
+namespace zelto::recovery {
+
+namespace {
+
+constexpr std::size_t kFirstPart = 16384;  // the part of a file its id is taken from
+
+void OpenPiece(CFile& file, const std::string& path) {
+    if (!file.Open(path, CFile::modeRead)) {
+        throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" + path);
+    }
+}
+
+// What the pieces' hashes need while their bytes go by, column after column.
+struct PieceHashes {
+    Md5 whole;
+    std::uint32_t crc = 0;
+};
+
+}  // namespace
+
+std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request) {
+    const std::size_t pieces = request.pieceNames.size();
+    if (pieces > kMaxInputSlices) {
+        throw RecoveryError(Tr(recovery_text::kTooManyPieces));
+    }
+    const std::uint32_t count = request.count;
+    if (count == 0) {
+        return {};
+    }
+    auto pathOf = [&](std::size_t i) { return request.folder + request.pieceNames[i]; };
+
+    // Each piece's length and id first: the ids fix the order of the slices in the code.
+    RecoverySetDescription set;
+    set.files.resize(pieces);
+    {
+        std::vector<char> first(kFirstPart);
+        for (std::size_t i = 0; i < pieces; ++i) {
+            CFile file;
+            OpenPiece(file, pathOf(i));
+            InputFileEntry& entry = set.files[i];
+            entry.name = request.pieceNames[i];
+            entry.length = OpenFileSize(file);
+            const std::size_t got = ReadAt(file, first.data(), kFirstPart, 0);
+            if (got != std::min<std::uint64_t>(entry.length, kFirstPart)) {
+                throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) + "\n" +
+                                    pathOf(i));
+            }
+            entry.md5First16k = Md5Of(first.data(), got);
+            entry.id = FileId(entry.md5First16k, entry.length, entry.name);
+        }
+    }
+    std::uint64_t longest = 0;
+    for (const InputFileEntry& entry : set.files) {
+        longest = std::max(longest, entry.length);
+    }
+    set.sliceSize = std::max<std::uint64_t>(4, (longest + 3) / 4 * 4);
+    const std::uint64_t sliceSize = set.sliceSize;
+
+    // Input order: by id. order[s] is the piece of slice s (empty pieces have no slice).
+    std::vector<std::size_t> byId(pieces);
+    std::iota(byId.begin(), byId.end(), 0);
+    std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
+        return FileIdLess(set.files[a].id, set.files[b].id);
+    });
+    std::vector<std::size_t> slicePiece;
+    for (std::size_t i : byId) {
+        if (set.files[i].length != 0) {
+            slicePiece.push_back(i);
+        }
+    }
+    const std::vector<std::uint32_t> constants = InputConstantLogs(slicePiece.size());
+
+    {
+        std::vector<InputFileEntry> sorted;
+        sorted.reserve(pieces);
+        for (std::size_t i : byId) {
+            sorted.push_back(set.files[i]);
+        }
+        const std::string main = MainPacketBody(sliceSize, sorted);
+        set.setId = Md5Of(main.data(), main.size());
+    }
+
+    // Memory: a quarter of the budget for the pieces being read, the rest for the outputs.
+    const std::uint64_t budget = std::max<std::uint64_t>(request.memoryBudget, 1 << 20);
+    const std::size_t column = static_cast<std::size_t>(
+        std::min<std::uint64_t>(sliceSize, std::max<std::uint64_t>(64, budget / 4 / 64 * 64)));
+    const bool oneColumn = column == sliceSize;
+    std::size_t groupSize = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(budget * 3 / 4 / column, 1, std::max<std::uint32_t>(count, 1)));
+    if (!oneColumn) {
+        groupSize = std::min<std::size_t>(groupSize, 64);  // files kept open across the columns
+    }
+    WorkerPool pool;
+    const std::size_t batch =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(budget / 4 / column, 1, pool.Size()));
+    std::vector<CopyBuffer> inputs;
+    for (std::size_t g = 0; g < batch; ++g) {
+        inputs.push_back(MakeCopyBuffer(column));
+    }
+
+    const std::vector<std::string> names = RecoveryFileNames(request.baseName, count);
+    std::vector<std::unique_ptr<PieceHashes>> hashes(pieces);
+    for (auto& h : hashes) {
+        h = std::make_unique<PieceHashes>();
+    }
+    std::string critical;
+    auto criticalPackets = [&]() -> const std::string& {
+        if (critical.empty()) {
+            std::vector<InputFileEntry> sorted;
+            for (std::size_t i : byId) {
+                InputFileEntry entry = set.files[i];
+                const PieceHashes& h = *hashes[i];
+                entry.md5 = h.whole.Peek();
+                if (entry.length != 0) {
+                    const std::uint64_t padding = sliceSize - entry.length;
+                    entry.slices.push_back(
+                        SliceChecksum{h.whole.PeekPadded(padding), Crc32Zeros(h.crc, padding)});
+                }
+                sorted.push_back(std::move(entry));
+            }
+            RecoverySetDescription described{set.setId, sliceSize, std::move(sorted)};
+            critical = CriticalPackets(described, request.creator);
+        }
+        return critical;
+    };
+
+    constexpr std::size_t kRecoveryHead = kPacketHeaderSize + 4;  // header and exponent
+    for (std::uint32_t first = 0; first < count; first += static_cast<std::uint32_t>(groupSize)) {
+        const std::size_t outputs = std::min<std::size_t>(groupSize, count - first);
+        SliceAccumulator accumulator(pool, outputs, column);
+        std::vector<Md5> packetHashes(outputs);
+        for (std::size_t k = 0; k < outputs; ++k) {
+            packetHashes[k].Update(set.setId.data(), 16);
+            packetHashes[k].Update(kRecoverySlicePacket.data(), 16);
+            std::string exponent;
+            PutLe32(exponent, first + static_cast<std::uint32_t>(k));
+            packetHashes[k].Update(exponent.data(), 4);
+        }
+        std::vector<CFile> volumes(oneColumn ? 0 : outputs);
+        for (std::size_t k = 0; k < volumes.size(); ++k) {
+            const std::string path = request.folder + names[1 + first + k];
+            if (!volumes[k].Open(path, CFile::modeCreate)) {
+                throw CFileException(path, CFileException::Operation::Write, errno);
+            }
+        }
+        const bool hashing = first == 0;
+        for (std::uint64_t offset = 0; offset < sliceSize; offset += column) {
+            const std::size_t length =
+                static_cast<std::size_t>(std::min<std::uint64_t>(column, sliceSize - offset));
+            accumulator.Clear();
+            for (std::size_t s0 = 0; s0 < slicePiece.size(); s0 += batch) {
+                const std::size_t taken = std::min(batch, slicePiece.size() - s0);
+                pool.Run(taken, [&](std::size_t g) {
+                    const std::size_t piece = slicePiece[s0 + g];
+                    const InputFileEntry& entry = set.files[piece];
+                    char* buffer = inputs[g].get();
+                    const std::size_t expected = static_cast<std::size_t>(std::min<std::uint64_t>(
+                        length, entry.length > offset ? entry.length - offset : 0));
+                    std::size_t got = 0;
+                    if (expected != 0) {
+                        CFile file;
+                        OpenPiece(file, pathOf(piece));
+                        got = ReadAt(file, buffer, expected, offset);
+                        if (got != expected ||
+                            (offset + got == entry.length && OpenFileSize(file) != entry.length)) {
+                            throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) +
+                                                "\n" + pathOf(piece));
+                        }
+                    }
+                    std::memset(buffer + got, 0, length - got);
+                    if (hashing && got != 0) {
+                        hashes[piece]->whole.Update(buffer, got);
+                        hashes[piece]->crc = Crc32(hashes[piece]->crc, buffer, got);
+                    }
+                });
+                std::vector<const std::uint8_t*> sources(taken);
+                std::vector<Gf16> factors(taken * outputs);
+                for (std::size_t g = 0; g < taken; ++g) {
+                    sources[g] = reinterpret_cast<const std::uint8_t*>(inputs[g].get());
+                    for (std::size_t k = 0; k < outputs; ++k) {
+                        factors[g * outputs + k] =
+                            CodeFactor(constants[s0 + g], first + static_cast<std::uint32_t>(k));
+                    }
+                }
+                accumulator.Add(sources, factors, length);
+                if (request.keepAlive) {
+                    request.keepAlive();
+                }
+            }
+            pool.Run(outputs,
+                     [&](std::size_t k) { packetHashes[k].Update(accumulator.Output(k), length); });
+            for (std::size_t k = 0; k < volumes.size(); ++k) {
+                WriteAt(volumes[k], accumulator.Output(k), length, kRecoveryHead + offset);
+            }
+        }
+        // Empty pieces were never read.
+        const std::string& criticalBytes = criticalPackets();
+        for (std::size_t k = 0; k < outputs; ++k) {
+            std::string head = PacketHeader(kRecoveryHead + sliceSize, packetHashes[k].Peek(),
+                                            set.setId, kRecoverySlicePacket);
+            PutLe32(head, first + static_cast<std::uint32_t>(k));
+            if (oneColumn) {
+                const std::string path = request.folder + names[1 + first + k];
+                CFile volume;
+                if (!volume.Open(path, CFile::modeCreate)) {
+                    throw CFileException(path, CFileException::Operation::Write, errno);
+                }
+                volume.Write(head.data(), head.size());
+                volume.Write(accumulator.Output(k), static_cast<std::size_t>(sliceSize));
+                volume.Write(criticalBytes.data(), criticalBytes.size());
+                volume.Close();
+            } else {
+                WriteAt(volumes[k], head.data(), head.size(), 0);
+                WriteAt(volumes[k], criticalBytes.data(), criticalBytes.size(),
+                        kRecoveryHead + sliceSize);
+                volumes[k].Close();
+            }
+        }
+    }
+
+    const std::string index = request.folder + names[0];
+    CFile file;
+    if (!file.Open(index, CFile::modeCreate)) {
+        throw CFileException(index, CFileException::Operation::Write, errno);
+    }
+    const std::string& criticalBytes = criticalPackets();
+    file.Write(criticalBytes.data(), criticalBytes.size());
+    file.Close();
+    return names;
+}
+
+}  // namespace zelto::recovery

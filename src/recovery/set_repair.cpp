@@ -1,0 +1,355 @@
+#include "recovery/set_repair.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/control_bytes.h"
+#include "platform/copy_buffer.h"
+#include "platform/file.h"
+#include "platform/replacing_file.h"
+#include "recovery/md5.h"
+#include "recovery/piece_io.h"
+#include "recovery/recovery_messages.h"
+#include "recovery/rs_code.h"
+#include "recovery/slice_accumulator.h"
+#include "recovery/worker_pool.h"
+#include "text/catalogue.h"
+
+namespace zelto::recovery {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 1 << 20;
+
+// Checks one input file slice by slice.
+InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const std::string& path) {
+    InputScan scan;
+    scan.name = entry.name;
+    scan.goodSlices.assign(entry.slices.size(), false);
+    scan.badSlices = entry.slices.size();
+    struct stat status;
+    if (!IsPlainFileName(entry.name)) {
+        scan.state = InputState::NotRegular;
+        return scan;
+    }
+    if (::lstat(path.c_str(), &status) != 0) {
+        scan.state = InputState::Missing;
+        return scan;
+    }
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        scan.state = errno == ENOENT ? InputState::Missing : InputState::NotRegular;
+        return scan;
+    }
+    const std::uint64_t size = OpenFileSize(file);
+    std::vector<char> chunk(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, sliceSize)));
+    Md5 whole;
+    bool wholeRead = true;
+    for (std::size_t j = 0; j < entry.slices.size(); ++j) {
+        // The slice's bytes in the file as described; the checksums pad the last with zeros.
+        const std::uint64_t start = j * sliceSize;
+        const std::uint64_t meant = std::min<std::uint64_t>(sliceSize, entry.length - start);
+        Md5 md5;
+        std::uint32_t crc = 0;
+        bool complete = true;
+        for (std::uint64_t done = 0; done < meant;) {
+            const std::size_t step =
+                static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), meant - done));
+            const std::size_t read = ReadAt(file, chunk.data(), step, start + done);
+            md5.Update(chunk.data(), read);
+            crc = Crc32(crc, chunk.data(), read);
+            if (wholeRead) {
+                whole.Update(chunk.data(), read);
+            }
+            done += read;
+            if (read < step) {
+                complete = false;
+                break;
+            }
+        }
+        wholeRead = wholeRead && complete;
+        if (!complete) {
+            break;  // the file ends here: the slices from here on are all missing
+        }
+        const SliceChecksum seen{md5.PeekPadded(sliceSize - meant),
+                                 Crc32Zeros(crc, sliceSize - meant)};
+        if (seen == entry.slices[j]) {
+            scan.goodSlices[j] = true;
+            --scan.badSlices;
+        }
+    }
+    const bool whole_ =
+        size == entry.length && wholeRead && whole.Peek() == entry.md5 && scan.badSlices == 0;
+    scan.state = whole_ ? InputState::Whole : InputState::Damaged;
+    return scan;
+}
+
+}  // namespace
+
+bool IsPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           !HasControlByte(name);
+}
+
+bool RepairScan::Whole() const {
+    return std::all_of(files.begin(), files.end(),
+                       [](const InputScan& f) { return f.state == InputState::Whole; });
+}
+
+bool RepairScan::Repairable() const {
+    return !Blocked() && missingSlices <= usableRecovery;
+}
+
+std::uint64_t RepairScan::Shortfall() const {
+    return missingSlices > usableRecovery ? missingSlices - usableRecovery : 0;
+}
+
+bool RepairScan::Blocked() const {
+    return std::any_of(files.begin(), files.end(),
+                       [](const InputScan& f) { return f.state == InputState::NotRegular; });
+}
+
+RepairScan ScanInputs(const RecoverySet& set, const std::string& folder) {
+    RepairScan scan;
+    const auto& files = set.description.files;
+    scan.files.resize(files.size());
+    WorkerPool pool;
+    pool.Run(files.size(), [&](std::size_t i) {
+        scan.files[i] = ScanOne(files[i], set.description.sliceSize, folder + files[i].name);
+    });
+    for (const InputScan& file : scan.files) {
+        scan.missingSlices += file.badSlices;
+    }
+    scan.usableRecovery = set.recovery.size();
+    return scan;
+}
+
+RepairOutcome RepairInputs(
+    const RecoverySet& set, const RepairScan& scan, const std::string& folder,
+    const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
+    std::uint64_t memoryBudget) {
+    RepairOutcome outcome;
+    if (scan.Whole()) {
+        outcome.repaired = true;
+        return outcome;
+    }
+    if (!scan.Repairable()) {
+        outcome.message = Tr(recovery_text::kSingular);
+        return outcome;
+    }
+    const auto& files = set.description.files;
+    const std::uint64_t sliceSize = set.description.sliceSize;
+
+    // Every input slice's place in the code; which are missing, which are good.
+    struct Slice {
+        std::size_t file;
+        std::uint64_t index;  // within its file
+    };
+    std::vector<Slice> missing, present;
+    std::vector<std::uint32_t> missingLogs, presentLogs;
+    const std::vector<std::uint32_t> logs =
+        InputConstantLogs(static_cast<std::size_t>(set.inputSlices));
+    std::size_t global = 0;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (std::uint64_t j = 0; j < files[f].slices.size(); ++j, ++global) {
+            if (scan.files[f].goodSlices[j]) {
+                present.push_back({f, j});
+                presentLogs.push_back(logs[global]);
+            } else {
+                missing.push_back({f, j});
+                missingLogs.push_back(logs[global]);
+            }
+        }
+    }
+    const std::size_t m = missing.size();
+    std::vector<std::uint32_t> exponents;
+    std::vector<const RecoverySliceSource*> sources;
+    for (const auto& [exponent, source] : set.recovery) {
+        if (exponents.size() == m) {
+            break;
+        }
+        exponents.push_back(exponent);
+        sources.push_back(&source);
+    }
+    // rebuilt = A⁻¹ (recovery − Σ present), A[k][j] = const(missing j)^exponent k.
+    std::vector<Gf16> inverse(m * m);
+    for (std::size_t k = 0; k < m; ++k) {
+        for (std::size_t j = 0; j < m; ++j) {
+            inverse[k * m + j] = CodeFactor(missingLogs[j], exponents[k]);
+        }
+    }
+    if (!InvertMatrix(inverse, m)) {
+        outcome.message = Tr(recovery_text::kSingular);
+        return outcome;
+    }
+
+    // The files to rebuild, each with its good slices copied in first.
+    std::vector<std::unique_ptr<CReplacingFile>> rebuilt(files.size());
+    CopyBuffer copy = MakeCopyBuffer(kReadChunk);
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        if (scan.files[f].state == InputState::Whole) {
+            continue;
+        }
+        const std::string path = folder + files[f].name;
+        rebuilt[f] = std::make_unique<CReplacingFile>();
+        if (!rebuilt[f]->Create(folder, path)) {
+            throw CFileException(path, CFileException::Operation::Write, errno);
+        }
+        CFile& out = rebuilt[f]->File();
+        if (::ftruncate(out.Descriptor(), static_cast<off_t>(files[f].length)) != 0) {
+            throw CFileException(rebuilt[f]->TemporaryPath(), CFileException::Operation::Write,
+                                 errno);
+        }
+        CFile in;
+        const bool haveOld =
+            std::any_of(scan.files[f].goodSlices.begin(), scan.files[f].goodSlices.end(),
+                        [](bool good) { return good; }) &&
+            in.Open(path, CFile::modeRead);
+        for (std::uint64_t j = 0; haveOld && j < files[f].slices.size(); ++j) {
+            if (!scan.files[f].goodSlices[j]) {
+                continue;
+            }
+            const std::uint64_t start = j * sliceSize;
+            const std::uint64_t end = std::min(files[f].length, start + sliceSize);
+            for (std::uint64_t at = start; at < end;) {
+                const std::size_t step =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, end - at));
+                if (ReadAt(in, copy.get(), step, at) != step) {
+                    throw CFileException(path, CFileException::Operation::Read, EIO);
+                }
+                WriteAt(out, copy.get(), step, at);
+                at += step;
+            }
+        }
+    }
+
+    // The missing slices, column by column, from every good slice and the recovery slices.
+    WorkerPool pool;
+    const std::uint64_t budget = std::max<std::uint64_t>(memoryBudget, 1 << 20);
+    const std::size_t column = static_cast<std::size_t>(std::min<std::uint64_t>(
+        sliceSize,
+        std::max<std::uint64_t>(64, budget * 3 / 4 / std::max<std::size_t>(m, 1) / 64 * 64)));
+    const std::size_t batch =
+        static_cast<std::size_t>(std::clamp<std::uint64_t>(budget / 4 / column, 1, pool.Size()));
+    std::vector<CopyBuffer> inputs;
+    for (std::size_t g = 0; g < batch; ++g) {
+        inputs.push_back(MakeCopyBuffer(column));
+    }
+    SliceAccumulator accumulator(pool, m, column);
+    const std::size_t inputCount = present.size() + m;
+    for (std::uint64_t offset = 0; offset < sliceSize; offset += column) {
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(column, sliceSize - offset));
+        accumulator.Clear();
+        for (std::size_t s0 = 0; s0 < inputCount; s0 += batch) {
+            const std::size_t taken = std::min(batch, inputCount - s0);
+            std::vector<Gf16> factors(taken * m);
+            pool.Run(taken, [&](std::size_t g) {
+                const std::size_t s = s0 + g;
+                char* buffer = inputs[g].get();
+                std::size_t got = 0;
+                if (s < present.size()) {
+                    const Slice& slice = present[s];
+                    const InputFileEntry& entry = files[slice.file];
+                    const std::uint64_t start = slice.index * sliceSize + offset;
+                    const std::size_t wanted = static_cast<std::size_t>(
+                        start < entry.length ? std::min<std::uint64_t>(length, entry.length - start)
+                                             : 0);
+                    if (wanted != 0) {
+                        CFile file;
+                        if (!file.Open(folder + entry.name, CFile::modeRead)) {
+                            throw CFileException(folder + entry.name,
+                                                 CFileException::Operation::Read, errno);
+                        }
+                        got = ReadAt(file, buffer, wanted, start);
+                        if (got != wanted) {
+                            throw CFileException(folder + entry.name,
+                                                 CFileException::Operation::Read, EIO);
+                        }
+                    }
+                    // Its share of every rebuilt slice: −Σk inverse[j][k] const^exponent k.
+                    for (std::size_t j = 0; j < m; ++j) {
+                        Gf16 factor = 0;
+                        for (std::size_t k = 0; k < m; ++k) {
+                            factor ^= Gf16Multiply(inverse[j * m + k],
+                                                   CodeFactor(presentLogs[s], exponents[k]));
+                        }
+                        factors[g * m + j] = factor;
+                    }
+                } else {
+                    const std::size_t k = s - present.size();
+                    CFile file;
+                    if (!file.Open(sources[k]->path, CFile::modeRead)) {
+                        throw CFileException(sources[k]->path, CFileException::Operation::Read,
+                                             errno);
+                    }
+                    got = ReadAt(file, buffer, length, sources[k]->dataOffset + offset);
+                    if (got != length) {
+                        throw CFileException(sources[k]->path, CFileException::Operation::Read,
+                                             EIO);
+                    }
+                    for (std::size_t j = 0; j < m; ++j) {
+                        factors[g * m + j] = inverse[j * m + k];
+                    }
+                }
+                std::memset(buffer + got, 0, length - got);
+            });
+            std::vector<const std::uint8_t*> pointers(taken);
+            for (std::size_t g = 0; g < taken; ++g) {
+                pointers[g] = reinterpret_cast<const std::uint8_t*>(inputs[g].get());
+            }
+            accumulator.Add(pointers, factors, length);
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            const InputFileEntry& entry = files[missing[j].file];
+            const std::uint64_t start = missing[j].index * sliceSize + offset;
+            if (start < entry.length) {
+                const std::size_t put =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(length, entry.length - start));
+                WriteAt(rebuilt[missing[j].file]->File(), accumulator.Output(j), put, start);
+            }
+        }
+    }
+
+    // Each rebuilt file must be what the set describes, and what the caller knows of it.
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        if (!rebuilt[f]) {
+            continue;
+        }
+        CFile out;
+        if (!out.Open(rebuilt[f]->TemporaryPath(), CFile::modeRead)) {
+            throw CFileException(rebuilt[f]->TemporaryPath(), CFileException::Operation::Read,
+                                 errno);
+        }
+        Md5 md5;
+        std::uint64_t at = 0;
+        while (std::size_t got = ReadAt(out, copy.get(), kReadChunk, at)) {
+            md5.Update(copy.get(), got);
+            at += got;
+        }
+        if (at != files[f].length || md5.Peek() != files[f].md5 ||
+            !check(files[f].name, rebuilt[f]->TemporaryPath())) {
+            outcome.message =
+                std::string(Tr(recovery_text::kRebuiltMismatch)) + "\n" + folder + files[f].name;
+            return outcome;  // the temporary files go with `rebuilt`
+        }
+    }
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        if (rebuilt[f]) {
+            if (!rebuilt[f]->Commit()) {
+                throw CFileException(folder + files[f].name, CFileException::Operation::Write,
+                                     errno);
+            }
+            outcome.rebuilt.push_back(files[f].name);
+        }
+    }
+    outcome.repaired = true;
+    return outcome;
+}
+
+}  // namespace zelto::recovery

@@ -1,0 +1,65 @@
+// Checking the input files of a recovery set slice by slice, and rebuilding the missing and
+// damaged ones from the good slices and the recovery slices. Every rebuilt file is made under a
+// temporary name beside its final one, checked against the set's MD5 and the caller's own check,
+// and only when all of them check out are they renamed into place: good files are never
+// written, and nothing changes on a failure.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "recovery/par2_reader.h"
+
+namespace zelto::recovery {
+
+enum class InputState {
+    Whole,       // every byte as the set describes it
+    Damaged,     // there, but some slice or its length is not
+    Missing,     // no file of that name
+    NotRegular,  // something of that name that is no regular file: never replaced
+};
+
+struct InputScan {
+    std::string name;
+    InputState state = InputState::Missing;
+    std::vector<bool> goodSlices;
+    std::uint64_t badSlices = 0;
+};
+
+struct RepairScan {
+    std::vector<InputScan> files;  // in the set's order
+    std::uint64_t missingSlices = 0;
+    std::uint64_t usableRecovery = 0;
+
+    bool Whole() const;
+    bool Repairable() const;
+    // How many more recovery slices a repair would need (0 when it can be made).
+    std::uint64_t Shortfall() const;
+    // A file the repair cannot rebuild in place (not a plain name, or no regular file).
+    bool Blocked() const;
+};
+
+// Whether `name` is one plain file name a repair may create in the set's folder.
+bool IsPlainFileName(const std::string& name);
+
+// Reads every input file of `set` in `folder` (ending in '/').
+RepairScan ScanInputs(const RecoverySet& set, const std::string& folder);
+
+struct RepairOutcome {
+    bool repaired = false;
+    std::string message;               // why not, when not
+    std::vector<std::string> rebuilt;  // names put in place
+};
+
+// Rebuilds what `scan` found missing or damaged. `check(name, temporaryPath)` is asked about
+// every rebuilt file before anything is renamed (the checksum file's word on it); false from it
+// stops the repair with nothing changed. Throws CFileException for read and write errors, with
+// every temporary file removed.
+RepairOutcome RepairInputs(
+    const RecoverySet& set, const RepairScan& scan, const std::string& folder,
+    const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
+    std::uint64_t memoryBudget = 256ull << 20);
+
+}  // namespace zelto::recovery

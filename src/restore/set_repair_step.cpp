@@ -1,0 +1,165 @@
+#include "restore/set_repair_step.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/copy_buffer.h"
+#include "platform/file.h"
+#include "platform/numbers.h"
+#include "platform/sha256.h"
+#include "restore/set_sums.h"
+#include "split/file_record.h"
+#include "split/recovery_file_names.h"
+#include "split/split_job.h"
+#include "split/sum_file.h"
+#include "text/catalogue.h"
+
+namespace zelto {
+
+namespace {
+
+bool EndsWithPar2(const std::string& name) {
+    if (name.size() < 5) {
+        return false;
+    }
+    std::string tail = name.substr(name.size() - 5);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    return tail == ".par2";
+}
+
+std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base) {
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                            ::closedir);
+    if (!dir) {
+        return names;
+    }
+    while (dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        // NAME.par2 itself, or NAME.<anything>.par2.
+        if (name.size() >= base.size() + 5 && EndsWithPar2(name) &&
+            name.compare(0, base.size(), base) == 0 &&
+            (name.size() == base.size() + 5 || name[base.size()] == '.') &&
+            IsRegularFile(folder + name)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back(folder + name);
+    }
+    return paths;
+}
+
+std::optional<Sha256Digest> HashFile(const std::string& path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        return std::nullopt;
+    }
+    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
+    Sha256 hash;
+    while (std::size_t got = file.Read(buffer.get(), kCopyBufferSize)) {
+        hash.Update(buffer.get(), got);
+    }
+    return hash.Final();
+}
+
+std::int64_t BadPieces(const recovery::RepairScan& scan) {
+    return std::count_if(scan.files.begin(), scan.files.end(), [](const recovery::InputScan& file) {
+        return file.state != recovery::InputState::Whole;
+    });
+}
+
+}  // namespace
+
+RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath) {
+    RecoveryLook look;
+    const CFileRecord list(listPath), dest(destPath);
+    look.folder = dest.GetDrive() + dest.GetDir();
+    look.recoveryFiles = FindRecoveryFiles(look.folder, list.GetName());
+    if (look.recoveryFiles.empty()) {
+        return look;
+    }
+    recovery::RecoverySetRead read = recovery::ReadRecoverySet(look.recoveryFiles);
+    if (!read) {
+        look.readError = read.error();
+        return look;
+    }
+    look.set = *read;
+    look.scan = recovery::ScanInputs(*look.set, look.folder);
+    return look;
+}
+
+std::string RecoveryVerdict(const RecoveryLook& look) {
+    if (!look.HaveFiles()) {
+        return Tr("回復用ファイルはありません。");
+    }
+    if (!look.Usable()) {
+        return Format(Tr("回復用ファイルは使えません: %1"), {look.readError});
+    }
+    const recovery::RepairScan& scan = look.scan;
+    const std::int64_t bad = BadPieces(scan);
+    if (bad == 0) {
+        return Tr("回復用ファイルの記述とすべての断片が一致しました。");
+    }
+    const std::string counts = Format(
+        Tr("壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個"),
+        {Itoa(bad), Itoa(static_cast<std::int64_t>(scan.missingSlices)),
+         Itoa(static_cast<std::int64_t>(scan.usableRecovery))});
+    if (scan.Blocked()) {
+        return Format(Tr("回復用ファイルでは修復できません (%1): 通常のファイルでないか、"
+                         "通常のファイル名でない断片があります。"),
+                      {counts});
+    }
+    if (!scan.Repairable()) {
+        return Format(
+            Tr("回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
+            {counts, Itoa(static_cast<std::int64_t>(scan.Shortfall()))});
+    }
+    return Format(Tr("回復用ファイルで修復できます (%1)。"), {counts});
+}
+
+bool RepairWithRecovery(UiHost& host, const std::string& listPath, const RecoveryLook& look,
+                        std::vector<std::string>* rebuilt) {
+    if (!look.CanRepair()) {
+        ShowMessage(host, RecoveryVerdict(look));
+        return false;
+    }
+    SumFileDigests sums;
+    const std::string sumPath = look.folder + CFileRecord(listPath).GetName() + kSumFileExtension;
+    const bool useSums = ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read;
+    const recovery::RepairOutcome outcome = recovery::RepairInputs(
+        *look.set, look.scan, look.folder,
+        [&](const std::string& name, const std::string& temporary) {
+            const std::optional<Sha256Digest>* expected = useSums ? sums.Find(name) : nullptr;
+            return !expected || (*expected && HashFile(temporary) == *expected);
+        });
+    if (!outcome.repaired) {
+        ShowMessage(host, outcome.message);
+        return false;
+    }
+    if (rebuilt != nullptr) {
+        *rebuilt = outcome.rebuilt;
+    }
+    return true;
+}
+
+void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
+                              const std::string& destPath) {
+    const RecoveryLook look = LookForRecovery(listPath, destPath);
+    if (!look.CanRepair()) {
+        return;
+    }
+    if (AskYesNo(host,
+                 Format(Tr("壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
+                           "復元しますか?"),
+                        {Itoa(BadPieces(look.scan))}))) {
+        RepairWithRecovery(host, listPath, look);
+    }
+}
+
+}  // namespace zelto

@@ -1,0 +1,51 @@
+// What the recovery files beside a set can do for it, and the repair itself, for
+// `zelto-cli verify`, `zelto-cli repair` and the restores of both programs. The set is the list's:
+// its recovery files are NAME.par2 and NAME.*.par2 (NAME the list's base name) in the pieces'
+// folder, whoever wrote them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui_host.h"
+#include "recovery/par2_reader.h"
+#include "recovery/set_repair.h"
+
+namespace zelto {
+
+struct RecoveryLook {
+    std::string folder;                      // the pieces' folder, ending in '/'
+    std::vector<std::string> recoveryFiles;  // their paths; empty: the set has none
+    std::string readError;                   // why they cannot be used, when they cannot
+    std::optional<recovery::RecoverySet> set;
+    recovery::RepairScan scan;
+
+    bool HaveFiles() const { return !recoveryFiles.empty(); }
+    bool Usable() const { return set.has_value(); }
+    // Something is missing or damaged, and the recovery files can rebuild it.
+    bool CanRepair() const { return Usable() && !scan.Whole() && scan.Repairable(); }
+};
+
+// The recovery files of `listPath`'s set in the folder of `destPath`, read, and every input file
+// they describe checked. Writes nothing, shows nothing.
+RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath);
+
+// One line on what the look found: how many pieces are bad, how many recovery slices they
+// need and how many are usable, and whether a repair can be made.
+std::string RecoveryVerdict(const RecoveryLook& look);
+
+// Rebuilds what `look` found missing or damaged, each rebuilt piece checked against the set's
+// checksum file (NAME.sha256) when it names the piece, before anything is renamed. true when
+// done (`rebuilt` gets the names put in place); false after the boxes saying why not, with
+// nothing changed.
+bool RepairWithRecovery(UiHost& host, const std::string& listPath, const RecoveryLook& look,
+                        std::vector<std::string>* rebuilt = nullptr);
+
+// The restore's question before it joins a set that the recovery files can repair: on Yes the
+// repair is made (its failure is said, and changes nothing). Nothing is asked for a set that is
+// whole or has no usable recovery files.
+void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
+                              const std::string& destPath);
+
+}  // namespace zelto

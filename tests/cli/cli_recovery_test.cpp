@@ -1,0 +1,157 @@
+// zelto-cli's recovery files from the outside: split --recovery, verify's verdict, repair, the
+// restore's question, and par2 on the same sets.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "cli_fixture.h"
+
+namespace zelto::testing {
+namespace {
+
+class CliRecoveryTest : public CliTest {
+  protected:
+    // DATA.BIN of 5 pieces of 100000 bytes (the last 50000) with `count` recovery files.
+    void SplitWithRecovery(const std::string& count, const std::string& name = "DATA.BIN") {
+        m_input = PatternBytes(450000, 5);
+        WriteFileBytes(Data(name), m_input);
+        const CliResult result =
+            Run({"split", "-q", "-b", "100000", "--recovery", count, Data(name)});
+        ASSERT_EQ(result.status, 0) << result.err;
+        m_name = name;
+    }
+    std::string Stem() const { return m_name.substr(0, m_name.find('.')); }
+    std::string Piece(int n) const { return Data(Stem() + "." + std::to_string(n)); }
+    std::string List() const { return Data(Stem() + ".zlt"); }
+
+    std::string m_input, m_name;
+};
+
+TEST_F(CliRecoveryTest, SplitWritesTheIndexAndOneVolumePerRecoveryPieceAndTheirChecksums) {
+    SplitWithRecovery("2");
+    const std::vector<std::string> files = ListDir(Data());
+    for (const char* name : {"DATA.par2", "DATA.vol0+1.par2", "DATA.vol1+1.par2"}) {
+        EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+    }
+    const std::string sums = ReadFileBytes(Data("DATA.sha256"));
+    EXPECT_NE(sums.find("  DATA.vol1+1.par2\n"), std::string::npos);
+    // The whole file's line stays the last.
+    EXPECT_EQ(sums.substr(sums.rfind("  ")), "  DATA.BIN\n");
+    const std::string check =
+        "cd '" + Data() + "' && sha256sum -c --quiet --ignore-missing DATA.sha256";
+    EXPECT_EQ(std::system(check.c_str()), 0);
+}
+
+TEST_F(CliRecoveryTest, ACountAboveThePiecesIsCutAndSaid) {
+    SplitWithRecovery("9");
+    EXPECT_TRUE(FileExists(Data("DATA.vol4+1.par2")));
+    EXPECT_FALSE(FileExists(Data("DATA.vol5+1.par2")));
+    const CliResult bad = Run({"split", "-q", "--recovery", "1000", Data("DATA.BIN")});
+    EXPECT_EQ(bad.status, 2);
+}
+
+TEST_F(CliRecoveryTest, VerifySaysWhetherTheRecoveryFilesCanRebuildTheSet) {
+    SplitWithRecovery("2");
+    ::unlink(Piece(1).c_str());
+    CliResult result = Run({"verify", List()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(
+        result.out.find(
+            "回復用ファイルで修復できます (壊れているかない断片 1 個、必要な回復用スライス 1 個、"
+            "使える回復用スライス 2 個)。"),
+        std::string::npos)
+        << result.out;
+    ::unlink(Piece(2).c_str());
+    ::unlink(Piece(3).c_str());
+    result = Run({"verify", List()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("あと 1 個の回復用スライスが必要です。"), std::string::npos)
+        << result.out;
+}
+
+TEST_F(CliRecoveryTest, RepairRebuildsLostAndDamagedPiecesAndLeavesGoodOnesAlone) {
+    SplitWithRecovery("2");
+    const std::string good = ReadFileBytes(Piece(0));
+    struct stat before {};
+    ::stat(Piece(0).c_str(), &before);
+    ::unlink(Piece(4).c_str());
+    WriteFileBytes(Piece(2), "damaged");
+    CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("DATA.2: 修復しました"), std::string::npos) << result.out;
+    std::string joined;
+    for (int n = 0; n < 5; ++n) {
+        joined += ReadFileBytes(Piece(n));
+    }
+    EXPECT_EQ(joined, m_input);
+    struct stat after {};
+    ::stat(Piece(0).c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // never rewritten
+    result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("修復の必要はありません"), std::string::npos);
+}
+
+TEST_F(CliRecoveryTest, RepairThatCannotBeMadeSaysHowManyMoreAndChangesNothing) {
+    SplitWithRecovery("1");
+    ::unlink(Piece(0).c_str());
+    ::unlink(Piece(1).c_str());
+    const std::vector<std::string> before = ListDir(Data());
+    CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("あと 1 個の回復用スライスが必要です。"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(ListDir(Data()), before);
+    EXPECT_EQ(Run({"repair"}).status, 2);
+    EXPECT_EQ(Run({"repair", "--bogus", List()}).status, 2);
+}
+
+TEST_F(CliRecoveryTest, RestoreRepairsFirstOnYesAndBehavesAsBeforeWithoutAnAnswer) {
+    SplitWithRecovery("1");
+    ::unlink(Data("DATA.BIN").c_str());
+    ::unlink(Piece(3).c_str());
+    // No terminal and no -y: the question cannot be answered, and nothing is written.
+    CliResult result = Run({"restore", "-q", List()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(FileExists(Data("DATA.BIN")));
+    EXPECT_FALSE(FileExists(Piece(3)));
+    result = Run({"restore", "-q", "-y", List()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFileBytes(Data("DATA.BIN")), m_input);
+}
+
+// Debian's par2 on both sides, with a Japanese name.
+TEST_F(CliRecoveryTest, Par2RepairsOurSetAndWeRepairPar2s) {
+    SplitWithRecovery("2", "データ.BIN");
+    ::unlink(Piece(0).c_str());
+    ::unlink(Piece(3).c_str());
+    const std::string repair =
+        "cd '" + Data() + "' && par2 repair -q 'データ.par2' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(repair.c_str()), 0);
+    EXPECT_EQ(Run({"verify", List()}).status, 0);
+
+    for (const std::string& name : ListDir(Data())) {
+        if (name.ends_with(".par2")) {
+            ::unlink(Data(name).c_str());
+        }
+    }
+    const std::string create =
+        "cd '" + Data() +
+        "' && par2 create -q -s25000 -c8 'データ.par2' 'データ.'[0-9] >/dev/null 2>&1";
+    ASSERT_EQ(std::system(create.c_str()), 0);
+    ::unlink(Piece(1).c_str());
+    const CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(Run({"verify", List()}).status, 0);
+}
+
+TEST_F(CliRecoveryTest, AnInputNamedLikeItsIndexFileIsNeverWrittenOver) {
+    WriteFileBytes(Data("DATA.par2"), PatternBytes(300000, 9));
+    const CliResult result =
+        Run({"split", "-q", "-b", "100000", "--recovery", "1", Data("DATA.par2")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(ReadFileBytes(Data("DATA.par2")), PatternBytes(300000, 9));
+}
+
+}  // namespace
+}  // namespace zelto::testing

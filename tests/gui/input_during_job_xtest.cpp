@@ -1,0 +1,274 @@
+// The desktop program on a real X server, driven by real input while a job copies a large
+// piece: a click on 中止, Esc, Enter and the close box (the window manager's WM_DELETE_WINDOW)
+// of the progress window, and the close box of the main dialog. Run with and without a window
+// manager (tests/system/on_x.sh). Each press is made once the first piece is half written, and
+// the stop question must come at the end of that piece.
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <chrono>
+#include <thread>
+
+#include "gui/input_choice.h"
+#include "gui/main_dialog.h"
+#include "gui/progress_window.h"
+#include "settings/option_store.h"
+#include "temp_dir.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+using zelto::testing::FileExists;
+using zelto::testing::PatternBytes;
+using zelto::testing::ReadFileBytes;
+using zelto::testing::TempDir;
+using zelto::testing::WriteFileBytes;
+
+namespace {
+
+constexpr std::int64_t kPiece = 24 * 655360 + 3;  // many chunks: many keep-alive calls
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+CJobProgressWindow* OpenProgressWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<CJobProgressWindow*>(widget);
+            window && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool Xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// What the window manager sends for a click on a window's close box, from a connection of its
+// own as the window manager's is.
+bool SendDeleteWindow(QWidget* window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return result;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom("WM_PROTOCOLS");
+    message.data.data32[0] = atom("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&message));
+    // A round trip: the server has handled the message before this connection goes.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    return true;
+}
+
+// A main dialog running modally, as in the program, whose boxes are answered by a script.
+struct JobUnderTest {
+    JobUnderTest() : dialog(QString()) {
+        dialog.Host().SetKeepAliveInterval(std::chrono::milliseconds(0));
+        dialog.Host().SetBoxHook([this](const std::string& text, Buttons buttons) {
+            boxes.append(Q(text));
+            if (onBox) {
+                onBox(Q(text));
+            }
+            return buttons == Buttons::Ok ? Answer::Ok : answer;
+        });
+    }
+
+    // Runs the job of `input` in `mode` from the dialog's modal loop. `press` is called once,
+    // inside the job, when the progress window's status line first contains `midPiece`; the
+    // events it makes are left to travel to the program before the copy goes on.
+    void Run(const std::string& input, int mode, const QString& midPiece,
+             const std::function<bool(CJobProgressWindow*)>& press) {
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            CJobProgressWindow* window = OpenProgressWindow();
+            if (pressed || !window || !window->StatusLine()->text().contains(midPiece)) {
+                return;
+            }
+            pressed = true;
+            // The window is on screen and has the keyboard, as for a user who presses a key.
+            if (QTest::qWaitForWindowExposed(window) && QTest::qWaitForWindowActive(window)) {
+                pressMade = press(window);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.Get<QLineEdit>(kInputEditId)->setText(Q(input));
+            dialog.Get<QRadioButton>(mode == kModeSplit ? kSplitRadioId : kRestoreRadioId)->click();
+            look.start();
+            dialog.Get<QPushButton>(kIdOk)->click();
+            look.stop();
+            jobDone = true;
+            if (dialog.isVisible()) {
+                dialog.done(QDialog::Accepted);
+            }
+        });
+        dialog.exec();
+    }
+
+    CMainDlg dialog;
+    QStringList boxes;
+    Answer answer = Answer::Yes;
+    std::function<void(const QString&)> onBox;
+    bool pressed = false;
+    bool pressMade = false;
+    bool jobDone = false;
+};
+
+bool ClickCancel(CJobProgressWindow* window) {
+    QPushButton* cancel = window->Get<QPushButton>(kIdCancel);
+    const QPoint at = cancel->mapToGlobal(cancel->rect().center());
+    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+bool PressKey(const QString& key) {
+    return Xdotool({"key", key});
+}
+
+}  // namespace
+
+class InputDuringJobTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(QGuiApplication::platformName() == QStringLiteral("xcb"));
+        m_config = std::make_unique<TempDir>();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->Path()));
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(kPiece)}});
+        m_dir = std::make_unique<TempDir>();
+        WriteFileBytes(*m_dir / "BIG.DAT", PatternBytes(3 * kPiece));
+        // The set the restores read: pieces BIG.0 to BIG.2 and their list.
+        JobUnderTest split;
+        split.Run(*m_dir / "BIG.DAT", kModeSplit, QStringLiteral("no press"), {});
+        QCOMPARE(split.boxes, QStringList());
+        std::filesystem::create_directories(*m_dir / "set");
+        for (const char* name : {"BIG.0", "BIG.1", "BIG.2", "BIG.zlt"}) {
+            std::filesystem::rename(*m_dir / name, *m_dir / "set/" + name);
+        }
+    }
+    void init() {
+        std::filesystem::remove_all(*m_dir / "out");
+        std::filesystem::remove(*m_dir / "set/BIG.DAT");
+    }
+
+    // Every way of saying stop, made while the first piece is half copied, is taken then and
+    // asked at the end of that piece; Yes stops the job there.
+    void StopDuringALargePieceIsAskedAtItsEnd_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("how");
+        for (int mode : {kModeSplit, kModeRestore}) {
+            const char* job = mode == kModeSplit ? "split" : "restore";
+            for (const char* how : {"click", "Escape", "Return", "close box"}) {
+                QTest::addRow("%s, %s", job, how) << mode << QString::fromLatin1(how);
+            }
+        }
+    }
+    void StopDuringALargePieceIsAskedAtItsEnd() {
+        QFETCH(int, mode);
+        QFETCH(QString, how);
+        const bool split = mode == kModeSplit;
+        // The split writes its pieces apart; the restore reads the set and writes beside it.
+        const std::string out = split ? *m_dir / "out/" : *m_dir / "set/";
+        std::filesystem::create_directories(out);
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutPath", RegValue::Text(out)}});
+        JobUnderTest t;
+        QString statusAtQuestion;
+        bool secondPieceStarted = true;
+        const QString stop = split ? QStringLiteral("分割を中止してもよろしいですか?")
+                                   : QStringLiteral("復元を中止してもよろしいですか?");
+        t.onBox = [&](const QString& text) {
+            if (text == stop) {
+                CJobProgressWindow* window = OpenProgressWindow();
+                statusAtQuestion = window ? window->StatusLine()->text() : QString();
+                secondPieceStarted = split && FileExists(out + "BIG.1");
+            }
+        };
+        t.Run(split ? *m_dir / "BIG.DAT" : *m_dir / "set/BIG.zlt", mode,
+              split ? QStringLiteral("BIG.0") : QStringLiteral("BIG.0 "),
+              [&](CJobProgressWindow* window) {
+                  if (how == "click") {
+                      return ClickCancel(window);
+                  }
+                  if (how == "close box") {
+                      return SendDeleteWindow(window);
+                  }
+                  return PressKey(how);
+              });
+        QVERIFY2(t.pressMade, qPrintable(t.boxes.join(" / ")));
+        const QString failed = split ? QStringLiteral("ファイルの分割に失敗しました。")
+                                     : QStringLiteral("ファイルの復元に失敗しました。");
+        QCOMPARE(t.boxes, (QStringList{stop, failed}));
+        QVERIFY2(statusAtQuestion.startsWith(split ? "BIG.DAT" : "BIG.0"),
+                 qPrintable(statusAtQuestion));
+        QVERIFY(!secondPieceStarted);
+        if (split) {
+            QCOMPARE(ReadFileBytes(out + "BIG.0").size(), std::size_t(kPiece));
+        } else {
+            QVERIFY(!FileExists(out + "BIG.DAT"));
+        }
+        QVERIFY(t.dialog.isEnabled());
+    }
+
+    // The main dialog's close box during a job asks as 中止 does. Yes stops the job at the
+    // end of the piece and then closes the program's window; No lets the job finish and the
+    // window stays.
+    void ClosingTheMainDialogDuringAJobAsks_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("Yes: stopped, then closed") << true;
+        QTest::newRow("No: finished, and open") << false;
+    }
+    void ClosingTheMainDialogDuringAJobAsks() {
+        QFETCH(bool, stop);
+        const std::string out = *m_dir / "out/";
+        std::filesystem::create_directories(out);
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutPath", RegValue::Text(out)}});
+        JobUnderTest t;
+        t.answer = stop ? Answer::Yes : Answer::No;
+        bool closedDuringJob = false;
+        t.onBox = [&](const QString&) { closedDuringJob |= !t.dialog.isVisible(); };
+        t.Run(*m_dir / "BIG.DAT", kModeSplit, QStringLiteral("BIG.0"),
+              [&](CJobProgressWindow*) { return SendDeleteWindow(&t.dialog); });
+        QVERIFY(t.pressMade);
+        QVERIFY(t.jobDone);
+        QVERIFY(!closedDuringJob);
+        if (stop) {
+            QCOMPARE(t.boxes, (QStringList{"分割を中止してもよろしいですか?",
+                                           "ファイルの分割に失敗しました。"}));
+            QCOMPARE(t.dialog.result(), int(QDialog::Rejected));  // closed, not by the test
+            QVERIFY(!FileExists(out + "BIG.1"));
+        } else {
+            QCOMPARE(t.boxes, QStringList{"分割を中止してもよろしいですか?"});
+            QCOMPARE(t.dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(ReadFileBytes(out + "BIG.2"), PatternBytes(3 * kPiece).substr(2 * kPiece));
+        }
+    }
+
+  private:
+    std::unique_ptr<TempDir> m_config;
+    std::unique_ptr<TempDir> m_dir;
+};
+
+QTEST_MAIN(InputDuringJobTest)
+#include "input_during_job_xtest.moc"

@@ -1,0 +1,86 @@
+// The job driver with recovery files: the split's order of writers, the cut count, and the
+// restore's question before a damaged set is joined.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/job_driver.h"
+#include "scripted_host.h"
+#include "temp_dir.h"
+
+namespace zelto {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::ScriptedHost;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using enum Answer;
+
+const std::string kAsk = "壊れているかない断片が 1 個あります。回復用ファイルで修復してから復元しますか?";
+
+SplitOptions WithRecovery(std::int32_t count) {
+    SplitOptions options;
+    options.cutSize = 1000;
+    options.recovery = count;
+    return options;
+}
+
+TEST(RecoveryDriverTest, ACountAboveThePiecesIsCutWithOneBox) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.DAT", testing::PatternBytes(2500));
+    ScriptedHost host;
+    EXPECT_EQ(ExecuteSplit(host, dir / "A.DAT", WithRecovery(7)), 0);
+    EXPECT_EQ(host.BoxTexts(), Names{"回復用ファイルの数を断片の数 (3 個) にしました。"});
+    EXPECT_TRUE(FileExists(dir / "A.vol2+1.par2"));
+    EXPECT_FALSE(FileExists(dir / "A.vol3+1.par2"));
+}
+
+TEST(RecoveryDriverTest, RestoreAsksOnceAndRepairsOnYesOrRunsAsBeforeOnNo) {
+    for (const Answer answer : {No, Yes}) {
+        SCOPED_TRACE(answer == Yes ? "yes" : "no");
+        TempDir dir;
+        const std::string input = testing::PatternBytes(2500, 4);
+        WriteFileBytes(dir / "A.DAT", input);
+        ScriptedHost split;
+        ASSERT_EQ(ExecuteSplit(split, dir / "A.DAT", WithRecovery(1)), 0);
+        ::unlink((dir / "A.DAT").c_str());
+        WriteFileBytes(dir / "A.1", "damaged");
+
+        ScriptedHost host;
+        host.Answers({answer});
+        const int result = ExecuteRestore(host, dir / "A.zlt", RestoreOptions{});
+        ASSERT_FALSE(host.BoxTexts().empty());
+        EXPECT_EQ(host.BoxTexts().front(), kAsk);
+        if (answer == Yes) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(host.BoxTexts().size(), 1u);
+            EXPECT_EQ(ReadFileBytes(dir / "A.DAT"), input);
+        } else {
+            // The restore of today: the damaged piece stops it, and nothing is written.
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(ReadFileBytes(dir / "A.1"), "damaged");
+            EXPECT_FALSE(FileExists(dir / "A.DAT"));
+        }
+    }
+}
+
+TEST(RecoveryDriverTest, AWholeSetOrOneWithoutRecoveryFilesIsRestoredWithoutAQuestion) {
+    TempDir dir;
+    const std::string input = testing::PatternBytes(2500, 6);
+    WriteFileBytes(dir / "A.DAT", input);
+    ScriptedHost split;
+    ASSERT_EQ(ExecuteSplit(split, dir / "A.DAT", WithRecovery(1)), 0);
+    ::unlink((dir / "A.DAT").c_str());
+    ScriptedHost host;
+    EXPECT_EQ(ExecuteRestore(host, dir / "A.zlt", RestoreOptions{}), 0);
+    EXPECT_EQ(host.BoxTexts(), Names{});
+    EXPECT_EQ(ReadFileBytes(dir / "A.DAT"), input);
+}
+
+}  // namespace
+}  // namespace zelto

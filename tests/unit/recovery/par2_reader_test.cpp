@@ -1,0 +1,62 @@
+// Damaged, foreign and hostile PAR2 files: a clear refusal or a set that keeps its promises.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "par2_read_check.h"
+#include "recovery/par2_reader.h"
+#include "recovery/recovery_messages.h"
+
+namespace zelto::recovery {
+namespace {
+
+const std::filesystem::path kCorpus = std::filesystem::path(ZELTO_FUZZ_CORPUS) / "par2_reader_fuzz";
+
+TEST(Par2Reader, EveryCorpusInputIsRefusedClearlyOrReadSoundly) {
+    int inputs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kCorpus)) {
+        EXPECT_EQ(zelto::testing::CheckPar2Read(entry.path()), "") << entry.path();
+        ++inputs;
+    }
+    EXPECT_GT(inputs, 0);
+}
+
+TEST(Par2Reader, HostileFilesGetTheirOwnMessages) {
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"slice-size-not-multiple-of-4", recovery_text::kBadSliceSize},
+        {"huge-file-count", recovery_text::kSetTooLarge},
+        {"huge-length-few-checksums", recovery_text::kSetTooLarge},
+    };
+    for (const Case& c : cases) {
+        const auto set = ReadRecoverySet({(kCorpus / c.file).string()});
+        ASSERT_FALSE(set.has_value()) << c.file;
+        EXPECT_EQ(set.error(), c.message) << c.file;
+    }
+    const auto none = ReadRecoverySet({"/nonexistent/x.par2"});
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(none.error(),
+              std::string(recovery_text::kRecoveryFileUnreadable) + "\n/nonexistent/x.par2");
+}
+
+// A volume cut in half still gives its critical packets; one with another set's packets in
+// the middle keeps to the set its packets name most.
+TEST(Par2Reader, DamagedAndMixedFilesStillGiveTheirSet) {
+    const auto cut = ReadRecoverySet({(kCorpus / "truncated-volume").string()});
+    ASSERT_TRUE(cut.has_value()) << cut.error();
+    EXPECT_EQ(cut->description.files.size(), 2u);
+    EXPECT_LT(cut->recovery.size(), 2u);  // the second slice was in the half cut off
+    const auto lying = ReadRecoverySet({(kCorpus / "length-that-lies").string()});
+    ASSERT_TRUE(lying.has_value()) << lying.error();
+    EXPECT_EQ(lying->recovery.size(), 1u);
+    const auto mixed = ReadRecoverySet({(kCorpus / "two-sets-mixed").string()});
+    ASSERT_TRUE(mixed.has_value()) << mixed.error();
+    EXPECT_EQ(mixed->description.files.size(), 2u);
+    EXPECT_EQ(mixed->description.files[0].name.substr(0, 2), "A.");
+}
+
+}  // namespace
+}  // namespace zelto::recovery

@@ -1,0 +1,234 @@
+// Recovery files written and read back, repairs of every kind of loss, and Debian's par2 on the
+// other side of both.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "recovery/par2_reader.h"
+#include "recovery/recovery_error.h"
+#include "recovery/recovery_writer.h"
+#include "recovery/set_repair.h"
+#include "temp_dir.h"
+
+namespace zelto::recovery {
+namespace {
+
+using zelto::RecoveryFileNames;
+
+using zelto::testing::FileExists;
+using zelto::testing::PatternBytes;
+using zelto::testing::ReadFileBytes;
+using zelto::testing::TempDir;
+using zelto::testing::WriteFileBytes;
+
+struct PieceSet {
+    std::vector<std::string> names;
+    std::vector<std::string> contents;
+};
+
+PieceSet MakePieces(const TempDir& dir, const std::string& stem, std::size_t pieceSize,
+                    std::size_t total) {
+    PieceSet set;
+    const std::string whole = PatternBytes(total, 3);
+    for (std::size_t at = 0, n = 0; at < total; at += pieceSize, ++n) {
+        set.names.push_back(stem + "." + std::to_string(n));
+        set.contents.push_back(whole.substr(at, pieceSize));
+        WriteFileBytes(dir / set.names.back(), set.contents.back());
+    }
+    return set;
+}
+
+std::vector<std::string> Write(const TempDir& dir, const PieceSet& pieces, const std::string& base,
+                               std::uint32_t count, std::uint64_t budget = kRecoveryMemoryBudget) {
+    RecoveryWriteRequest request;
+    request.folder = dir.Path();
+    request.baseName = base;
+    request.pieceNames = pieces.names;
+    request.count = count;
+    request.memoryBudget = budget;
+    return WriteRecoveryFiles(request);
+}
+
+std::vector<std::string> Paths(const TempDir& dir, const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back(dir / name);
+    }
+    return paths;
+}
+
+// Repairs the folder; true when every piece reads back as written.
+bool RepairAndCompare(const TempDir& dir, const PieceSet& pieces,
+                      const std::vector<std::string>& files, std::uint64_t budget = 256ull << 20) {
+    auto set = ReadRecoverySet(Paths(dir, files));
+    EXPECT_TRUE(set.has_value()) << (set ? "" : set.error());
+    if (!set) {
+        return false;
+    }
+    const RepairScan scan = ScanInputs(*set, dir.Path());
+    const RepairOutcome outcome = RepairInputs(
+        *set, scan, dir.Path(), [](const std::string&, const std::string&) { return true; },
+        budget);
+    EXPECT_TRUE(outcome.repaired) << outcome.message;
+    for (std::size_t i = 0; i < pieces.names.size(); ++i) {
+        if (ReadFileBytes(dir / pieces.names[i]) != pieces.contents[i]) {
+            ADD_FAILURE() << pieces.names[i];
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(RecoveryFiles, NamesRunFromExponentZeroWithOneWidth) {
+    EXPECT_EQ(RecoveryFileNames("A", 1), (std::vector<std::string>{"A.par2", "A.vol0+1.par2"}));
+    const std::vector<std::string> ten = RecoveryFileNames("A", 10);
+    EXPECT_EQ(ten[1], "A.vol00+01.par2");
+    EXPECT_EQ(ten[10], "A.vol09+01.par2");
+}
+
+// Any N lost or damaged pieces come back with N recovery slices: lost, cut short, grown, one
+// byte changed, the short last piece, and with a memory budget that forces groups and columns.
+TEST(RecoveryFiles, AnyNPiecesAreRebuilt) {
+    struct Case {
+        const char* what;
+        std::size_t pieceSize, total;
+        std::uint32_t count;
+        std::vector<std::size_t> hit;
+        std::uint64_t budget;
+    };
+    const Case cases[] = {
+        {"one lost", 1000, 9500, 1, {3}, 256ull << 20},
+        {"short last piece lost", 1002, 9001, 2, {8, 0}, 256ull << 20},
+        {"three of three with groups and columns", 70000, 190000, 3, {0, 1, 2}, 1 << 20},
+        {"odd piece size, ten of forty",
+         257,
+         257 * 40 - 3,
+         10,
+         {1, 5, 9, 13, 17, 21, 25, 29, 33, 39},
+         256ull << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const PieceSet pieces = MakePieces(dir, "P", c.pieceSize, c.total);
+        const std::vector<std::string> files = Write(dir, pieces, "P", c.count, c.budget);
+        ASSERT_EQ(files.size(), c.count + 1u);
+        for (std::size_t n = 0; n < c.hit.size(); ++n) {
+            const std::string path = dir / pieces.names[c.hit[n]];
+            switch (n % 4) {
+                case 0:
+                    ::unlink(path.c_str());
+                    break;
+                case 1:
+                    WriteFileBytes(path, pieces.contents[c.hit[n]].substr(0, 10));
+                    break;
+                case 2:
+                    WriteFileBytes(path, pieces.contents[c.hit[n]] + "more");
+                    break;
+                case 3: {
+                    std::string bytes = pieces.contents[c.hit[n]];
+                    bytes[bytes.size() / 2] ^= 1;
+                    WriteFileBytes(path, bytes);
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(RepairAndCompare(dir, pieces, files, c.budget));
+    }
+}
+
+TEST(RecoveryFiles, OneMoreLossThanSlicesIsCountedAndChangesNothing) {
+    TempDir dir;
+    const PieceSet pieces = MakePieces(dir, "Q", 500, 3000);
+    const std::vector<std::string> files = Write(dir, pieces, "Q", 2);
+    for (std::size_t i : {0, 2, 4}) {
+        ::unlink((dir / pieces.names[i]).c_str());
+    }
+    auto set = ReadRecoverySet(Paths(dir, files));
+    ASSERT_TRUE(set.has_value());
+    const RepairScan scan = ScanInputs(*set, dir.Path());
+    EXPECT_EQ(scan.missingSlices, 3u);
+    EXPECT_EQ(scan.usableRecovery, 2u);
+    EXPECT_EQ(scan.Shortfall(), 1u);
+    const std::vector<std::string> before = zelto::testing::ListDir(dir.Path());
+    const RepairOutcome outcome =
+        RepairInputs(*set, scan, dir.Path(), [](auto&, auto&) { return true; });
+    EXPECT_FALSE(outcome.repaired);
+    EXPECT_EQ(zelto::testing::ListDir(dir.Path()), before);
+}
+
+TEST(RecoveryFiles, ACheckThatSaysNoLeavesEveryFileAsItWas) {
+    TempDir dir;
+    const PieceSet pieces = MakePieces(dir, "R", 400, 2000);
+    const std::vector<std::string> files = Write(dir, pieces, "R", 1);
+    WriteFileBytes(dir / pieces.names[1], "damaged");
+    auto set = ReadRecoverySet(Paths(dir, files));
+    ASSERT_TRUE(set.has_value());
+    const RepairOutcome outcome = RepairInputs(*set, ScanInputs(*set, dir.Path()), dir.Path(),
+                                               [](auto&, auto&) { return false; });
+    EXPECT_FALSE(outcome.repaired);
+    EXPECT_EQ(ReadFileBytes(dir / pieces.names[1]), "damaged");
+    EXPECT_EQ(zelto::testing::ListDir(dir.Path()).size(), pieces.names.size() + files.size());
+}
+
+TEST(RecoveryFiles, MorePiecesThanTheFormatTakesAreRefused) {
+    RecoveryWriteRequest request;
+    request.folder = "/nonexistent/";
+    request.baseName = "X";
+    request.pieceNames.assign(32769, "x");
+    request.count = 1;
+    EXPECT_THROW(WriteRecoveryFiles(request), RecoveryError);
+}
+
+// --- Debian's par2 on the other side ----------------------------------------------------------
+
+int RunIn(const TempDir& dir, const std::string& command) {
+    const std::string line = "cd '" + dir.Path() + "' && " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str());
+}
+
+TEST(RecoveryFilesWithPar2, Par2VerifiesAndRepairsOurSets) {
+    for (const std::string stem : {std::string("DATA"), std::string("日本語のファイル名")}) {
+        SCOPED_TRACE(stem);
+        TempDir dir;
+        const PieceSet pieces = MakePieces(dir, stem, 3000, 31000);
+        Write(dir, pieces, stem, 3);
+        ASSERT_EQ(RunIn(dir, "par2 verify -q '" + stem + ".par2'"), 0);
+        ::unlink((dir / pieces.names[0]).c_str());
+        WriteFileBytes(dir / pieces.names[5], "short");
+        ::unlink((dir / pieces.names[10]).c_str());
+        ASSERT_EQ(RunIn(dir, "par2 repair -q '" + stem + ".par2'"), 0);
+        for (std::size_t i = 0; i < pieces.names.size(); ++i) {
+            EXPECT_EQ(ReadFileBytes(dir / pieces.names[i]), pieces.contents[i]) << pieces.names[i];
+        }
+    }
+}
+
+TEST(RecoveryFilesWithPar2, WeRepairWhatPar2Created) {
+    for (const std::string stem : {std::string("SET"), std::string("データ")}) {
+        SCOPED_TRACE(stem);
+        TempDir dir;
+        const PieceSet pieces = MakePieces(dir, stem, 5000, 42000);
+        // Smaller slices than the pieces: par2 splits each piece into several.
+        ASSERT_EQ(RunIn(dir, "par2 create -q -s2000 -c8 '" + stem + ".par2' '" + stem + "'.*"), 0);
+        std::vector<std::string> files;
+        for (const std::string& name : zelto::testing::ListDir(dir.Path())) {
+            if (name.ends_with(".par2")) {
+                files.push_back(name);
+            }
+        }
+        ::unlink((dir / pieces.names[2]).c_str());
+        std::string bytes = pieces.contents[7];
+        bytes[100] ^= 0x40;
+        WriteFileBytes(dir / pieces.names[7], bytes);
+        EXPECT_TRUE(RepairAndCompare(dir, pieces, files));
+    }
+}
+
+}  // namespace
+}  // namespace zelto::recovery
