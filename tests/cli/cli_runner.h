@@ -29,6 +29,13 @@ struct CliStart {
     bool traced = false;
     // When above 0, the limit of open descriptors (RLIMIT_NOFILE) the program runs under.
     int openFiles = 0;
+    // A file-size limit in bytes (ulimit -f), with SIGXFSZ at its default as a shell leaves
+    // it; 0 for none.
+    unsigned long long fileSizeLimit = 0;
+    // A limit on the tasks the program may have at once, threads included (ulimit -u), with the
+    // program itself the only task of its user: as root it runs as a user id no other process
+    // has. 0 for none.
+    unsigned long long taskLimit = 0;
     // The message language, as LANGUAGE (which decides before the other locale variables).
     const char* language = "ja";
 };
