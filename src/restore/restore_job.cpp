@@ -15,6 +15,7 @@
 #include "restore/listed_pieces.h"
 #include "restore/restore_list.h"
 #include "restore/restore_messages.h"
+#include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
@@ -139,6 +140,8 @@ bool CRestoreJob::CheckOutputName() {
 }
 
 std::int32_t CRestoreJob::Restore() {
+    m_proven = false;
+    m_removable.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
 
@@ -211,6 +214,7 @@ std::int32_t CRestoreJob::Restore() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
+    std::vector<RemovableFile> piecesRead;
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
     CFile& output = run.output.File();
     std::int64_t written = 0;
@@ -237,6 +241,10 @@ std::int32_t CRestoreJob::Restore() {
                                    outputShortName);
         // No further than the size the piece had when opened: a file that lies about its size
         // (a "regular" /proc file of size 0 that reads for ever) would fill the disk.
+        struct stat pieceStatus {};
+        if (::fstat(run.piece.Descriptor(), &pieceStatus) == 0) {
+            piecesRead.push_back(RemovableFrom(m_piece.GetPath(), pieceStatus));
+        }
         const std::int64_t pieceSize = run.piece.SizeAtOpen();
         std::int64_t left = pieceSize;
         while (left > 0) {
@@ -299,6 +307,21 @@ std::int32_t CRestoreJob::Restore() {
     if (!run.output.Commit()) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
+    }
+    // The checksum file named every piece and the whole, and all matched.
+    m_proven = checking;
+    m_removable = std::move(piecesRead);
+    const std::string base = folder + m_list.GetName();
+    for (const std::string& path :
+         {m_list.GetPath(), base + ".bat", base + kSumFileExtension, base + ".sh"}) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_removable.push_back(*now);
+        }
+    }
+    for (const std::string& path : FindRecoveryFiles(folder, m_list.GetName())) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_removable.push_back(*now);
+        }
     }
     return 0;
 }

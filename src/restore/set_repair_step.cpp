@@ -30,6 +30,28 @@ bool EndsWithPar2(const std::string& name) {
     return tail == ".par2";
 }
 
+
+std::optional<Sha256Digest> HashFile(const std::string& path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        return std::nullopt;
+    }
+    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
+    Sha256 hash;
+    while (std::size_t got = file.Read(buffer.get(), kCopyBufferSize)) {
+        hash.Update(buffer.get(), got);
+    }
+    return hash.Final();
+}
+
+std::int64_t BadPieces(const recovery::RepairScan& scan) {
+    return std::count_if(scan.files.begin(), scan.files.end(), [](const recovery::InputScan& file) {
+        return file.state != recovery::InputState::Whole;
+    });
+}
+
+}  // namespace
+
 std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base) {
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
@@ -54,27 +76,6 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
     }
     return paths;
 }
-
-std::optional<Sha256Digest> HashFile(const std::string& path) {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        return std::nullopt;
-    }
-    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
-    Sha256 hash;
-    while (std::size_t got = file.Read(buffer.get(), kCopyBufferSize)) {
-        hash.Update(buffer.get(), got);
-    }
-    return hash.Final();
-}
-
-std::int64_t BadPieces(const recovery::RepairScan& scan) {
-    return std::count_if(scan.files.begin(), scan.files.end(), [](const recovery::InputScan& file) {
-        return file.state != recovery::InputState::Whole;
-    });
-}
-
-}  // namespace
 
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath) {
     RecoveryLook look;

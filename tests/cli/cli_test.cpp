@@ -445,7 +445,7 @@ TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero", "Cut.Message",
                          "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile", "Cut.ShFile", "Cut.CutParts",
-                         "Cut.Recovery", "Paste.PastePath", "Paste.Message"}));
+                         "Cut.Recovery", "Paste.PastePath", "Paste.Message", "Paste.RemovePieces"}));
     EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
 }
 
