@@ -91,7 +91,7 @@ int RunVerify(int argc, char** argv) {
         const RecoveryLook look = LookForRecovery(command.list, dest);
         if (look.HaveFiles()) {
             std::printf("%s\n", TerminalSafe(RecoveryVerdict(look), false).c_str());
-            whole = whole && !(look.Usable() && !look.scan.Whole());
+            whole = whole && !(look.Usable() && look.BadPieces() != 0);
         }
     }
     return whole ? 0 : kExitFailed;
@@ -118,7 +118,7 @@ int RunRepair(int argc, char** argv) {
         return kExitFailed;
     }
     const RecoveryLook look = LookForRecovery(command.list, dest);
-    const bool recoverySaysWhole = !look.Usable() || look.scan.Whole();
+    const bool recoverySaysWhole = !look.Usable() || look.BadPieces() == 0;
     if (before->Whole() && recoverySaysWhole) {
         std::printf("%s\n", Tr("断片はすべてそろっています。修復の必要はありません。"));
         return 0;
