@@ -52,17 +52,17 @@ median() { sort -g | awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : 
 max() { sort -n | tail -n 1; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
-#   compare LABEL TOOL PREPARE OURS THEIRS
+#   compare LABEL TOOL PREPARE_OURS OURS PREPARE_THEIRS THEIRS
+# Each PREPARE runs, untimed, right before its side.
 compare() {
-    local label=$1 tool=$2 prepare=$3 ours=$4 theirs=$5
+    local label=$1 tool=$2 prepare_ours=$3 ours=$4 prepare_theirs=$5 theirs=$6
     local ratios=() our_times=() their_times=() our_peaks=() their_peaks=()
     for ((round = 1; round <= rounds; ++round)); do
-        "$prepare"
         local a b
         if ((round % 2)); then
-            a=$("$ours"); "$prepare"; b=$("$theirs")
+            "$prepare_ours"; a=$("$ours"); "$prepare_theirs"; b=$("$theirs")
         else
-            b=$("$theirs"); "$prepare"; a=$("$ours")
+            "$prepare_theirs"; b=$("$theirs"); "$prepare_ours"; a=$("$ours")
         fi
         local ta=${a% *} tb=${b% *}
         our_times+=("$ta"); their_times+=("$tb"); our_peaks+=("${a#* }"); their_peaks+=("${b#* }")
@@ -83,7 +83,7 @@ split_plain() { timed "$cli" split -q -b "$size" -d "$work/ours" "$input"; }
 make_their_pieces() {
     "$cli" split -q -b "$size" -d "$work/theirs" "$input"
 }
-clear_their_par2() { rm -f -- "$work/theirs"/*.par2; clear_ours; }
+clear_their_par2() { rm -f -- "$work/theirs"/*.par2; }
 par2_create() {
     (cd "$work/theirs" && timed par2 create -q -s"$size" -c"$count" -n"$count" -u REPORT.par2 REPORT.[0-9]*)
 }
@@ -100,22 +100,25 @@ make_repair_sets() {
     local n
     for ((n = 0; n < count; ++n)); do lost+=("REPORT.$((n * 70 + 3))"); done
 }
-delete_lost() { local n; for n in "${lost[@]}"; do rm -f -- "$work/ours/$n" "$work/theirs/$n"; done; }
+delete_ours() { local n; for n in "${lost[@]}"; do rm -f -- "$work/ours/$n"; done; }
+delete_theirs() { local n; for n in "${lost[@]}"; do rm -f -- "$work/theirs/$n"; done; }
 repair_ours() { timed "$cli" repair "$work/ours/REPORT.zlt"; }
 repair_theirs() { (cd "$work/theirs" && timed par2 repair -q REPORT.par2); }
 
 echo "zelto-cli: $cli; $(par2 --version 2>&1 | head -n 1); $rounds rounds each; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 make_their_pieces
 for count in 1 10; do
-    compare "split --recovery $count vs par2 create" "par2 create" clear_their_par2 split_recovery par2_create
+    compare "split --recovery $count vs par2 create" "par2 create" clear_ours split_recovery \
+        clear_their_par2 par2_create
 done
 for count in 1 10; do
-    compare "split --recovery $count vs plain split" "split without" clear_ours split_recovery split_plain
+    compare "split --recovery $count vs plain split" "split without" clear_ours split_recovery \
+        clear_ours split_plain
 done
 for count in 1 10; do
     make_repair_sets
-    compare "repair of $count deleted pieces" "par2 repair" delete_lost repair_ours repair_theirs
-    cmp -s <(cat "$work/ours"/REPORT.[0-9]* | wc -c) <(stat -c %s "$input") || true
+    compare "repair of $count deleted pieces" "par2 repair" delete_ours repair_ours \
+        delete_theirs repair_theirs
     for n in "${lost[@]}"; do
         cmp -s "$work/ours/$n" "$work/theirs/$n" || { echo "recovery.sh: $n rebuilt differently" >&2; exit 1; }
     done
