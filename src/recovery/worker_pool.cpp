@@ -1,6 +1,7 @@
 #include "recovery/worker_pool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace zelto::recovery {
 
@@ -9,7 +10,11 @@ WorkerPool::WorkerPool(unsigned threads) {
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     }
     for (unsigned i = 1; i < threads; ++i) {
-        m_threads.emplace_back([this] { Work(); });
+        try {
+            m_threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break;  // a limit on processes (ulimit -u): the work goes on with the threads there are
+        }
     }
 }
 
