@@ -102,6 +102,7 @@ TEST_F(CliRecoveryTest, RepairThatCannotBeMadeSaysHowManyMoreAndChangesNothing) 
     EXPECT_NE(result.out.find("あと 1 個の回復用スライスが必要です。"), std::string::npos)
         << result.out;
     EXPECT_EQ(ListDir(Data()), before);
+    EXPECT_EQ(Run({"repair", Data("NONE.zlt")}).status, 1);
     EXPECT_EQ(Run({"repair"}).status, 2);
     EXPECT_EQ(Run({"repair", "--bogus", List()}).status, 2);
 }
