@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/path_parts.h"
+#include "restore/piece_removal.h"
 #include "restore/restore_job.h"
 #include "restore/set_repair_step.h"
 #include "restore/restore_list.h"
@@ -107,6 +108,15 @@ bool JoinsFromFirstPiece(const std::string& path) {
     return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
 }
 
+// After a restore that put its file in place: the set goes when asked and proven.
+template <typename Job>
+int RemoveIfAsked(UiHost& host, const RestoreOptions& options, const Job& job) {
+    if (options.removePieces != 1) {
+        return 0;
+    }
+    return RemoveProvenSet(host, job.Proven(), job.FilesToRemove(), job.OutputPath());
+}
+
 }  // namespace
 
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
@@ -185,7 +195,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
-        return 0;
+        return RemoveIfAsked(host, options, job);
     }
     const std::string dest = folder.empty() ? list : folder;
     // Recovery files beside a damaged set: the repair is offered first; without them, or on
@@ -196,7 +206,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }
-    return 0;
+    return RemoveIfAsked(host, options, job);
 }
 
 int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, int mode) {

@@ -32,6 +32,8 @@ enum LongOnly : int {
     kNoSh,
     kConfirm,
     kNoConfirm,
+    kRemovePieces,
+    kKeepPieces,
     kRecovery,
     kHelp,
     kVersion,
@@ -159,6 +161,7 @@ void SplitCommand::ApplyTo(SplitOptions& options) const {
 void RestoreCommand::ApplyTo(RestoreOptions& options) const {
     options.pastePath = pastePath.value_or(options.pastePath);
     options.message = message.value_or(options.message);
+    options.removePieces = removePieces.value_or(options.removePieces);
 }
 
 SplitCommand ParseSplitCommand(int argc, char** argv) {
@@ -261,6 +264,8 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
 RestoreCommand ParseRestoreCommand(int argc, char** argv) {
     static const option longOptions[] = {
         {"dest", required_argument, nullptr, 'd'},
+        {"remove-pieces", no_argument, nullptr, kRemovePieces},
+        {"keep-pieces", no_argument, nullptr, kKeepPieces},
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
         {"yes", no_argument, nullptr, 'y'},
@@ -277,6 +282,10 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
         switch (code) {
             case 'd':
                 command.pastePath = TidyFolder(std::string(value));
+                break;
+            case kRemovePieces:
+            case kKeepPieces:
+                command.removePieces = code == kRemovePieces ? 1 : 0;
                 break;
             case kConfirm:
             case kNoConfirm:

@@ -51,6 +51,7 @@ struct RestoreCommand {
     std::string list;
     std::optional<std::string> pastePath;
     std::optional<std::int32_t> message;
+    std::optional<std::int32_t> removePieces;
 
     void ApplyTo(RestoreOptions& options) const;
 };

@@ -35,33 +35,21 @@ void OnInterrupt(int) {
     g_untaken.store(true);
 }
 
-// SIGTERM, SIGHUP (a closed terminal) and SIGQUIT (Ctrl-\) end the program as they always did, but
-// a restore's unfinished file goes first, so the folder is as it was before the run.
-void OnTermination(int signal) {
-    zelto::RemoveReplacingFilesNow();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
-}
-
 }  // namespace
 
 void InstallInterruptHandler() {
     g_stopped = std::string("\nzelto-cli: ") + Tr("中断しました。") + "\n";
+    struct sigaction old {};
+    // Ignored by whoever started us (a background job of sh): it stays ignored.
+    if (::sigaction(SIGINT, nullptr, &old) != 0 ||
+        (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN)) {
+        return;
+    }
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
-    struct sigaction termination {};
-    termination.sa_handler = OnTermination;
-    sigemptyset(&termination.sa_mask);
-    for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
-        struct sigaction old {};
-        // A signal ignored by whoever started us stays ignored.
-        if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
-            ::sigaction(signal, &termination, nullptr);
-        }
-    }
 }
 
 bool TakeInterrupt() {

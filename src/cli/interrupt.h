@@ -5,8 +5,8 @@
 
 namespace zelto::cli {
 
-// Installs the SIGINT handler (with SA_RESTART, so the copy's reads and writes go on), and the
-// SIGTERM and SIGHUP handlers that remove a restore's unfinished file before the default ending.
+// Installs the SIGINT handler (with SA_RESTART, so the copy's reads and writes go on), unless
+// whoever started us ignored SIGINT. The other signals are SetUpEndingSignals()'s.
 void InstallInterruptHandler();
 
 // True once for each Ctrl-C that no progress window has taken yet.

@@ -12,6 +12,7 @@
 #include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "cli/verify_report.h"
+#include "platform/ending_signals.h"
 #include "platform/file.h"
 #include "platform/standard_descriptors.h"
 #include "restore/set_check.h"
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
     // A closed or broken terminal never ends a job midway: a message that cannot be written is
     // lost (EPIPE), the files are still written.
     std::signal(SIGPIPE, SIG_IGN);
+    // Every other signal that ends the program removes a restore's unfinished file first.
+    zelto::SetUpEndingSignals();
     int status;
     try {
         status = Run(argc, argv);

@@ -1,10 +1,14 @@
 // zelto: the desktop program.
 #include "gui/split_app.h"
+#include "platform/ending_signals.h"
 #include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
     if (!zelto::GuardStandardDescriptors()) {
         return 1;
     }
+    // A signal that ends the program (a closed session, a kill) removes a restore's unfinished
+    // file first; a write past the file-size limit is a write error.
+    zelto::SetUpEndingSignals();
     return zelto::gui::CSplitApp::Run(argc, argv);
 }

@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -29,6 +33,23 @@ namespace zelto::gui {
 
 namespace {
 
+// Qt's own file dialog sizes its detail columns for short English samples in a small window:
+// with the dialog font and a Japanese desktop's formats the sizes, types and dates came out cut
+// ("82.…KiB"). Those columns take the width of what they show, the name the rest, in a window
+// large enough for all of it.
+void FitColumns(QFileDialog& dialog) {
+    if (auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column <= 3; ++column) {
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
+    const QSize wanted(std::max(dialog.width(), 800), std::max(dialog.height(), 480));
+    dialog.resize(wanted.boundedTo(dialog.screen()->availableGeometry().size() * 9 / 10));
+}
+
 std::optional<QString> ChooseWithFileDialog(const QStringList& filters,
                                             const QString& startFolder) {
     // An open dialog with no parent; a name that does not exist is accepted as well, and the
@@ -42,6 +63,7 @@ std::optional<QString> ChooseWithFileDialog(const QStringList& filters,
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(0));
+    FitColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }

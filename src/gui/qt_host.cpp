@@ -4,8 +4,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 #include "gui/progress_window.h"
@@ -41,6 +43,35 @@ QWidget* BoxOwner() {
     return EnabledOwnedWindow(active);
 }
 
+// A message box that stays on the screen, frame and all. On a screen up to 1024 pixels wide Qt
+// lets a box with a long unbroken line (a path) take the screen's whole width and wraps the
+// line anywhere; the window manager's frame then reaches past both edges. Such a box is made
+// narrower by room for a frame; its line wraps as before, only sooner.
+class FittingMessageBox : public QMessageBox {
+  protected:
+    // Qt sizes the box as it is shown and again at each layout request.
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest) {
+            Fit();
+        }
+        return handled;
+    }
+
+  private:
+    void Fit() {
+        const QRect screen = this->screen()->availableGeometry();
+        const int allowed = screen.width() - 2 * kFrameRoom;
+        if (width() < screen.width() || allowed <= 0 || !layout()->hasHeightForWidth()) {
+            return;  // Qt kept it narrower: its lines wrap at words, which a cut would clip
+        }
+        setFixedSize(allowed, layout()->totalHeightForWidth(allowed));
+        move(screen.left() + kFrameRoom, y());
+    }
+
+    static constexpr int kFrameRoom = 16;  // more than a window manager's border
+};
+
 }  // namespace
 
 QWidget* EnabledOwnedWindow(const QWidget* owner) {
@@ -62,7 +93,7 @@ Answer QtHost::MessageBox(const std::string& text, Buttons buttons) {
     if (m_boxHook) {
         return m_boxHook(text, buttons);
     }
-    QMessageBox box;
+    FittingMessageBox box;
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(ProgramName());
     box.setTextFormat(Qt::PlainText);

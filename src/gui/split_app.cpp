@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QScreen>
 #include <QTranslator>
 
 #include "gui/dialog_builder.h"
@@ -12,6 +13,7 @@
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
+#include "gui/window_slot.h"
 #include "text/language.h"
 
 namespace zelto::gui {
@@ -101,6 +103,10 @@ int CSplitApp::Run(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     Prepare();
     CMainDlg dialog(CommandLineText(arguments), CommandLineMode(arguments));
+    // Centred, and a second copy's dialog a step down and to the right of the first's.
+    const WindowSlot slot;
+    dialog.move(
+        CascadedPosition(dialog.screen()->availableGeometry(), dialog.size(), slot.Index()));
     dialog.exec();
     return 0;
 }

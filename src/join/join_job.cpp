@@ -64,7 +64,7 @@ void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
 std::int32_t CJoinJob::Restore() {
     m_proven = false;
     m_removable.clear();
-    m_identities.clear();
+    m_outputPath.clear();
     if (AskToStop(Tr(restore_text::kStart))) {
         return 1;
     }
@@ -180,7 +180,8 @@ std::int32_t CJoinJob::Restore() {
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
     CFile& output = run.output.File();
-    std::vector<Identity> identities;
+    std::vector<RemovableFile> piecesRead;
+    std::int64_t written = 0;
     for (const PieceFile& piece : set.pieces) {
         const std::string path = set.folder + piece.name;
         if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {path}))) {
@@ -204,9 +205,8 @@ std::int32_t CJoinJob::Restore() {
             ShowWithPath(Tr(join_text::kPieceChanged), path);
             return 1;
         }
-        identities.push_back({opened.st_dev, opened.st_ino});
-        run.progress.SetStatusText(
-            Format(Tr(restore_text::kStatus), {piece.name, checks.outputName}));
+        piecesRead.push_back(RemovableFrom(path, opened));
+        run.progress.SetStatusText(Tr(restore_text::kStatus), piece.name, checks.outputName);
         // Exactly the size looked at ahead: a piece that grows or shrinks meanwhile is caught.
         std::int64_t left = piece.size;
         for (;;) {
@@ -221,10 +221,12 @@ std::int32_t CJoinJob::Restore() {
                 break;
             }
             output.Write(run.buffer.get(), got);
+            written += static_cast<std::int64_t>(got);
+            run.output.Written(written);
             pieceHasher.Update(run.buffer.get(), got);
             wholeHasher.Update(run.buffer.get(), got);
             left -= static_cast<std::int64_t>(got);
-            run.progress.KeepAlive();
+            run.progress.KeepAlive(piece.size - left, piece.size);
         }
         run.piece.Close();
         if (pieceHasher.Wants()) {
@@ -254,40 +256,14 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
     m_proven = checks.Proves(set);
-    for (std::size_t k = 0; k < set.pieces.size(); ++k) {
-        m_removable.push_back(set.folder + set.pieces[k].name);
-        m_identities.push_back(identities[k]);
-    }
+    m_outputPath = outputPath;
+    m_removable = std::move(piecesRead);
     for (const std::string& file : checks.splitterFiles) {
-        if (::stat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-            m_removable.push_back(file);
-            m_identities.push_back({status.st_dev, status.st_ino});
+        if (std::optional<RemovableFile> now = RemovableNow(file)) {
+            m_removable.push_back(*now);
         }
     }
     return 0;
-}
-
-std::int32_t CJoinJob::RemovePieces() {
-    if (!m_proven) {
-        ShowMessage(m_host, Tr(join_text::kNotRemovedUnproven));
-        return 1;
-    }
-    std::int32_t result = 0;
-    for (std::size_t k = 0; k < m_removable.size(); ++k) {
-        const std::string& path = m_removable[k];
-        struct stat status;
-        if (::stat(path.c_str(), &status) != 0 || status.st_dev != m_identities[k].device ||
-            status.st_ino != m_identities[k].inode) {
-            ShowWithPath(Tr(join_text::kNotRemovedChanged), path);
-            result = 1;
-            continue;
-        }
-        if (::unlink(path.c_str()) != 0) {
-            ShowWithPath(Tr(join_text::kRemoveFailed), path);
-            result = 1;
-        }
-    }
-    return result;
 }
 
 }  // namespace zelto

@@ -2,13 +2,12 @@
 // it, and the file is rebuilt as the restore rebuilds one from its list.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/ui_host.h"
+#include "restore/piece_removal.h"
 
 namespace zelto {
 
@@ -26,18 +25,14 @@ class CJoinJob {
     // digest the check files give. Any early end leaves the folders as they were.
     std::int32_t Restore();
 
-    // After a Restore that returned 0: removes the pieces and the check file the splitter wrote
-    // (Total Commander's .CRC), but only when a check file proved the rebuilt file; otherwise
-    // it says why and removes nothing. A piece replaced since it was read is kept. 0 when all
-    // were removed.
-    std::int32_t RemovePieces();
+    // After a Restore that returned 0: whether a check file vouched for the rebuilt file (its
+    // digest, or every piece's), the files to remove once it is in place (the pieces as read,
+    // and the check file the splitter wrote, Total Commander's .CRC), and the rebuilt file.
+    bool Proven() const { return m_proven; }
+    const std::vector<RemovableFile>& FilesToRemove() const { return m_removable; }
+    const std::string& OutputPath() const { return m_outputPath; }
 
   private:
-    struct Identity {
-        dev_t device;
-        ino_t inode;
-    };
-
     bool AskToStop(const std::string& question);
     void ShowWithPath(const char* reason, const std::string& path);
 
@@ -46,10 +41,9 @@ class CJoinJob {
     std::string m_destFolder;
     std::int32_t m_confirmEach;
 
-    // What a Restore that returned 0 leaves for RemovePieces.
     bool m_proven = false;
-    std::vector<std::string> m_removable;  // the pieces then the splitter's files
-    std::vector<Identity> m_identities;    // of each, as read
+    std::vector<RemovableFile> m_removable;
+    std::string m_outputPath;
 };
 
 }  // namespace zelto

@@ -28,11 +28,4 @@ inline constexpr const char* kRarVolume =
 inline constexpr const char* kSplitZip =
     "分割 ZIP 書庫です。zip -s 0 で 1 つにまとめるか、7z x または unzip で展開してください。";
 
-// Removing the pieces after the join.
-inline constexpr const char* kNotRemovedUnproven =
-    "チェックサムファイルがないため、復元したファイルを確認できませんでした。分割ファイルは"
-    "削除しません。";
-inline constexpr const char* kNotRemovedChanged = "復元後に変更されたため、削除しませんでした。";
-inline constexpr const char* kRemoveFailed = "削除できませんでした。";
-
 }  // namespace zelto::join_text

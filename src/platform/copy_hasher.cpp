@@ -1,5 +1,7 @@
 #include "platform/copy_hasher.h"
 
+#include <system_error>
+
 namespace zelto {
 
 CopyHasher::CopyHasher(std::size_t bufferSize, bool hashWhole) : m_bufferSize(bufferSize) {
@@ -12,7 +14,12 @@ CopyHasher::CopyHasher(std::size_t bufferSize, bool hashWhole) : m_bufferSize(bu
     }
     for (int k = 0; k < count; ++k) {
         Worker& worker = *m_workers[k];
-        worker.thread = std::thread([this, &worker, k] { Work(worker, k == 0); });
+        try {
+            worker.thread = std::thread([this, &worker, k] { Work(worker, k == 0); });
+        } catch (const std::system_error&) {
+            // No thread to be had (ulimit -u, no memory for its stack): this hash is taken on
+            // the copy's own thread instead, in Add() and EndPart().
+        }
     }
 }
 
@@ -23,7 +30,9 @@ CopyHasher::~CopyHasher() {
     }
     m_changed.notify_all();
     for (auto& worker : m_workers) {
-        worker->thread.join();
+        if (worker->thread.joinable()) {
+            worker->thread.join();
+        }
     }
 }
 
@@ -34,22 +43,36 @@ void CopyHasher::Work(Worker& worker, bool parts) {
         if (m_stop) {
             return;
         }
-        Task task = worker.tasks.front();
-        worker.tasks.pop_front();
-        if (task.slot < 0) {
-            if (parts) {
-                m_partDigests.push_back(worker.hash.Final());
-                m_changed.notify_all();
-            }
-            continue;
+        RunTask(worker, parts, lock);
+    }
+}
+
+void CopyHasher::RunTask(Worker& worker, bool parts, std::unique_lock<std::mutex>& lock) {
+    Task task = worker.tasks.front();
+    worker.tasks.pop_front();
+    if (task.slot < 0) {
+        if (parts) {
+            m_partDigests.push_back(worker.hash.Final());
+            m_changed.notify_all();
         }
-        worker.busy = true;
-        lock.unlock();
-        worker.hash.Update(m_buffers[task.slot].get(), m_sizes[task.slot]);
-        lock.lock();
-        worker.busy = false;
-        --m_pending[task.slot];
-        m_changed.notify_all();
+        return;
+    }
+    worker.busy = true;
+    lock.unlock();
+    worker.hash.Update(m_buffers[task.slot].get(), m_sizes[task.slot]);
+    lock.lock();
+    worker.busy = false;
+    --m_pending[task.slot];
+    m_changed.notify_all();
+}
+
+void CopyHasher::RunThreadlessTasks() {
+    std::unique_lock lock(m_mutex);
+    for (std::size_t k = 0; k < m_workers.size(); ++k) {
+        Worker& worker = *m_workers[k];
+        while (!worker.thread.joinable() && !worker.tasks.empty()) {
+            RunTask(worker, k == 0, lock);
+        }
     }
 }
 
@@ -73,6 +96,7 @@ void CopyHasher::Add(std::size_t count) {
         m_next = (m_next + 1) % kBuffers;
     }
     m_changed.notify_all();
+    RunThreadlessTasks();
 }
 
 void CopyHasher::EndPart() {
@@ -81,6 +105,7 @@ void CopyHasher::EndPart() {
         m_workers.front()->tasks.push_back({-1});
     }
     m_changed.notify_all();
+    RunThreadlessTasks();
 }
 
 std::optional<Sha256Digest> CopyHasher::TakePart() {

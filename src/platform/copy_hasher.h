@@ -5,6 +5,8 @@
 // threads work through the buffers in order behind it. A few buffers take turns, so the copy
 // reads the next one while the last ones are hashed, and memory stays fixed whatever the size
 // of the file. The copy never waits for a hash except for a free buffer and at Finish().
+// Where a thread cannot be started, its hash is taken on the copy's thread, in Add() and
+// EndPart(): slower, but the job goes on.
 #pragma once
 
 #include <condition_variable>
@@ -57,6 +59,10 @@ class CopyHasher {
     };
 
     void Work(Worker& worker, bool parts);
+    // Takes the worker's next task and does it; `lock` holds m_mutex, let go while hashing.
+    void RunTask(Worker& worker, bool parts, std::unique_lock<std::mutex>& lock);
+    // The tasks of the workers whose thread could not be started, on the caller's thread.
+    void RunThreadlessTasks();
     bool Idle(const Worker& worker) const { return worker.tasks.empty() && !worker.busy; }
 
     std::size_t m_bufferSize;

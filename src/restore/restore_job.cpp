@@ -14,6 +14,7 @@
 #include "progress/job_progress_dlg.h"
 #include "restore/restore_list.h"
 #include "restore/restore_messages.h"
+#include "restore/set_repair_step.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
 #include "text/catalogue.h"
@@ -138,6 +139,8 @@ bool CRestoreJob::CheckOutputName() {
 }
 
 std::int32_t CRestoreJob::Restore() {
+    m_proven = false;
+    m_removable.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
 
@@ -210,6 +213,7 @@ std::int32_t CRestoreJob::Restore() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
+    std::vector<RemovableFile> piecesRead;
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
     CFile& output = run.output.File();
     std::int64_t written = 0;
@@ -235,8 +239,11 @@ std::int32_t CRestoreJob::Restore() {
         run.progress.SetStatusText(Tr(restore_text::kStatus), m_piece.GetName() + m_piece.GetExt(),
                                    outputShortName);
         struct stat pieceStatus {};
-        const std::int64_t pieceSize =
-            ::fstat(run.piece.Descriptor(), &pieceStatus) == 0 ? pieceStatus.st_size : 0;
+        const bool statted = ::fstat(run.piece.Descriptor(), &pieceStatus) == 0;
+        const std::int64_t pieceSize = statted ? pieceStatus.st_size : 0;
+        if (statted) {
+            piecesRead.push_back(RemovableFrom(m_piece.GetPath(), pieceStatus));
+        }
         std::int64_t copied = 0;
         for (;;) {
             char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
@@ -289,6 +296,21 @@ std::int32_t CRestoreJob::Restore() {
     if (!run.output.Commit()) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
+    }
+    // The checksum file named every piece and the whole, and all matched.
+    m_proven = checking;
+    m_removable = std::move(piecesRead);
+    const std::string base = folder + m_list.GetName();
+    for (const std::string& path :
+         {m_list.GetPath(), base + ".bat", base + kSumFileExtension, base + ".sh"}) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_removable.push_back(*now);
+        }
+    }
+    for (const std::string& path : FindRecoveryFiles(folder, m_list.GetName())) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_removable.push_back(*now);
+        }
     }
     return 0;
 }

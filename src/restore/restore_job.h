@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui_host.h"
+#include "restore/piece_removal.h"
 #include "split/file_record.h"
 #include "split/sum_file.h"
 
@@ -24,6 +26,14 @@ class CRestoreJob {
     // when the list's checksum file (NAME.sha256) is beside the pieces, every piece and the
     // whole file must match it. Any early end leaves the folder as it was.
     std::int32_t Restore();
+
+    // After a Restore that returned 0: whether the checksum file proved every piece and the
+    // whole file, the files to remove once it is in place (the pieces as read, the list, and
+    // the batch file, checksum file, sh joiner and recovery files beside the pieces), and the
+    // rebuilt file.
+    bool Proven() const { return m_proven; }
+    const std::vector<RemovableFile>& FilesToRemove() const { return m_removable; }
+    std::string OutputPath() const { return m_output.GetPath(); }
 
   private:
     // D: the destination's drive and directory, where the pieces and the output are.
@@ -46,6 +56,8 @@ class CRestoreJob {
     CFileRecord m_output;
     CFileRecord m_dest;
     std::int32_t m_confirmEach;
+    bool m_proven = false;
+    std::vector<RemovableFile> m_removable;
 };
 
 }  // namespace zelto

@@ -28,4 +28,11 @@ inline constexpr const char* kSumFileUnreadable = "チェックサムファイ�
 inline constexpr const char* kNotInSumFile =
     "チェックサムファイルに記載がないため、確認できません。";
 
+// Removing a set after its file was rebuilt (piece_removal).
+inline constexpr const char* kNotRemovedUnproven =
+    "チェックサムファイルがないため、復元したファイルを確認できませんでした。分割ファイルは"
+    "削除しません。";
+inline constexpr const char* kNotRemovedChanged = "復元後に変更されたため、削除しませんでした。";
+inline constexpr const char* kRemoveFailed = "削除できませんでした。";
+
 }  // namespace zelto::restore_text

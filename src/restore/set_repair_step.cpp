@@ -30,6 +30,8 @@ bool EndsWithPar2(const std::string& name) {
     return tail == ".par2";
 }
 
+}  // namespace
+
 std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base) {
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
@@ -54,6 +56,8 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
     }
     return paths;
 }
+
+namespace {
 
 std::optional<Sha256Digest> HashFile(const std::string& path) {
     CFile file;

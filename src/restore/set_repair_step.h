@@ -32,6 +32,9 @@ struct RecoveryLook {
     bool CanRepair() const { return Usable() && BadPieces() != 0 && scan.Repairable(); }
 };
 
+// The paths of NAME.par2 and NAME.*.par2 in `folder` (ending in '/'), regular files only, sorted.
+std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base);
+
 // The recovery files of `listPath`'s set in the folder of `destPath`, read, and every input file
 // they describe checked. Writes nothing, shows nothing.
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath);

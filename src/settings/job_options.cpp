@@ -38,6 +38,7 @@ RestoreOptions RestoreOptionsFrom(const std::optional<OptionKey>& paste) {
     RestoreOptions options;
     ReadText(paste, "PastePath", options.pastePath);
     ReadNumber(paste, "Message", options.message);
+    ReadNumber(paste, "RemovePieces", options.removePieces);
     return options;
 }
 

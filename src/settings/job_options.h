@@ -17,7 +17,7 @@ inline constexpr std::string_view kCutValueNames[] = {
     "CutPath", "CutSize", "FirstExt", "ExtZero", "BatFile",
     "ZltFile", "Message", "SumFile",  "ShFile",  "CutParts", "Recovery",
 };
-inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message"};
+inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message", "RemovePieces"};
 
 // The split options, starting from the jobs' own defaults.
 struct SplitOptions {
@@ -38,6 +38,8 @@ struct SplitOptions {
 struct RestoreOptions {
     std::string pastePath;  // empty: the restore list's own folder
     std::int32_t message = 0;
+    // 1: once the rebuilt file is in place and proven by a checksum file, remove the set.
+    std::int32_t removePieces = 0;
 };
 
 // The options from the Cut and the Paste key as read.

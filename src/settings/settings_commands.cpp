@@ -77,6 +77,8 @@ const SettingField kFields[] = {
      [](const SplitOptions&, const RestoreOptions& r) { return r.pastePath; }},
     {"Paste.Message", kPasteKey, "Message", FieldKind::Flag,
      [](const SplitOptions&, const RestoreOptions& r) { return Itoa(r.message); }},
+    {"Paste.RemovePieces", kPasteKey, "RemovePieces", FieldKind::Flag,
+     [](const SplitOptions&, const RestoreOptions& r) { return Itoa(r.removePieces); }},
 };
 
 const SettingField* FindField(std::string_view name) {

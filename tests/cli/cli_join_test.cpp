@@ -71,5 +71,34 @@ TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
     EXPECT_FALSE(fs::exists(Data("s")));
 }
 
+// --remove-pieces removes a set only when a checksum file proved the rebuilt file; a stored
+// Paste.RemovePieces=1 does the same, and --keep-pieces keeps them for one run.
+TEST_F(CliJoinTest, PiecesAreRemovedOnlyAfterAProvenRestore) {
+    const std::string input = PatternBytes(3000, 6);
+    WriteFileBytes(Data("source"), input);
+    RunInData(
+        "split -b 1000 source s. && split -b 1000 source t. && "
+        "md5sum source | sed 's/source$/s/' > s.md5 && rm source");
+
+    CliResult proven = Run({"restore", "-q", "--remove-pieces", Data("s.aa")});
+    EXPECT_EQ(proven.status, 0) << proven.err;
+    EXPECT_TRUE(ReadFileBytes(Data("s")) == input);
+    EXPECT_FALSE(fs::exists(Data("s.aa")) || fs::exists(Data("s.ab")) || fs::exists(Data("s.ac")));
+    EXPECT_TRUE(fs::exists(Data("s.md5")));
+
+    CliResult unproven = Run({"restore", "-q", "--remove-pieces", Data("t.aa")});
+    EXPECT_EQ(unproven.status, 1);
+    EXPECT_NE(unproven.err.find("分割ファイルは削除しません。"), std::string::npos) << unproven.err;
+    EXPECT_TRUE(ReadFileBytes(Data("t")) == input);
+    EXPECT_TRUE(fs::exists(Data("t.aa")) && fs::exists(Data("t.ac")));
+
+    ASSERT_EQ(Run({"settings", "set", "Paste.RemovePieces=1"}).status, 0);
+    fs::remove(Data("t"));
+    EXPECT_EQ(Run({"restore", "-q", "--keep-pieces", Data("t.aa")}).status, 0);
+    EXPECT_TRUE(fs::exists(Data("t.aa")));
+    EXPECT_EQ(Run({"restore", "-q", "-y", Data("t.aa")}).status, 1);  // stored, unproven
+    EXPECT_TRUE(fs::exists(Data("t.aa")));
+}
+
 }  // namespace
 }  // namespace zelto::testing

@@ -1,9 +1,11 @@
 #include "cli_runner.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +99,26 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
         }
         if (start.closeErr) {
             ::close(STDERR_FILENO);
+        }
+        if (start.fileSizeLimit != 0) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit { start.fileSizeLimit, start.fileSizeLimit };
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(127);
+            }
+        }
+        if (start.taskLimit != 0) {
+            // Root is not bound by the limit; and the leak check at exit needs a thread.
+            const uid_t alone = 400000 + static_cast<uid_t>(::getpid());
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(alone) != 0 || ::setuid(alone) != 0)) {
+                ::_exit(127);
+            }
+            const struct rlimit limit { start.taskLimit, start.taskLimit };
+            if (::setrlimit(RLIMIT_NPROC, &limit) != 0) {
+                ::_exit(127);
+            }
+            ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         }
         if (start.traced) {
             // LeakSanitizer cannot look at a process under ptrace; the test detaches before

@@ -27,6 +27,13 @@ struct CliStart {
     bool brokenErr = false;  // stderr a pipe whose reading end is gone
     // Stopped before exec under ptrace (PTRACE_TRACEME); the test then drives it.
     bool traced = false;
+    // A file-size limit in bytes (ulimit -f), with SIGXFSZ at its default as a shell leaves
+    // it; 0 for none.
+    unsigned long long fileSizeLimit = 0;
+    // A limit on the tasks the program may have at once, threads included (ulimit -u), with the
+    // program itself the only task of its user: as root it runs as a user id no other process
+    // has. 0 for none.
+    unsigned long long taskLimit = 0;
     // The message language, as LANGUAGE (which decides before the other locale variables).
     const char* language = "ja";
 };

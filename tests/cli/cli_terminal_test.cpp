@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "cli_fixture.h"
+#include "platform/ending_signals.h"
 
 namespace zelto::testing {
 
@@ -22,9 +24,10 @@ struct TerminalRun {
 };
 
 // Starts zelto-cli in `workDir` with stdin, stdout and stderr on a pseudo-terminal whose other
-// end is `master`, and options of its own under `workDir`; the child's pid, or -1.
-pid_t StartOnTerminal(const std::string& workDir, const std::vector<std::string>& args,
-                      int& master) {
+// end is `master`, and options of its own under `workDir`; the child's pid, or -1. `inChild`
+// runs in the child just before the program starts.
+pid_t StartOnTerminal(const std::string& workDir, const std::vector<std::string>& args, int& master,
+                      const std::function<void()>& inChild = {}) {
     std::vector<char*> argv{const_cast<char*>(CliPath().c_str())};
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -37,6 +40,9 @@ pid_t StartOnTerminal(const std::string& workDir, const std::vector<std::string>
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         ::setenv("HOME", workDir.c_str(), 1);
         ::setenv("LANGUAGE", "ja", 1);
+        if (inChild) {
+            inChild();
+        }
         if (::chdir(workDir.c_str()) == 0) {
             ::execv(argv[0], argv.data());
         }
@@ -155,16 +161,30 @@ TEST_F(CliTest, ARestoreEndedWhileAskingLeavesTheFolderAsItWas) {
 }
 
 // A restore on a terminal, held at its second "read the list" question with the first piece
-// already copied into the file being built, then sent `signal`: how it ended and the screen.
+// already copied into the file being built, then sent `signals` in turn: how it ended and the
+// screen. With `interruptIgnored` it starts with SIGINT ignored, as a background job of sh does.
 struct SignalledRun {
     int status = -1;  // the signal that ended it, or 1000 + the exit status
     std::string screen;
 };
 
 SignalledRun RestoreSignalledWhileAsking(const std::string& workDir, const std::string& list,
-                                         int signal) {
+                                         const std::vector<int>& signals,
+                                         bool interruptIgnored = false) {
     int master = -1;
-    const pid_t pid = StartOnTerminal(workDir, {"restore", "--confirm", list}, master);
+    const pid_t pid =
+        StartOnTerminal(workDir, {"restore", "--confirm", list}, master, [interruptIgnored] {
+            // The sanitizers' own handlers for the fault signals would report a SIGSEGV sent by
+            // kill as a crash; here the program's handling of it is under test.
+            if (const char* options = std::getenv("ASAN_OPTIONS")) {
+                const std::string more =
+                    std::string(options) + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+                ::setenv("ASAN_OPTIONS", more.c_str(), 1);
+            }
+            if (interruptIgnored) {
+                ::signal(SIGINT, SIG_IGN);
+            }
+        });
     SignalledRun run;
     if (pid < 0) {
         ADD_FAILURE() << "forkpty failed";
@@ -190,7 +210,9 @@ SignalledRun RestoreSignalledWhileAsking(const std::string& workDir, const std::
         }
         run.screen.append(buffer, static_cast<std::size_t>(got));
     }
-    ::kill(pid, signal);
+    for (int signal : signals) {
+        ::kill(pid, signal);
+    }
     for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) {
         run.screen.append(buffer, static_cast<std::size_t>(got));
     }
@@ -202,6 +224,8 @@ SignalledRun RestoreSignalledWhileAsking(const std::string& workDir, const std::
     return run;
 }
 
+// Every signal that ends the program: the unfinished file goes first, and the signal ends the
+// program as it would have. A SIGINT that whoever started the program ignored stays ignored.
 TEST_F(CliTest, ARestoreEndedBySignalLeavesTheFolderAsItWas) {
     WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
     std::filesystem::create_directory(Data("out"));
@@ -209,18 +233,29 @@ TEST_F(CliTest, ARestoreEndedBySignalLeavesTheFolderAsItWas) {
     WriteFileBytes(Data("out/REPORT.DOC"), "the old one");
     const std::vector<std::string> before = ListDir(Data("out"));
     struct Case {
-        int signal;
+        std::vector<int> signals;
         int status;
-    } cases[] = {
-        {SIGTERM, SIGTERM},  // the default ending, after the unfinished file is removed
-        {SIGHUP, SIGHUP},
-        {SIGQUIT, SIGQUIT},  // Ctrl-\ on the terminal
-        {SIGINT, 1001},      // Ctrl-C while a question waits: ends at once, status 1
+        bool interruptIgnored = false;
     };
+    std::vector<Case> cases;
+    for (int signal : EndingSignals()) {
+        cases.push_back({{signal}, signal});  // the default ending, after the file is removed
+    }
+    for (Case& c : cases) {
+        if (c.signals[0] == SIGINT) {
+            c.status = 1001;  // Ctrl-C while a question waits: ends at once, status 1
+        } else if (c.signals[0] == SIGPIPE) {
+            // Ignored, so that a closed terminal never ends a job midway: the run goes on.
+            c.signals.push_back(SIGTERM);
+            c.status = SIGTERM;
+        }
+    }
+    cases.push_back({{SIGINT, SIGTERM}, SIGTERM, true});  // the SIGINT changes nothing
     for (const Case& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
-        SignalledRun run =
-            RestoreSignalledWhileAsking(m_root.Path(), Data("out/REPORT.zlt"), c.signal);
+        SCOPED_TRACE(std::string(strsignal(c.signals[0])) +
+                     (c.interruptIgnored ? ", SIGINT ignored" : ""));
+        SignalledRun run = RestoreSignalledWhileAsking(m_root.Path(), Data("out/REPORT.zlt"),
+                                                       c.signals, c.interruptIgnored);
         EXPECT_EQ(run.status, c.status) << run.screen;
         EXPECT_EQ(ListDir(Data("out")), before);
         EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), "the old one");

@@ -331,6 +331,68 @@ TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
     EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
 }
 
+// Under a file-size limit left as a shell leaves it (SIGXFSZ not ignored), a write past it is
+// a write error with its one message, not a silent end: the split keeps what it wrote, the
+// restore leaves the folder as it was.
+TEST_F(CliTest, AFileSizeLimitIsAWriteErrorAndTheRestoreLeavesNothing) {
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(3000));
+    std::filesystem::create_directory(Data("out"));
+    CliStart limited;
+    limited.fileSizeLimit = 2000;
+
+    CliResult split = Run({"split", "-q", "-d", Data("out"), Data("REPORT.DOC")}, limited);
+    EXPECT_EQ(split.status, 1);
+    EXPECT_EQ(split.err, Lines({"ファイルの書き込みに失敗しました。", Data("out/REPORT.0"),
+                                "(ファイルが大きすぎます)"}));
+    EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
+    EXPECT_EQ(Sizes({"out/REPORT.0"}), std::vector<long long>{2000});
+
+    std::filesystem::remove(Data("out/REPORT.0"));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")}).status, 0);
+    const std::vector<std::string> before = ListDir(Data("out"));
+    CliResult restore = Run({"restore", "-q", Data("out/REPORT.zlt")}, limited);
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_NE(restore.err.find("ファイルの書き込みに失敗しました。"), std::string::npos)
+        << restore.err;
+    EXPECT_NE(restore.err.find("(ファイルが大きすぎます)"), std::string::npos) << restore.err;
+    EXPECT_EQ(ListDir(Data("out")), before);
+}
+
+// With no thread to spare for the hashes (ulimit -u), or only one of the two, a split and a
+// restore still take and check every hash, on the copy's own thread.
+TEST_F(CliTest, WithoutThreadsToSpareEveryHashIsStillTakenAndChecked) {
+    const std::string input = PatternBytes(3000000, 4);
+    WriteFileBytes(Data("REPORT.DOC"), input);
+    // The program runs as a user of its own: the folders are open to it.
+    std::filesystem::permissions(m_root.Path(), std::filesystem::perms::all);
+    std::filesystem::permissions(Data(), std::filesystem::perms::all);
+    for (unsigned long long tasks : {1, 2}) {
+        SCOPED_TRACE(std::to_string(tasks) + " tasks");
+        std::filesystem::remove_all(Data("out"));
+        std::filesystem::create_directory(Data("out"));
+        std::filesystem::permissions(Data("out"), std::filesystem::perms::all);
+        CliStart limited;
+        limited.taskLimit = tasks;
+
+        CliResult split = Run({"split", "-q", "-d", Data("out"), Data("REPORT.DOC")}, limited);
+        ASSERT_EQ(split.status, 0) << split.err;
+        CliResult restore = Run({"restore", "-q", Data("out/REPORT.zlt")}, limited);
+        EXPECT_EQ(restore.status, 0) << restore.err;
+        EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), input);
+
+        std::filesystem::remove(Data("out/REPORT.DOC"));
+        std::string piece = ReadFileBytes(Data("out/REPORT.1"));
+        piece[1000] ^= 1;
+        WriteFileBytes(Data("out/REPORT.1"), piece);
+        const std::vector<std::string> before = ListDir(Data("out"));
+        CliResult damaged = Run({"restore", "-q", Data("out/REPORT.zlt")}, limited);
+        EXPECT_EQ(damaged.status, 1);
+        EXPECT_EQ(damaged.err, Lines({"復元元ファイルが壊れています。", Data("out/REPORT.1"),
+                                      "ファイルの復元に失敗しました。"}));
+        EXPECT_EQ(ListDir(Data("out")), before);
+    }
+}
+
 // 1002 one-byte pieces: the pieces, the batch file and the list all name IN.1000 and IN.1001,
 // and the 999 message is printed once for the run, which goes on to the end.
 TEST_F(CliTest, TheTooManyMessageComesOncePerRun) {
@@ -383,7 +445,7 @@ TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
     EXPECT_EQ(names, (std::vector<std::string>{
                          "Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero", "Cut.Message",
                          "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile", "Cut.ShFile", "Cut.CutParts",
-                         "Cut.Recovery", "Paste.PastePath", "Paste.Message"}));
+                         "Cut.Recovery", "Paste.PastePath", "Paste.Message", "Paste.RemovePieces"}));
     EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
 }
 

@@ -2,13 +2,16 @@
 // dialog with scripted boxes, the progress window's cancel paths, browsing and drops, the
 // keyboard rules and the about box. Boxes are answered by the Qt host's hook, never shown.
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeView>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
 #include "gui/split_app.h"
+#include "gui/window_slot.h"
 #include "platform/file.h"
 #include "progress/job_progress_dlg.h"
 #include "settings/option_store.h"
@@ -934,6 +938,77 @@ class MainDialogTest : public QObject {
         if (placed.size() != screen.size()) {
             QVERIFY(!got.intersects(owner));
         }
+    }
+
+    // Each running copy holds the lowest free slot until it ends; its dialog opens a step
+    // further down and right, on the screen. A folder that cannot be used gives slot 0.
+    void CopiesOfTheProgramTakeSlotsInTurn() {
+        TempDir dir;
+        const QString folder = Q(dir.Path());
+        auto first = std::make_unique<WindowSlot>(folder);
+        WindowSlot second(folder);
+        QCOMPARE(first->Index(), 0);
+        QCOMPARE(second.Index(), 1);
+        first.reset();  // the first copy ended
+        QCOMPARE(WindowSlot(folder).Index(), 0);
+        QCOMPARE(WindowSlot(folder + "no such folder").Index(), 0);
+
+        const QRect screen(0, 0, 1024, 768);
+        const QSize size(304, 76);
+        QCOMPARE(CascadedPosition(screen, size, 0), QPoint(359, 345));
+        QCOMPARE(CascadedPosition(screen, size, 1), QPoint(383, 369));
+        QCOMPARE(CascadedPosition(screen, size, 8), QPoint(359, 345));               // round again
+        QCOMPARE(CascadedPosition(QRect(0, 0, 400, 100), size, 7), QPoint(96, 24));  // kept on
+    }
+
+    // The browse button's file dialog opens large enough that its columns show their whole
+    // texts: a size ("82.0 KiB"), a type, a date with its year, month and day.
+    void BrowseDialogShowsItsColumnsWhole() {
+        TempDir dir;
+        WriteFileBytes(dir / "REPORT.DOC", PatternBytes(84000));
+        DialogUnderTest t(Q(dir / "REPORT.DOC"));
+        QStringList cut;
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                cut.append("no file dialog");
+                return;
+            }
+            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            if (list && list->isVisible()) {
+                dialog->setViewMode(QFileDialog::Detail);
+            }
+            QModelIndex name;
+            (void)QTest::qWaitFor([&] {
+                QAbstractItemModel* model = tree->model();
+                for (int row = 0; model && row < model->rowCount(tree->rootIndex()); ++row) {
+                    QModelIndex index = model->index(row, 0, tree->rootIndex());
+                    if (index.data().toString() == "REPORT.DOC") {
+                        name = index;
+                    }
+                }
+                return name.isValid() && !name.siblingAtColumn(3).data().toString().isEmpty();
+            });
+            const int margin =
+                2 * (tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1);
+            for (int column = 0; column < 4 && name.isValid(); ++column) {
+                const QModelIndex index = name.siblingAtColumn(column);
+                const QString text = index.data().toString();
+                seen.append(text);
+                const int need = tree->fontMetrics().horizontalAdvance(text) + margin;
+                const int have = tree->visualRect(index).width() -
+                                 (column == 0 ? tree->iconSize().width() + 8 : 0);
+                if (have < need || tree->visualRect(index).right() > tree->viewport()->width()) {
+                    cut.append(QStringLiteral("%1 (%2 of %3)").arg(text).arg(have).arg(need));
+                }
+            }
+            dialog->reject();
+        });
+        t.dialog.Get<QPushButton>(kBrowseButtonId)->click();
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(cut, QStringList());
     }
 
     // Qt's own file dialog and editing menu speak Japanese like the program's windows.

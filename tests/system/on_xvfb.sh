@@ -3,7 +3,8 @@
 # otherwise), with openbox as its window manager when --window-manager is given. Xvfb picks a
 # free display itself and says which (-displayfd), so servers started at the same time by other
 # tests, or by anyone else on the machine, never take the same one, as the guess of xvfb-run -a
-# can.
+# can. The server does not reset when its last client goes (-noreset): a program started just
+# then would find no display.
 # Usage: on_xvfb.sh [--window-manager] [--screen WxH] COMMAND [ARG...]; the command's status is
 # the script's.
 set -euo pipefail
@@ -34,7 +35,7 @@ cleanup() {
 trap cleanup EXIT
 
 : >"$work/display"
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/log" &
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/log" &
 server=$!
 # The number comes, with a line end, once the server takes connections.
 display=
@@ -71,4 +72,10 @@ if ((window_manager)); then
 fi
 status=0
 "$@" || status=$?
+if [[ $status -ne 0 ]]; then
+  if ! kill -0 "$server" 2>/dev/null; then
+    echo "the X server on :$display ended during the run" >&2
+  fi
+  cat "$work/log" >&2
+fi
 exit "$status"

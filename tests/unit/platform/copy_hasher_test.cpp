@@ -1,9 +1,16 @@
 // The hashes taken behind a copy: each part and the whole come out as one hash of the same
 // bytes would give, however the bytes arrive.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
+#include <system_error>
+#include <thread>
 
 #include "platform/copy_hasher.h"
 #include "temp_dir.h"
@@ -81,6 +88,89 @@ TEST(CopyHasherTest, ADroppedHasherStopsItsThreads) {
         }
         hasher.EndPart();
     }
+}
+
+// Runs `check` in a child that may have only `tasks` tasks at once (ulimit -u), itself included,
+// and returns its exit status. As root the child first becomes a user id of its own, with no
+// other process to count (root is not bound by the limit); otherwise the tasks our user already
+// has count too, so only "none more" is certain.
+int ExitStatusUnderTaskLimit(rlim_t tasks, const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const uid_t alone = 400000 + static_cast<uid_t>(::getpid());
+            if (::setgroups(0, nullptr) != 0 || ::setgid(alone) != 0 || ::setuid(alone) != 0) {
+                ::_exit(2);
+            }
+        } else {
+            tasks = 0;
+        }
+        const struct rlimit limit { tasks, tasks };
+        if (::setrlimit(RLIMIT_NPROC, &limit) != 0) {
+            ::_exit(3);
+        }
+        // No exit handlers: the leak check at exit would need a thread.
+        try {
+            ::_exit(check() ? 0 : 1);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// When its threads cannot be started (the parts' thread alone, or none), the hashes are taken
+// on the copy's thread and come out the same; nothing aborts.
+TEST(CopyHasherTest, HashesWithTheThreadsThatCouldBeStarted) {
+    const std::string bytes = testing::PatternBytes(100000, 3);
+    auto hashesRight = [&] {
+        CopyHasher hasher(4096, true);
+        std::vector<std::string> parts(1);
+        std::vector<std::string> digests;
+        for (std::size_t at = 0; at < bytes.size(); at += 4096) {
+            const std::size_t count = std::min<std::size_t>(4096, bytes.size() - at);
+            std::memcpy(hasher.Buffer(), bytes.data() + at, count);
+            hasher.Add(count);
+            parts.back() += bytes.substr(at, count);
+            if (at % 40960 == 0) {
+                hasher.EndPart();
+                parts.emplace_back();
+                if (std::optional<Sha256Digest> done = hasher.TakePart()) {
+                    digests.push_back(ToHex(*done));
+                }
+            }
+        }
+        hasher.EndPart();
+        const Sha256Digest all = hasher.Finish();
+        while (std::optional<Sha256Digest> done = hasher.WaitPart()) {
+            digests.push_back(ToHex(*done));
+        }
+        if (digests.size() != parts.size() || ToHex(all) != Hex(bytes)) {
+            return false;
+        }
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            if (digests[k] != Hex(parts[k])) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (rlim_t tasks : {1, 2}) {
+        EXPECT_EQ(ExitStatusUnderTaskLimit(tasks, hashesRight), 0) << tasks << " tasks";
+    }
+    // The check itself: at the limit no thread starts.
+    EXPECT_EQ(ExitStatusUnderTaskLimit(1,
+                                       [] {
+                                           try {
+                                               std::thread([] {}).join();
+                                           } catch (const std::system_error&) {
+                                               return true;
+                                           }
+                                           return false;
+                                       }),
+              0);
 }
 
 }  // namespace

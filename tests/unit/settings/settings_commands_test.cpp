@@ -40,6 +40,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.Recovery=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=0 (default)",
+                                    "Paste.RemovePieces=0 (default)",
                                 }));
     // A five-byte size is no number: the driver's default stands and it shows as one.
     ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutPath", RegValue::Text("/x/")},
@@ -60,6 +61,7 @@ TEST(ShowSettingsTest, NextJobsValuesMarkedStoredOrDefault) {
                                     "Cut.Recovery=0 (default)",
                                     "Paste.PastePath= (default)",
                                     "Paste.Message=1 (stored)",
+                                    "Paste.RemovePieces=0 (default)",
                                 }));
 }
 
@@ -133,6 +135,11 @@ TEST(SetSettingsTest, Assignments) {
         {{}, {"Cut.CutSize="}, SetResult::Refused, {kNotAnInteger}, {}},
         {{}, {"Cut.CutSize=-5"}, SetResult::Refused, {kSizeOutOfRange}, {}},
         {{}, {"Cut.BatFile=2"}, SetResult::Refused, {"0 か 1 を指定してください。"}, {}},
+        {{},
+         {"paste.removepieces=1"},
+         SetResult::Stored,
+         {},
+         {"Paste.RemovePieces=1 (stored)", "Paste.Message=0 (default)"}},
         // A count of pieces stands beside the size, which keeps its value.
         {{"Cut.CutSize=500"},
          {"Cut.CutParts=12"},

@@ -1,0 +1,70 @@
+// Where the desktop program's windows come up and how large, on a real X server with and
+// without a window manager (tests/system/on_xvfb.sh, a 1024x768 screen): what a window manager
+// adds, its frame, counts.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QtTest>
+
+#include "gui/main_dialog.h"
+#include "gui/qt_host.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+
+namespace {
+
+QString Describe(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+}  // namespace
+
+class WindowGeometryTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { QVERIFY(QGuiApplication::platformName() == QStringLiteral("xcb")); }
+
+    // A box naming a 300-character path stays on a 1024-pixel screen, its frame included,
+    // and shows the path whole. The main dialog with that path in its box keeps its width.
+    void ALongPathWidensNoWindowPastTheScreen() {
+        const QString path = "/tmp/" + QString(150, QLatin1Char('a')) + "/" +
+                             QString(145, QLatin1Char('b')) + ".DOC";
+        QtHost host(nullptr);
+        QRect frame;
+        QRect screen;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            (void)QTest::qWaitForWindowExposed(box);
+            QTest::qWait(200);  // the window manager's frame is known by now
+            frame = box->frameGeometry();
+            screen = box->screen()->availableGeometry();
+            shown = box->text();
+            box->close();
+        });
+        host.MessageBox(path.toStdString(), Buttons::Ok);
+        QVERIFY2(screen.contains(frame), qPrintable(Describe(frame) + " on " + Describe(screen)));
+        QCOMPARE(shown, path);
+
+        CMainDlg dialog{QString()};
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const int width = dialog.frameGeometry().width();
+        dialog.Get<QLineEdit>(kInputEditId)->setText(path);
+        QTest::qWait(100);
+        QCOMPARE(dialog.frameGeometry().width(), width);
+    }
+};
+
+QTEST_MAIN(WindowGeometryTest)
+#include "window_geometry_xtest.moc"

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Two copies of the desktop program at once: the second one's main dialog must not open exactly
+# over the first one's. Both are closed with Esc and must end with status 0.
+# Usage: check_second_window.sh ON_XVFB [--window-manager] ZELTO_BINARY
+set -euo pipefail
+on_xvfb=$1
+shift
+options=()
+if [[ $1 == --window-manager ]]; then
+  options=(--window-manager)
+  shift
+fi
+zelto=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/home" "$work/config" "$work/run"
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+
+# shellcheck disable=SC2016
+"$on_xvfb" "${options[@]}" bash -c '
+  zelto=$1
+  windows() { xdotool search --onlyvisible --name "^Zelto\$" 2>/dev/null || true; }
+  wait_for() {
+    for _ in $(seq 100); do
+      (($(windows | wc -l) >= $1)) && return 0
+      sleep 0.2
+    done
+    return 1
+  }
+  "$zelto" first &
+  first=$!
+  wait_for 1 || { echo "the first window did not appear"; kill "$first"; exit 1; }
+  "$zelto" second &
+  second=$!
+  wait_for 2 || { echo "the second window did not appear"; kill "$first" "$second"; exit 1; }
+  sleep 0.5  # both placed by now
+  positions=$(for window in $(windows); do
+    xdotool getwindowgeometry "$window" | sed -n "s/ *Position: \([0-9,]*\).*/\1/p"
+  done)
+  echo "positions: $(echo $positions)"
+  failed=0
+  if (($(sort -u <<<"$positions" | wc -l) != 2)); then
+    echo "the second window opened exactly over the first"
+    failed=1
+  fi
+  for window in $(windows); do
+    timeout 5 xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+  done
+  for pid in "$first" "$second"; do
+    for _ in $(seq 20); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.25
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid"
+      echo "a window did not close on Esc"
+      failed=1
+    fi
+    status=0
+    wait "$pid" || status=$?
+    if ((status != 0)); then
+      echo "zelto ended with status $status"
+      failed=1
+    fi
+  done
+  exit "$failed"
+' check "$zelto"
