@@ -13,7 +13,7 @@ WorkerPool::WorkerPool(unsigned threads) {
         try {
             m_threads.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
-            break;  // a limit on processes (ulimit -u): the work goes on with the threads there are
+            break;  // no more to be had (ulimit -u): the threads started and the caller's do it
         }
     }
 }

@@ -1,11 +1,13 @@
 // zelto-cli settings from the outside: several programs saving at once, and a store that
 // cannot be read.
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "cli_fixture.h"
+#include "traced_child.h"
 
 namespace zelto::testing {
 namespace {
@@ -14,8 +16,9 @@ std::string StorePath(const TempDir& root) {
     return root / ".config/Pelu/Zelto.reg";
 }
 
-// The seven Cut values and the two Paste values, each set by a process of its own, all nine
-// started at once: every one lands, round after round.
+// The seven Cut values and the two Paste values, each set by a process of its own: every one
+// lands, round after round. The first save is held just before its new file takes the store's
+// place, and the eight others must wait for it.
 TEST_F(CliTest, NineConcurrentSetsAllLand) {
     for (int round = 1; round <= 6; ++round) {
         const std::string flag = std::to_string(round % 2);
@@ -28,10 +31,19 @@ TEST_F(CliTest, NineConcurrentSetsAllLand) {
             "Paste.Message=" + flag,
         };
         std::vector<std::unique_ptr<CliProcess>> runs;
-        for (const std::string& assignment : assignments) {
+        CliStart traced;
+        traced.traced = true;
+        runs.push_back(std::make_unique<CliProcess>(
+            m_root.Path(), std::vector<std::string>{"settings", "set", assignments[0]}, traced));
+        ASSERT_TRUE(HoldAtCall(runs[0]->Pid(), {SYS_rename, SYS_renameat, SYS_renameat2}));
+        for (std::size_t k = 1; k < assignments.size(); ++k) {
             runs.push_back(std::make_unique<CliProcess>(
-                m_root.Path(), std::vector<std::string>{"settings", "set", assignment}));
+                m_root.Path(), std::vector<std::string>{"settings", "set", assignments[k]}));
         }
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            EXPECT_TRUE(WaitUntilAsleepIn(runs[k]->Pid(), SYS_flock)) << assignments[k];
+        }
+        ReleaseHeld(runs[0]->Pid());
         for (auto& run : runs) {
             const CliResult result = run->Wait();
             EXPECT_EQ(result.status, 0) << result.err;

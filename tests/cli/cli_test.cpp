@@ -358,8 +358,9 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorAndTheRestoreLeavesNothing) {
     EXPECT_EQ(ListDir(Data("out")), before);
 }
 
-// With no thread to spare for the hashes (ulimit -u), or only one of the two, a split and a
-// restore still take and check every hash, on the copy's own thread.
+// With no thread to spare for the hashes and the recovery files (ulimit -u), or only one, a
+// split and a restore still take and check every hash, on the copy's own thread, and a damaged
+// piece is still rebuilt.
 TEST_F(CliTest, WithoutThreadsToSpareEveryHashIsStillTakenAndChecked) {
     const std::string input = PatternBytes(3000000, 4);
     WriteFileBytes(Data("REPORT.DOC"), input);
@@ -374,22 +375,23 @@ TEST_F(CliTest, WithoutThreadsToSpareEveryHashIsStillTakenAndChecked) {
         CliStart limited;
         limited.taskLimit = tasks;
 
-        CliResult split = Run({"split", "-q", "-d", Data("out"), Data("REPORT.DOC")}, limited);
+        CliResult split =
+            Run({"split", "-q", "--recovery", "1", "-d", Data("out"), Data("REPORT.DOC")}, limited);
         ASSERT_EQ(split.status, 0) << split.err;
         CliResult restore = Run({"restore", "-q", Data("out/REPORT.zlt")}, limited);
         EXPECT_EQ(restore.status, 0) << restore.err;
         EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), input);
 
+        // A damaged piece is found by its hash, and rebuilt from the recovery files.
         std::filesystem::remove(Data("out/REPORT.DOC"));
         std::string piece = ReadFileBytes(Data("out/REPORT.1"));
         piece[1000] ^= 1;
         WriteFileBytes(Data("out/REPORT.1"), piece);
-        const std::vector<std::string> before = ListDir(Data("out"));
-        CliResult damaged = Run({"restore", "-q", Data("out/REPORT.zlt")}, limited);
-        EXPECT_EQ(damaged.status, 1);
-        EXPECT_EQ(damaged.err, Lines({"復元元ファイルが壊れています。", Data("out/REPORT.1"),
-                                      "ファイルの復元に失敗しました。"}));
-        EXPECT_EQ(ListDir(Data("out")), before);
+        CliResult repaired = Run({"restore", "-q", "-y", Data("out/REPORT.zlt")}, limited);
+        EXPECT_EQ(repaired.status, 0) << repaired.err;
+        EXPECT_NE(repaired.err.find("壊れているかない断片が 1 個あります。"), std::string::npos)
+            << repaired.err;
+        EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), input);
     }
 }
 
@@ -442,10 +444,11 @@ TEST_F(CliTest, SettingsShowWithNoStorePrintsTheDefaults) {
         EXPECT_TRUE(line.ends_with("(default)")) << line;
         names.push_back(line.substr(0, line.find('=')));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero", "Cut.Message",
-                         "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile", "Cut.ShFile", "Cut.CutParts",
-                         "Cut.Recovery", "Paste.PastePath", "Paste.Message", "Paste.RemovePieces"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Cut.CutPath", "Cut.CutSize", "Cut.FirstExt", "Cut.ExtZero",
+                                        "Cut.Message", "Cut.BatFile", "Cut.ZltFile", "Cut.SumFile",
+                                        "Cut.ShFile", "Cut.CutParts", "Cut.Recovery",
+                                        "Paste.PastePath", "Paste.Message", "Paste.RemovePieces"}));
     EXPECT_NE(result.out.find("Cut.CutSize=1457664 "), std::string::npos) << result.out;
 }
 

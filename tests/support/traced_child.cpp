@@ -25,7 +25,59 @@ int WaitFor(pid_t pid) {
     return status;
 }
 
+// Options for a tracee stopped at its start: system-call stops told apart from signals, an
+// exec reported as an event instead of a SIGTRAP for it, and no tracee left if we end.
+void SetTraceOptions(pid_t pid) {
+    ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+             PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+}
+
 }  // namespace
+
+long RunTracedToNextCall(pid_t pid) {
+    if (pid < 0) {
+        return -1;
+    }
+    int deliver = 0;
+    for (;;) {
+        ::ptrace(PTRACE_SYSCALL, pid, nullptr, deliver);
+        deliver = 0;
+        const int status = WaitFor(pid);
+        if (!WIFSTOPPED(status)) {
+            return -1;
+        }
+        const int stop = WSTOPSIG(status);
+        if (stop == (SIGTRAP | 0x80)) {
+            __ptrace_syscall_info info{};
+            ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+                return static_cast<long>(info.entry.nr);
+            }
+        } else if ((status >> 16) == 0 && stop != SIGSTOP) {
+            deliver = stop;  // a signal for the child, not a ptrace event or its first stop
+        }
+    }
+}
+
+bool HoldAtCall(pid_t pid, std::initializer_list<long> numbers) {
+    if (!WIFSTOPPED(WaitFor(pid))) {  // its own SIGSTOP before the exec
+        return false;
+    }
+    SetTraceOptions(pid);
+    for (;;) {
+        const long call = RunTracedToNextCall(pid);
+        if (call < 0) {
+            return false;
+        }
+        if (std::find(numbers.begin(), numbers.end(), call) != numbers.end()) {
+            return true;
+        }
+    }
+}
+
+void ReleaseHeld(pid_t pid) {
+    ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
+}
 
 TracedChild::TracedChild(const std::function<int()>& body) {
     m_pid = ::fork();
@@ -43,7 +95,7 @@ TracedChild::TracedChild(const std::function<int()>& body) {
         m_pid = -1;
         throw std::runtime_error("the traced child did not stop");
     }
-    ::ptrace(PTRACE_SETOPTIONS, m_pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    SetTraceOptions(m_pid);
 }
 
 TracedChild::~TracedChild() {
@@ -51,29 +103,11 @@ TracedChild::~TracedChild() {
 }
 
 long TracedChild::RunToNextCall() {
-    if (m_pid < 0) {
-        return -1;
+    const long call = RunTracedToNextCall(m_pid);
+    if (call < 0) {
+        m_pid = -1;  // ended, and waited for
     }
-    int deliver = 0;
-    for (;;) {
-        ::ptrace(PTRACE_SYSCALL, m_pid, nullptr, deliver);
-        deliver = 0;
-        const int status = WaitFor(m_pid);
-        if (!WIFSTOPPED(status)) {
-            m_pid = -1;  // ended, and waited for
-            return -1;
-        }
-        const int stop = WSTOPSIG(status);
-        if (stop == (SIGTRAP | 0x80)) {
-            __ptrace_syscall_info info{};
-            ::ptrace(PTRACE_GET_SYSCALL_INFO, m_pid, sizeof info, &info);
-            if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
-                return static_cast<long>(info.entry.nr);
-            }
-        } else if ((status >> 16) == 0) {
-            deliver = stop;  // a signal for the child, not a ptrace event
-        }
-    }
+    return call;
 }
 
 bool TracedChild::RunToCall(std::initializer_list<long> numbers) {

@@ -35,6 +35,15 @@ class TracedChild {
     pid_t m_pid = -1;
 };
 
+// For a child of ours that stopped itself under ptrace before its exec (PTRACE_TRACEME, then
+// SIGSTOP): runs it to the entry of its next system call of one of `numbers` and holds it there.
+// False when it ended first; it has then been waited for.
+bool HoldAtCall(pid_t pid, std::initializer_list<long> numbers);
+// Lets a child held by HoldAtCall go on untraced; the caller waits for it as before.
+void ReleaseHeld(pid_t pid);
+// One step of either: the number of the next system call entered, or -1 once the child ended.
+long RunTracedToNextCall(pid_t pid);
+
 // Waits until the process `pid` (a child of ours, not yet waited for) sleeps in the system call
 // `number`, or has ended: true in the first case.
 bool WaitUntilAsleepIn(pid_t pid, long number);

@@ -1,10 +1,6 @@
 // The hashes taken behind a copy: each part and the whole come out as one hash of the same
 // bytes would give, however the bytes arrive.
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -13,6 +9,7 @@
 #include <thread>
 
 #include "platform/copy_hasher.h"
+#include "task_limit.h"
 #include "temp_dir.h"
 
 namespace zelto {
@@ -90,37 +87,6 @@ TEST(CopyHasherTest, ADroppedHasherStopsItsThreads) {
     }
 }
 
-// Runs `check` in a child that may have only `tasks` tasks at once (ulimit -u), itself included,
-// and returns its exit status. As root the child first becomes a user id of its own, with no
-// other process to count (root is not bound by the limit); otherwise the tasks our user already
-// has count too, so only "none more" is certain.
-int ExitStatusUnderTaskLimit(rlim_t tasks, const std::function<bool()>& check) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0) {
-            const uid_t alone = 400000 + static_cast<uid_t>(::getpid());
-            if (::setgroups(0, nullptr) != 0 || ::setgid(alone) != 0 || ::setuid(alone) != 0) {
-                ::_exit(2);
-            }
-        } else {
-            tasks = 0;
-        }
-        const struct rlimit limit { tasks, tasks };
-        if (::setrlimit(RLIMIT_NPROC, &limit) != 0) {
-            ::_exit(3);
-        }
-        // No exit handlers: the leak check at exit would need a thread.
-        try {
-            ::_exit(check() ? 0 : 1);
-        } catch (...) {
-            ::_exit(4);
-        }
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // When its threads cannot be started (the parts' thread alone, or none), the hashes are taken
 // on the copy's thread and come out the same; nothing aborts.
 TEST(CopyHasherTest, HashesWithTheThreadsThatCouldBeStarted) {
@@ -158,18 +124,18 @@ TEST(CopyHasherTest, HashesWithTheThreadsThatCouldBeStarted) {
         return true;
     };
     for (rlim_t tasks : {1, 2}) {
-        EXPECT_EQ(ExitStatusUnderTaskLimit(tasks, hashesRight), 0) << tasks << " tasks";
+        EXPECT_EQ(testing::ExitStatusUnderTaskLimit(tasks, hashesRight), 0) << tasks << " tasks";
     }
     // The check itself: at the limit no thread starts.
-    EXPECT_EQ(ExitStatusUnderTaskLimit(1,
-                                       [] {
-                                           try {
-                                               std::thread([] {}).join();
-                                           } catch (const std::system_error&) {
-                                               return true;
-                                           }
-                                           return false;
-                                       }),
+    EXPECT_EQ(testing::ExitStatusUnderTaskLimit(1,
+                                                [] {
+                                                    try {
+                                                        std::thread([] {}).join();
+                                                    } catch (const std::system_error&) {
+                                                        return true;
+                                                    }
+                                                    return false;
+                                                }),
               0);
 }
 
