@@ -66,6 +66,8 @@ class FittingMessageBox : public QMessageBox {
             return;  // Qt kept it narrower: its lines wrap at words, which a cut would clip
         }
         setFixedSize(allowed, layout()->totalHeightForWidth(allowed));
+        // As Qt's own sizing does: the new size asks for no layout, which would size it again.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
         move(screen.left() + kFrameRoom, y());
     }
 

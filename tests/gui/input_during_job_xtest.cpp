@@ -120,6 +120,7 @@ struct JobUnderTest {
             dialog.Get<QPushButton>(kIdOk)->click();
             look.stop();
             jobDone = true;
+            QTest::qWait(settleMs);  // input still on its way is served before the end
             if (dialog.isVisible()) {
                 dialog.done(QDialog::Accepted);
             }
@@ -134,6 +135,7 @@ struct JobUnderTest {
     bool pressed = false;
     bool pressMade = false;
     bool jobDone = false;
+    int settleMs = 0;
 };
 
 bool ClickCancel(CJobProgressWindow* window) {
@@ -176,19 +178,24 @@ class InputDuringJobTest : public QObject {
     // Every way of saying stop, made while the first piece is half copied, is taken then and
     // asked at the end of that piece; Yes stops the job there.
     void StopDuringALargePieceIsAskedAtItsEnd_data() {
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("how");
-        for (int mode : {kModeSplit, kModeRestore}) {
-            const char* job = mode == kModeSplit ? "split" : "restore";
+        // The join is the restore from a first piece (BIG.0), without the list.
+        for (const char* job : {"split", "restore", "join"}) {
             for (const char* how : {"click", "Escape", "Return", "close box"}) {
-                QTest::addRow("%s, %s", job, how) << mode << QString::fromLatin1(how);
+                QTest::addRow("%s, %s", job, how)
+                    << QString::fromLatin1(job) << QString::fromLatin1(how);
             }
         }
     }
     void StopDuringALargePieceIsAskedAtItsEnd() {
-        QFETCH(int, mode);
+        QFETCH(QString, job);
         QFETCH(QString, how);
-        const bool split = mode == kModeSplit;
+        const bool split = job == "split";
+        const int mode = split ? kModeSplit : kModeRestore;
+        const std::string input = split              ? *m_dir / "BIG.DAT"
+                                  : job == "restore" ? *m_dir / "set/BIG.zlt"
+                                                     : *m_dir / "set/BIG.0";
         // The split writes its pieces apart; the restore reads the set and writes beside it.
         const std::string out = split ? *m_dir / "out/" : *m_dir / "set/";
         std::filesystem::create_directories(out);
@@ -205,8 +212,7 @@ class InputDuringJobTest : public QObject {
                 secondPieceStarted = split && FileExists(out + "BIG.1");
             }
         };
-        t.Run(split ? *m_dir / "BIG.DAT" : *m_dir / "set/BIG.zlt", mode,
-              split ? QStringLiteral("BIG.0") : QStringLiteral("BIG.0 "),
+        t.Run(input, mode, split ? QStringLiteral("BIG.0") : QStringLiteral("BIG.0 "),
               [&](CJobProgressWindow* window) {
                   if (how == "click") {
                       return ClickCancel(window);
@@ -226,9 +232,35 @@ class InputDuringJobTest : public QObject {
         if (split) {
             QCOMPARE(ReadFileBytes(out + "BIG.0").size(), std::size_t(kPiece));
         } else {
-            QVERIFY(!FileExists(out + "BIG.DAT"));
+            using Names = std::vector<std::string>;
+            QCOMPARE(zelto::testing::ListDir(out), (Names{"BIG.0", "BIG.1", "BIG.2", "BIG.zlt"}));
         }
         QVERIFY(t.dialog.isEnabled());
+    }
+
+    // The main dialog's own buttons take no click while its job runs, though the job serves
+    // input between its chunks: 実行 clicked during a piece starts no second job, then or later.
+    void ClicksOnTheMainDialogDuringAJobStartNothing() {
+        const std::string out = *m_dir / "out/";
+        std::filesystem::create_directories(out);
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutPath", RegValue::Text(out)}, {"Message", RegValue::Number(1)}});
+        JobUnderTest t;
+        t.settleMs = 300;
+        t.Run(*m_dir / "BIG.DAT", kModeSplit, QStringLiteral("BIG.0"), [&](CJobProgressWindow*) {
+            QPushButton* start = t.dialog.Get<QPushButton>(kIdOk);
+            const QPoint at = start->mapToGlobal(start->rect().center());
+            return Xdotool(
+                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        });
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"Message", RegValue::Number(0)}});
+        QVERIFY(t.pressMade);
+        // One job's questions, once each.
+        QCOMPARE(t.boxes,
+                 (QStringList{"分割を始めます。", Q(out + "BIG.0を作成します。"),
+                              Q(out + "BIG.1を作成します。"), Q(out + "BIG.2を作成します。"),
+                              "復元用Batファイルを作成します", "復元用Zltファイルを作成します"}));
+        QCOMPARE(ReadFileBytes(out + "BIG.2"), PatternBytes(3 * kPiece).substr(2 * kPiece));
     }
 
     // The main dialog's close box during a job asks as 中止 does. Yes stops the job at the

@@ -40,13 +40,24 @@ class WindowGeometryTest : public QObject {
         QRect frame;
         QRect screen;
         QString shown;
+        int layoutsWhileShown = -1;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) {
                 return;
             }
             (void)QTest::qWaitForWindowExposed(box);
-            QTest::qWait(200);  // the window manager's frame is known by now
+            struct Counter : QObject {
+                bool eventFilter(QObject*, QEvent* event) override {
+                    layouts += event->type() == QEvent::LayoutRequest;
+                    return false;
+                }
+                int layouts = 0;
+            } counter;
+            box->installEventFilter(&counter);
+            QTest::qWait(500);  // the window manager's frame is known by now
+            layoutsWhileShown = counter.layouts;
+            box->removeEventFilter(&counter);
             frame = box->frameGeometry();
             screen = box->screen()->availableGeometry();
             shown = box->text();
@@ -55,6 +66,9 @@ class WindowGeometryTest : public QObject {
         host.MessageBox(path.toStdString(), Buttons::Ok);
         QVERIFY2(screen.contains(frame), qPrintable(Describe(frame) + " on " + Describe(screen)));
         QCOMPARE(shown, path);
+        // Qt's sizing and the fit do not take turns: Qt's own box asks for one layout too.
+        QVERIFY2(layoutsWhileShown >= 0 && layoutsWhileShown <= 1,
+                 qPrintable(QString::number(layoutsWhileShown)));
 
         CMainDlg dialog{QString()};
         dialog.show();
