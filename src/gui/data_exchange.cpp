@@ -78,6 +78,22 @@ void DataExchange::RecoveryCount(QLineEdit* edit, std::int32_t& value) {
     value = *check.size;
 }
 
+void DataExchange::PartCount(QLineEdit* edit, std::int32_t& value) {
+    if (Skip(edit)) {
+        return;
+    }
+    if (!Saving()) {
+        edit->setText(QString::number(value));
+        return;
+    }
+    SizeCheck check = CheckPartCountText(edit->text().toStdString());
+    if (!check.size) {
+        Fail(edit, check.message);
+        return;
+    }
+    value = *check.size;
+}
+
 void DataExchange::Radio(QButtonGroup* group, std::int32_t& index) {
     if (m_failed || group == nullptr) {
         return;

@@ -40,6 +40,8 @@ class DataExchange {
     void Size(QLineEdit* edit, std::int32_t& value);
     // The recovery count box: a whole number from 1 to 999.
     void RecoveryCount(QLineEdit* edit, std::int32_t& value);
+    // The count of pieces box: a whole number from 1 to 2147483647.
+    void PartCount(QLineEdit* edit, std::int32_t& value);
     // The index of the checked button of a radio group; -1 when none is checked.
     void Radio(QButtonGroup* group, std::int32_t& index);
     // A check box: 1 checked, 0 cleared.

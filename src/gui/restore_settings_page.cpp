@@ -24,6 +24,7 @@ CMyPropertyPage2::CMyPropertyPage2(UiHost& host, const OptionStore& store, QWidg
 void CMyPropertyPage2::DoDataExchange(DataExchange& exchange) {
     exchange.Folder(Get<QLineEdit>(kPastePathEditId), m_model.m_pastePath);
     exchange.Check(Get<QCheckBox>(kPasteMessageCheckId), m_model.m_message);
+    exchange.Check(Get<QCheckBox>(kRemovePiecesCheckId), m_model.m_removePieces);
     exchange.Label(Get<QLabel>(kPageVersionLabelId), m_model.m_version);
 }
 

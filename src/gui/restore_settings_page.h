@@ -12,6 +12,7 @@ inline constexpr int kRestoreHelpContext = 16;
 
 inline constexpr int kPastePathEditId = 1002;
 inline constexpr int kPasteMessageCheckId = 1021;
+inline constexpr int kRemovePiecesCheckId = 1022;
 inline constexpr int kPageVersionLabelId = 1007;
 
 inline constexpr const char* kRestoreBrowseTitle = "復元先先を指定してください。";

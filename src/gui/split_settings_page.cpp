@@ -28,6 +28,10 @@ void CMyPropertyPage1::DoDataExchange(DataExchange& exchange) {
     exchange.Radio(Controls().RadioGroup(kSize640KId), m_model.m_sizeChoice);
     exchange.Radio(Controls().RadioGroup(kFirstExt000Id), m_model.m_firstExt);
     exchange.Size(Get<QLineEdit>(kCutSizeEditId), m_model.m_cutSize);
+    // The count is checked only when "分割数" is chosen; otherwise its box is left as typed.
+    if (!exchange.Saving() || m_model.m_sizeChoice == kPartsChoice) {
+        exchange.PartCount(Get<QLineEdit>(kCutPartsEditId), m_model.m_cutParts);
+    }
     exchange.Check(Get<QCheckBox>(kBatFileCheckId), m_model.m_batFile);
     exchange.Check(Get<QCheckBox>(kCutMessageCheckId), m_model.m_message);
     exchange.Check(Get<QCheckBox>(kZltFileCheckId), m_model.m_zltFile);

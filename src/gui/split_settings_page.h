@@ -14,6 +14,8 @@ inline constexpr int kSplitHelpContext = 8;
 
 inline constexpr int kSize640KId = 2001;  // 2001-2004 the presets, 2005 "ｻｲｽﾞ指定"
 inline constexpr int kSizeGivenId = 2005;
+inline constexpr int kPartsChoiceId = 2006;  // "分割数", with its count box
+inline constexpr int kCutPartsEditId = 1026;
 inline constexpr int kCutSizeEditId = 1010;
 inline constexpr int kFirstExt000Id = 1014;
 inline constexpr int kFirstExt001Id = 1015;

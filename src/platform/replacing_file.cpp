@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <random>
 
 #include "platform/folder_sync.h"
@@ -14,32 +15,54 @@ namespace zelto {
 
 namespace {
 
-// The temporary names a signal handler may have to remove. A few slots: one job writes one
-// file at a time, and tests may hold more. A slot is 0 free, 1 being filled, 2 to remove.
-constexpr int kSignalSlots = 8;
 constexpr std::size_t kMaxPath = 4096;
-char g_signalPaths[kSignalSlots][kMaxPath + 1];
-std::atomic<int> g_signalState[kSignalSlots];
-static_assert(std::atomic<int>::is_always_lock_free);
 
-int TakeSignalSlot(const std::string& path) {
+}  // namespace
+
+// The temporary name of one CReplacingFile alive, for a signal handler to remove. The slots
+// form a list that only grows at its head and whose slots are reused, never freed, so the
+// handler may walk it at any moment; a repair builds many files at once, so there is no fixed
+// number of them. A slot is 0 free, 1 being filled, 2 to remove.
+struct ReplacingFileSlot {
+    std::atomic<int> state{1};
+    ReplacingFileSlot* next = nullptr;  // set before the slot is published, never changed after
+    char path[kMaxPath + 1];
+};
+
+namespace {
+
+std::atomic<ReplacingFileSlot*> g_signalSlots{nullptr};
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<ReplacingFileSlot*>::is_always_lock_free);
+
+ReplacingFileSlot* TakeSignalSlot(const std::string& path) {
     if (path.size() > kMaxPath) {
-        return -1;
+        return nullptr;
     }
-    for (int k = 0; k < kSignalSlots; ++k) {
+    ReplacingFileSlot* slot = nullptr;
+    for (ReplacingFileSlot* free = g_signalSlots.load(); free && !slot; free = free->next) {
         int expected = 0;
-        if (g_signalState[k].compare_exchange_strong(expected, 1)) {
-            std::memcpy(g_signalPaths[k], path.c_str(), path.size() + 1);
-            g_signalState[k].store(2);
-            return k;
+        if (free->state.compare_exchange_strong(expected, 1)) {
+            slot = free;
         }
     }
-    return -1;
+    if (!slot) {
+        slot = new (std::nothrow) ReplacingFileSlot;
+        if (!slot) {
+            return nullptr;
+        }
+        slot->next = g_signalSlots.load();
+        while (!g_signalSlots.compare_exchange_weak(slot->next, slot)) {
+        }
+    }
+    std::memcpy(slot->path, path.c_str(), path.size() + 1);
+    slot->state.store(2);
+    return slot;
 }
 
-void ReleaseSignalSlot(int slot) {
-    if (slot >= 0) {
-        g_signalState[slot].store(0);
+void ReleaseSignalSlot(ReplacingFileSlot* slot) {
+    if (slot) {
+        slot->state.store(0);
     }
 }
 
@@ -56,9 +79,9 @@ std::string RandomPart() {
 }  // namespace
 
 void RemoveReplacingFilesNow() noexcept {
-    for (int k = 0; k < kSignalSlots; ++k) {
-        if (g_signalState[k].load() == 2) {
-            ::unlink(g_signalPaths[k]);
+    for (ReplacingFileSlot* slot = g_signalSlots.load(); slot; slot = slot->next) {
+        if (slot->state.load() == 2) {
+            ::unlink(slot->path);
         }
     }
 }
@@ -129,7 +152,7 @@ bool CReplacingFile::Commit() {
         return false;
     }
     ReleaseSignalSlot(m_signalSlot);
-    m_signalSlot = -1;
+    m_signalSlot = nullptr;
     m_tempPath.clear();
     // The rename lasts once the folder is on disk. A folder that cannot be read (write and
     // search permission only) is reached by the whole system's flush.
@@ -152,7 +175,7 @@ void CReplacingFile::Discard() noexcept {
     }
     ::unlink(m_tempPath.c_str());
     ReleaseSignalSlot(m_signalSlot);
-    m_signalSlot = -1;
+    m_signalSlot = nullptr;
     m_tempPath.clear();
 }
 

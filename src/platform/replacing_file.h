@@ -9,6 +9,8 @@
 
 namespace zelto {
 
+struct ReplacingFileSlot;
+
 class CReplacingFile {
   public:
     CReplacingFile() = default;
@@ -43,7 +45,7 @@ class CReplacingFile {
     std::int64_t m_writeBackStarted = 0;
     std::string m_tempPath;
     std::string m_finalPath;
-    int m_signalSlot = -1;
+    ReplacingFileSlot* m_signalSlot = nullptr;  // its name, for RemoveReplacingFilesNow()
 };
 
 // Removes the temporary files of every CReplacingFile alive, for a signal handler that ends the

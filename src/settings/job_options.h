@@ -14,8 +14,8 @@ namespace zelto {
 
 // The values of each key that the jobs and the settings pages use.
 inline constexpr std::string_view kCutValueNames[] = {
-    "CutPath", "CutSize", "FirstExt", "ExtZero", "BatFile",
-    "ZltFile", "Message", "SumFile",  "ShFile",  "CutParts", "Recovery",
+    "CutPath", "CutSize", "FirstExt", "ExtZero",  "BatFile",  "ZltFile",
+    "Message", "SumFile", "ShFile",   "CutParts", "Recovery",
 };
 inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message", "RemovePieces"};
 

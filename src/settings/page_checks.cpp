@@ -74,4 +74,16 @@ SizeCheck CheckRecoveryCountText(std::string_view text) {
     return check;
 }
 
+SizeCheck CheckPartCountText(std::string_view text) {
+    const bool negative = text.find('-') != std::string_view::npos;
+    SizeCheck check = CheckSizeText(text);
+    if (!check.size && check.message == Tr(kSizeOutOfRange)) {
+        check.message = Tr(kPartCountOutOfRange);
+    }
+    if (check.size && (negative || *check.size < 1)) {
+        return {std::nullopt, Tr(kPartCountOutOfRange)};
+    }
+    return check;
+}
+
 }  // namespace zelto

@@ -18,6 +18,8 @@ inline constexpr const char* kRecoveryCountOutOfRange = "1 から 999 までの�
 inline constexpr std::size_t kMaxFolderBytes = 1024;
 inline constexpr std::int32_t kMinRecoveryCount = 1;
 inline constexpr std::int32_t kMaxRecoveryCount = 999;
+inline constexpr const char* kPartCountOutOfRange =
+    "1 から 2147483647 までの整数を入力してください。";
 inline constexpr std::int32_t kMinCutSize = 0;
 inline constexpr std::int32_t kMaxCutSize = 2147483647;
 
@@ -39,6 +41,9 @@ std::optional<CheckFailure> CheckSizeRange(std::int64_t size);
 
 // The recovery count box: an integer as for the size box, in the range 1 to 999.
 SizeCheck CheckRecoveryCountText(std::string_view text);
+
+// The count of pieces box: an integer as for the size box, in the range 1 to 2147483647.
+SizeCheck CheckPartCountText(std::string_view text);
 
 // A folder box: at most 1024 bytes as CP932 counts them (a double-byte character two).
 std::optional<CheckFailure> CheckFolderText(std::string_view text);

@@ -12,6 +12,7 @@ RestorePageModel::RestorePageModel(const OptionStore& store) : m_store(store) {
     if (key) {
         m_pastePath = key->ReadText("PastePath").value_or(m_pastePath);
         m_message = key->ReadNumber("Message").value_or(m_message);
+        m_removePieces = key->ReadNumber("RemovePieces").value_or(m_removePieces);
     }
     m_opening = PageOpening(std::move(key), Values());
 }
@@ -24,6 +25,7 @@ RegValues RestorePageModel::Values() const {
     return {
         {"PastePath", RegValue::Text(TidyFolder(m_pastePath))},
         {"Message", RegValue::Number(m_message)},
+        {"RemovePieces", RegValue::Number(m_removePieces)},
     };
 }
 

@@ -31,6 +31,8 @@ class RestorePageModel {
 
     std::string m_pastePath;
     std::int32_t m_message = 0;
+    // Off unless stored: the set goes only when asked for.
+    std::int32_t m_removePieces = 0;
     std::string m_version = kVersionText;  // shown on the page, never stored
 
   private:

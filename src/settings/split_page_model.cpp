@@ -40,7 +40,12 @@ void SplitPageModel::ReadFrom(const OptionKey& key) {
     m_message = key.ReadNumber("Message").value_or(m_message);
     m_sumFile = key.ReadNumber("SumFile").value_or(m_sumFile);
     m_shFile = key.ReadNumber("ShFile").value_or(m_shFile);
-    if (const std::optional<std::int32_t> recovery = key.ReadNumber("Recovery"); recovery && *recovery > 0) {
+    if (const std::optional<std::int32_t> parts = key.ReadNumber("CutParts"); parts && *parts > 0) {
+        m_sizeChoice = kPartsChoice;
+        m_cutParts = *parts;
+    }
+    if (const std::optional<std::int32_t> recovery = key.ReadNumber("Recovery");
+        recovery && *recovery > 0) {
         m_recoveryOn = 1;
         m_recoveryCount = *recovery;
     }
@@ -63,6 +68,9 @@ std::optional<CheckFailure> SplitPageModel::Check() const {
         (m_recoveryCount < kMinRecoveryCount || m_recoveryCount > kMaxRecoveryCount)) {
         return CheckFailure{Tr(kRecoveryCountOutOfRange)};
     }
+    if (m_sizeChoice == kPartsChoice && m_cutParts < 1) {
+        return CheckFailure{Tr(kPartCountOutOfRange)};
+    }
     return std::nullopt;
 }
 
@@ -82,6 +90,7 @@ RegValues SplitPageModel::Values() const {
         {"SumFile", RegValue::Number(m_sumFile)},
         {"ShFile", RegValue::Number(m_shFile)},
         {"Recovery", RegValue::Number(m_recoveryOn == 1 ? m_recoveryCount : 0)},
+        {"CutParts", RegValue::Number(m_sizeChoice == kPartsChoice ? m_cutParts : 0)},
     };
 }
 
@@ -89,7 +98,10 @@ bool SplitPageModel::Store(UiHost& host) {
     if (m_sizeChoice >= 0 && m_sizeChoice < static_cast<std::int32_t>(kSizePresets.size())) {
         m_cutSize = kSizePresets[static_cast<std::size_t>(m_sizeChoice)].size;
     }
-    if (m_cutSize == 0) {
+    if (m_cutSize == 0 && m_sizeChoice == kPartsChoice) {
+        // The size box was not in use: it keeps a size a later choice of it can split by.
+        m_cutSize = kZeroSizeReplacement;
+    } else if (m_cutSize == 0) {
         ShowMessage(host, Tr(kZeroSizeError));
         ShowMessage(host, Tr(kZeroSizeReplaced));
         m_cutSize = kZeroSizeReplacement;

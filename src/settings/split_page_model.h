@@ -28,6 +28,8 @@ inline constexpr std::array<SizePreset, 4> kSizePresets = {{
     {"230MByte", 228278272},
 }};
 inline constexpr std::int32_t kSizeGivenChoice = 4;
+// Index 5 is "分割数": a count of pieces in its own box, stored as CutParts beside the size.
+inline constexpr std::int32_t kPartsChoice = 5;
 
 // A stored size of 0 is replaced by this one, after two boxes.
 inline constexpr std::int32_t kZeroSizeReplacement = 1457664;
@@ -75,6 +77,9 @@ class SplitPageModel {
     // the box (the jobs write no recovery files for 0 or less); unchecked stores 0.
     std::int32_t m_recoveryOn = 0;
     std::int32_t m_recoveryCount = 1;
+    // The count box of "分割数": CutParts when that choice is checked (m_sizeChoice 5); the
+    // size box keeps its own value either way.
+    std::int32_t m_cutParts = 2;
 
   private:
     void ReadFrom(const OptionKey& key);

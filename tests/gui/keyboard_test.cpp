@@ -115,8 +115,9 @@ class KeyboardTest : public QObject {
         QVERIFY(dialog.Get<QRadioButton>(kSplitRadioId)->isChecked());
     }
 
-    // The split page's two groups: Tab reaches "ｻｲｽﾞ指定" and ".001" when they are checked, and
-    // the arrows run the preset handler of the button they check.
+    // The split page's two groups: Tab reaches "ｻｲｽﾞ指定" and ".001" when they are checked, the
+    // count box of "分割数" lies between the size box and the numbering, and the arrows run the
+    // preset handler of the button they check.
     void SplitPageGroupsTakeTheKeyboard() {
         Store().WriteKey(kCutKey,
                          {{"CutSize", RegValue::Number(500)}, {"FirstExt", RegValue::Number(1)}});
@@ -124,16 +125,18 @@ class KeyboardTest : public QObject {
         QWidget* sheet = &t.sheet;
         t.SplitEdit(kCutSizeEditId)->setFocus();
         QCOMPARE(FocusAfter(sheet, {kBacktab, kTab, kTab, kTab}),
-                 (QList<int>{kSizeGivenId, kCutSizeEditId, kFirstExt001Id, kExtZeroCheckId}));
+                 (QList<int>{kSizeGivenId, kCutSizeEditId, kCutPartsEditId, kFirstExt001Id}));
 
         t.SplitButton(kSizeGivenId)->setFocus();
-        QCOMPARE(FocusAfter(sheet, {kDown}), QList<int>{kSize640KId});  // wraps to the first
+        // "分割数", then a wrap to the first
+        QCOMPARE(FocusAfter(sheet, {kDown, kDown}), (QList<int>{kPartsChoiceId, kSize640KId}));
         QCOMPARE(t.CheckedSizeButton(), kSize640KId);
         QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("637952"));
         QCOMPARE(FocusAfter(sheet, {kRight, kRight}), (QList<int>{2002, 2003}));
         QCOMPARE(t.CheckedSizeButton(), 2003);
         QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("1457664"));
-        QCOMPARE(FocusAfter(sheet, {kUp, kUp, kUp}), (QList<int>{2002, 2001, kSizeGivenId}));
+        QCOMPARE(FocusAfter(sheet, {kUp, kUp, kUp, kUp}),
+                 (QList<int>{2002, 2001, kPartsChoiceId, kSizeGivenId}));
         QCOMPARE(t.CheckedSizeButton(), kSizeGivenId);
         QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("637952"));  // kept
 

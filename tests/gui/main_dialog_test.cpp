@@ -24,6 +24,7 @@
 #include "gui/progress_window.h"
 #include "gui/split_app.h"
 #include "gui/window_slot.h"
+#include "join/check_hasher.h"
 #include "platform/file.h"
 #include "progress/job_progress_dlg.h"
 #include "settings/option_store.h"
@@ -33,6 +34,25 @@
 using namespace zelto;
 using namespace zelto::gui;
 using zelto::testing::FileExists;
+using zelto::testing::ListDir;
+
+namespace {
+
+// The MD5 of `bytes` in lower-case hex, as md5sum writes it.
+std::string Md5Hex(const std::string& bytes) {
+    CheckHasher hasher;
+    hasher.Want(CheckKind::Md5);
+    hasher.Update(bytes.data(), bytes.size());
+    hasher.Finish();
+    std::string hex;
+    for (unsigned char byte : hasher.Result(CheckKind::Md5)) {
+        hex += "0123456789abcdef"[byte >> 4];
+        hex += "0123456789abcdef"[byte & 15];
+    }
+    return hex;
+}
+
+}  // namespace
 using zelto::testing::PatternBytes;
 using zelto::testing::ReadFileBytes;
 using zelto::testing::TempDir;
@@ -239,6 +259,25 @@ class MainDialogTest : public QObject {
         QVERIFY2(t.boxes.isEmpty(), qPrintable(t.boxes.join(" / ")));
         QCOMPARE(ReadFileBytes(dir / "DATA.BIN"), bytes);
         QCOMPARE(t.dialog.Mode(), kModeRestore);
+    }
+
+    // 復元 with the first piece of a set cut by split, and the pieces removed afterwards as the
+    // restore page stored it: the md5 file beside them proves the rebuilt file.
+    void RestoreFromAFirstPieceThroughTheDialog() {
+        TempDir dir;
+        const std::string bytes = PatternBytes(2500, 8);
+        WriteFileBytes(dir / "disk.iso.aa", bytes.substr(0, 1000));
+        WriteFileBytes(dir / "disk.iso.ab", bytes.substr(1000, 1000));
+        WriteFileBytes(dir / "disk.iso.ac", bytes.substr(2000));
+        WriteFileBytes(dir / "disk.iso.md5", "MD5 (disk.iso) = " + Md5Hex(bytes) + "\n");
+        OptionStore::ForCurrentUser().WriteKey(kPasteKey, {{"RemovePieces", RegValue::Number(1)}});
+        DialogUnderTest t;
+        t.Edit()->setText(Q(dir / "disk.iso.aa"));
+        t.Radio(kRestoreRadioId)->click();
+        t.Execute();
+        QVERIFY2(t.boxes.isEmpty(), qPrintable(t.boxes.join(" / ")));
+        QCOMPARE(ReadFileBytes(dir / "disk.iso"), bytes);
+        QCOMPARE(ListDir(dir.Path()), (std::vector<std::string>{"disk.iso", "disk.iso.md5"}));
     }
 
     // A restore asking at each piece does the same: the progress window is up and the main

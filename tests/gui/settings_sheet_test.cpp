@@ -131,7 +131,8 @@ class SettingsSheetTest : public QObject {
             names.push_back(Q(name));
         }
         QCOMPARE(names, (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero",
-                                     "Message", "CutPath", "SumFile", "ShFile", "Recovery"}));
+                                     "Message", "CutPath", "SumFile", "ShFile", "Recovery",
+                                     "CutParts"}));
         for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
         }
@@ -144,6 +145,39 @@ class SettingsSheetTest : public QObject {
         RestoreOptions restore = ReadRestoreOptions(Store());
         QCOMPARE(restore.pastePath, std::string("/tmp/in/"));
         QCOMPARE(restore.message, 0);
+    }
+
+    // "分割数" with its count box stores CutParts and leaves the size as it was; the count is
+    // checked only when that choice is made. The restore page's removal box stores RemovePieces.
+    void CountOfPiecesAndRemovalAreStored() {
+        Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(500)}});
+        {
+            SheetUnderTest t;
+            t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("0"));
+            t.SplitButton(kPartsChoiceId)->click();
+            t.Ok();
+            QCOMPARE(t.Boxes(), QStringList{Q("1 から 2147483647 までの整数を入力してください。")});
+            QCOMPARE(t.sheet.focusWidget(), t.Split().Control(kCutPartsEditId));
+            t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("12"));
+            t.ClickTab(1);
+            QVERIFY(!t.RestoreButton(kRemovePiecesCheckId)->isChecked());
+            t.RestoreButton(kRemovePiecesCheckId)->click();
+            t.Ok();
+        }
+        QCOMPARE(ReadSplitOptions(Store()).cutParts, 12);
+        QCOMPARE(ReadSplitOptions(Store()).cutSize, 500);
+        QCOMPARE(ReadRestoreOptions(Store()).removePieces, 1);
+        {
+            SheetUnderTest t;
+            QVERIFY(t.SplitButton(kPartsChoiceId)->isChecked());
+            QCOMPARE(t.SplitEdit(kCutPartsEditId)->text(), QStringLiteral("12"));
+            t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("junk"));  // not in use
+            t.SplitButton(kSizeGivenId)->click();
+            t.Ok();
+            QCOMPARE(t.Boxes(), QStringList{});
+        }
+        QCOMPARE(ReadSplitOptions(Store()).cutParts, 0);
+        QCOMPARE(ReadSplitOptions(Store()).cutSize, 500);
     }
 
     // A check that fails on the page on display keeps the tab from changing and the sheet

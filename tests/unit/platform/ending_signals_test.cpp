@@ -43,8 +43,8 @@ int Wait(pid_t child) {
     return status;
 }
 
-// A child that sets the signals up, starts a file in `folder`, and waits to be signalled.
-pid_t StartHeldChild(const std::string& folder) {
+// A child that sets the signals up, starts `files` files in `folder`, and waits to be signalled.
+pid_t StartHeldChild(const std::string& folder, int files = 1) {
     int ready[2];
     if (::pipe(ready) != 0) {
         return -1;
@@ -53,11 +53,13 @@ pid_t StartHeldChild(const std::string& folder) {
     if (child == 0) {
         ::close(ready[0]);
         SetUpEndingSignals();
-        CReplacingFile file;
-        if (!file.Create(folder, folder + "OUT")) {
-            ::_exit(2);
+        std::vector<CReplacingFile> started(static_cast<std::size_t>(files));
+        for (CReplacingFile& file : started) {
+            if (!file.Create(folder, folder + "OUT")) {
+                ::_exit(2);
+            }
+            file.File().Write("part", 4);
         }
-        file.File().Write("part", 4);
         if (::write(ready[1], "r", 1) != 1) {
             ::_exit(3);
         }
@@ -101,6 +103,18 @@ TEST(EndingSignalsTest, EachRemovesTheUnfinishedFileAndEndsTheProcessAsItWould) 
         }
         EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
     }
+}
+
+// A repair builds many files at once: every one of them goes.
+TEST(EndingSignalsTest, EveryUnfinishedFileGoesHoweverMany) {
+    TempDir dir;
+    const pid_t child = StartHeldChild(dir.Path(), 40);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(ListDir(dir.Path()).size(), 40u);
+    ::kill(child, SIGTERM);
+    const int status = Wait(child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
 }
 
 // A signal that whoever started the program ignored stays ignored (a background job of sh is

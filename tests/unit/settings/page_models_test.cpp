@@ -7,6 +7,7 @@
 
 #include "scripted_host.h"
 #include "settings/folder_path.h"
+#include "settings/job_options.h"
 #include "settings/page_checks.h"
 #include "settings/restore_page_model.h"
 #include "settings/split_page_model.h"
@@ -202,7 +203,8 @@ TEST_F(PageModelTest, SplitPageWritesTheWholeKeyInOrder) {
         {"BatFile", RegValue::Number(0)},         {"ZltFile", RegValue::Number(0)},
         {"ExtZero", RegValue::Number(0)},         {"Message", RegValue::Number(0)},
         {"CutPath", RegValue::Text("/tmp/out/")}, {"SumFile", RegValue::Number(1)},
-        {"ShFile", RegValue::Number(1)},        {"Recovery", RegValue::Number(0)},
+        {"ShFile", RegValue::Number(1)},          {"Recovery", RegValue::Number(0)},
+        {"CutParts", RegValue::Number(0)},
     };
     EXPECT_EQ(store.ReadKey(kCutKey)->Values(), expected);
     EXPECT_FALSE(store.ReadKey(kPasteKey));
@@ -222,16 +224,65 @@ TEST_F(PageModelTest, RestorePage) {
     ASSERT_TRUE(page.Store());
     EXPECT_EQ(page.m_pastePath, "/tmp/out/");
     // Message was there first and keeps its place; PastePath follows it.
-    EXPECT_EQ(
-        store.ReadKey(kPasteKey)->Values(),
-        (Values{{"Message", RegValue::Number(0)}, {"PastePath", RegValue::Text("/tmp/out/")}}));
+    EXPECT_EQ(store.ReadKey(kPasteKey)->Values(),
+              (Values{{"Message", RegValue::Number(0)},
+                      {"PastePath", RegValue::Text("/tmp/out/")},
+                      {"RemovePieces", RegValue::Number(0)}}));
 
     TempDir fresh;
     OptionStore at(fresh / "Zelto.reg");
     ASSERT_TRUE(RestorePageModel(at).Store());
-    EXPECT_EQ(at.ReadKey(kPasteKey)->Values(),
-              (Values{{"PastePath", RegValue::Text("")}, {"Message", RegValue::Number(0)}}));
+    EXPECT_EQ(at.ReadKey(kPasteKey)->Values(), (Values{{"PastePath", RegValue::Text("")},
+                                                       {"Message", RegValue::Number(0)},
+                                                       {"RemovePieces", RegValue::Number(0)}}));
     EXPECT_FALSE(at.ReadKey(kCutKey));
+
+    // The removal box is off until checked, and then stored.
+    RestorePageModel removing(at);
+    EXPECT_EQ(removing.m_removePieces, 0);
+    removing.m_removePieces = 1;
+    ASSERT_TRUE(removing.Store());
+    EXPECT_EQ(ReadRestoreOptions(at).removePieces, 1);
+    EXPECT_EQ(RestorePageModel(at).m_removePieces, 1);
+}
+
+// "分割数" stores its count as CutParts beside the size, which keeps its value, so the presets
+// and the size box work as before; any other choice stores CutParts 0.
+TEST_F(PageModelTest, SplitPageCountOfPiecesStandsBesideTheSize) {
+    ASSERT_TRUE(store.WriteKey(
+        kCutKey, {{"CutSize", RegValue::Number(500)}, {"CutParts", RegValue::Number(7)}}));
+    SplitPageModel page(store);
+    EXPECT_EQ(page.m_sizeChoice, kPartsChoice);
+    EXPECT_EQ(page.m_cutParts, 7);
+    EXPECT_EQ(page.m_cutSize, 500);
+    ScriptedHost host;
+
+    page.m_sizeChoice = 1;  // 1.25MByte
+    ASSERT_TRUE(page.Store(host));
+    EXPECT_EQ(ReadSplitOptions(store).cutParts, 0);
+    EXPECT_EQ(ReadSplitOptions(store).cutSize, 1250304);
+
+    SplitPageModel again(store);
+    again.m_sizeChoice = kPartsChoice;
+    again.m_cutParts = 3;
+    ASSERT_TRUE(again.Store(host));
+    EXPECT_EQ(ReadSplitOptions(store).cutParts, 3);
+    EXPECT_EQ(ReadSplitOptions(store).cutSize, 1250304);
+    EXPECT_EQ(SplitPageModel(store).m_sizeChoice, kPartsChoice);
+
+    // A size box never used keeps a size to split by, without the zero-size boxes.
+    TempDir fresh;
+    OptionStore at(fresh / "Zelto.reg");
+    SplitPageModel first(at);
+    first.m_sizeChoice = kPartsChoice;
+    ASSERT_TRUE(first.Store(host));
+    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{});
+    EXPECT_EQ(ReadSplitOptions(at).cutParts, 2);
+    EXPECT_EQ(ReadSplitOptions(at).cutSize, 1457664);
+
+    first.m_cutParts = 0;
+    ASSERT_TRUE(first.Check());
+    EXPECT_EQ(first.Check()->message, "1 から 2147483647 までの整数を入力してください。");
 }
 
 // The sheet may stay open while another program saves: a value the user left as it was keeps
