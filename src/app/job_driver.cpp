@@ -73,6 +73,11 @@ std::string SplitDestination(const std::string& cutPath, const std::string& inpu
     return input.GetDrive() + input.GetDir();
 }
 
+std::string RestoreDestination(const std::string& pastePath, const std::string& listPath) {
+    std::string folder = TidyFolder(pastePath);
+    return folder.empty() ? listPath : folder;
+}
+
 namespace {
 
 // The file a job is asked for. Blanks around a name typed or pasted into the box are dropped,
@@ -186,8 +191,6 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         ShowMessage(host, Tr(kNoFile));
         return 1;
     }
-    // With no folder stored the list's own path stands in: the job takes its folder.
-    // A stored folder is tidied as for the split.
     const std::string folder = TidyFolder(options.pastePath);
     if (JoinsFromFirstPiece(list)) {
         CJoinJob job(host, list, folder, options.message);
@@ -197,7 +200,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         }
         return RemoveIfAsked(host, options, job);
     }
-    const std::string dest = folder.empty() ? list : folder;
+    const std::string dest = RestoreDestination(options.pastePath, list);
     // Recovery files beside a damaged set: the repair is offered first; without them, or on
     // No, the restore runs as it always did.
     OfferRepairBeforeRestore(host, list, dest);

@@ -20,6 +20,10 @@ RestoreOptions LoadRestoreOptions(UiHost& host, const OptionStore& store);
 // own folder.
 std::string SplitDestination(const std::string& cutPath, const std::string& inputPath);
 
+// Where a restore (and verify) looks for the pieces and puts the file: the stored folder, tidied
+// as the pages store it, or with none stored the list's own path, whose folder the job takes.
+std::string RestoreDestination(const std::string& pastePath, const std::string& listPath);
+
 // A split, its batch file, restore list, checksum file and sh joiner, with the summary boxes. The
 // input is trimmed and refused when empty. 0 when the split and every writer asked for succeeded,
 // else 1.

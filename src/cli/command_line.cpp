@@ -1,9 +1,11 @@
 #include "cli/command_line.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <limits>
 
@@ -46,6 +48,18 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
+}
+
+// The folder of -d/--dest, tidied as the pages store it. A name that is there but is no folder
+// (a file given by mistake) is said as such, not later as a piece that cannot be created.
+std::string FolderOption(std::string_view value) {
+    std::string folder = TidyFolder(std::string(value));
+    struct stat status;
+    if (!folder.empty() && ::stat(folder.c_str(), &status) != 0 && errno == ENOTDIR) {
+        throw UsageError(
+            Format(Tr("-d/--dest に指定した %1 はフォルダではありません。"), {Quoted(value)}));
+    }
+    return folder;
 }
 
 // Digits only, no sign or blanks; nullopt when there are none or the value passes `limit`.
@@ -206,7 +220,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
                 partsGiven = true;
                 break;
             case 'd':
-                command.cutPath = TidyFolder(std::string(value));
+                command.cutPath = FolderOption(value);
                 break;
             case kFirst:
                 command.firstExt = ParseFirstNumber(value);
@@ -281,7 +295,7 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
         }
         switch (code) {
             case 'd':
-                command.pastePath = TidyFolder(std::string(value));
+                command.pastePath = FolderOption(value);
                 break;
             case kRemovePieces:
             case kKeepPieces:
@@ -311,7 +325,7 @@ VerifyCommand ParseVerifyCommand(int argc, char** argv) {
     auto take = [&](int code, std::string_view value) {
         switch (code) {
             case 'd':
-                command.pastePath = TidyFolder(std::string(value));
+                command.pastePath = FolderOption(value);
                 break;
             case 'h':
             case kHelp:

@@ -12,6 +12,7 @@
 #include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "cli/verify_report.h"
+#include "platform/cp932.h"
 #include "platform/ending_signals.h"
 #include "platform/file.h"
 #include "platform/standard_descriptors.h"
@@ -74,8 +75,8 @@ int RunVerify(int argc, char** argv) {
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     options.pastePath = command.pastePath.value_or(options.pastePath);
-    // As for a restore: with no folder stored the list's own path stands in.
-    const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
+    // As for a restore: a stored folder tidied, or with none stored the list's own path.
+    const std::string dest = RestoreDestination(options.pastePath, command.list);
     std::optional<SetCheckSummary> summary =
         CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
             std::printf("%s\n", TerminalSafe(PieceLine(name, state), false).c_str());
@@ -210,6 +211,9 @@ int main(int argc, char** argv) {
     if (!zelto::GuardStandardDescriptors()) {
         return kExitFailed;
     }
+    // Names are converted for the files that travel; made now, the conversions never fail for
+    // want of a descriptor later.
+    zelto::cp932::Prepare();
     // A closed or broken terminal never ends a job midway: a message that cannot be written is
     // lost (EPIPE), the files are still written.
     std::signal(SIGPIPE, SIG_IGN);

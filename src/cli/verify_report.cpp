@@ -20,23 +20,39 @@ std::string PieceLine(const std::string& name, PieceState state) {
         case PieceState::Unchecked:
             what = "あり (内容は未確認)";
             break;
+        case PieceState::Unreadable:
+            what = "読み込めません";
+            break;
     }
     return (name.empty() ? std::string(Tr("(名前のない行)")) : name) + ": " + Tr(what);
 }
 
 std::string SummaryLine(const SetCheckSummary& s) {
-    const std::int64_t total = s.sound + s.damaged + s.missing + s.unchecked;
+    const std::int64_t total = s.sound + s.damaged + s.missing + s.unchecked + s.unreadable;
     if (!s.haveSums) {
         const std::string line =
-            s.missing == 0 ? Format(Tr("断片 %1 個がすべてそろっています。"), {Itoa(total)})
-                           : Format(Tr("断片 %1 個のうち %2 個がありません。"),
-                                    {Itoa(total), Itoa(s.missing)});
+            s.missing == 0 && s.unreadable == 0
+                ? Format(Tr("断片 %1 個がすべてそろっています。"), {Itoa(total)})
+            : s.unreadable == 0
+                ? Format(Tr("断片 %1 個のうち %2 個がありません。"), {Itoa(total), Itoa(s.missing)})
+                : Format(Tr("断片 %1 個のうち なし %2 個、読み込めない %3 個。"),
+                         {Itoa(total), Itoa(s.missing), Itoa(s.unreadable)});
         return line +
                Format(Tr("チェックサムファイル (%1) がないため、内容は確認できませんでした。"),
                       {s.sumPath});
     }
     if (s.sound == total) {
-        return Format(Tr("断片 %1 個すべてがチェックサムと一致しました。"), {Itoa(total)});
+        return s.wholeDamaged
+                   ? Format(Tr("断片 %1 個はそれぞれチェックサムと一致しましたが、つなげたファイル"
+                               "全体は一致しません。"),
+                            {Itoa(total)})
+                   : Format(Tr("断片 %1 個すべてがチェックサムと一致しました。"), {Itoa(total)});
+    }
+    if (s.unreadable != 0) {
+        return Format(Tr("断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない %5 個、"
+                         "内容未確認 %6 個。"),
+                      {Itoa(total), Itoa(s.sound), Itoa(s.damaged), Itoa(s.missing),
+                       Itoa(s.unreadable), Itoa(s.unchecked)});
     }
     if (s.unchecked == 0) {
         return Format(Tr("断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個。"),

@@ -1,5 +1,6 @@
 // zelto: the desktop program.
 #include "gui/split_app.h"
+#include "platform/cp932.h"
 #include "platform/ending_signals.h"
 #include "platform/standard_descriptors.h"
 
@@ -7,6 +8,9 @@ int main(int argc, char** argv) {
     if (!zelto::GuardStandardDescriptors()) {
         return 1;
     }
+    // Names are converted for the files that travel; made now, the conversions never fail for
+    // want of a descriptor later.
+    zelto::cp932::Prepare();
     // A signal that ends the program (a closed session, a kill) removes a restore's unfinished
     // file first; a write past the file-size limit is a write error.
     zelto::SetUpEndingSignals();

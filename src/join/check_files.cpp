@@ -152,6 +152,11 @@ std::optional<CheckLine> ParseDigestLine(std::string_view line, CheckKind kind) 
     }
     std::optional<std::string> digest = FromHex(hex, DigestSize(kind));
     std::optional<std::string> plain = escaped ? UnescapeSumFileName(name) : std::string(name);
+    // "./NAME" names the same file (Zelto writes an input named "-" so, which sha256sum -c would
+    // read as its standard input).
+    if (plain && plain->starts_with("./")) {
+        plain->erase(0, 2);
+    }
     if (!digest || !plain || plain->empty()) {
         return std::nullopt;
     }

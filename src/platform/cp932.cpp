@@ -25,12 +25,43 @@ bool ContainsAnyChar(std::string_view text, std::string_view set) {
 
 namespace {
 
+// A conversion descriptor made once per thread and kept: glibc opens its module files to make
+// one, so making it afresh for every name would fail once the process is out of descriptors,
+// and a sound name would read as one CP932 cannot express.
+class Converter {
+  public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (Valid()) {
+            iconv_close(m_cd);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Get() const { return m_cd; }
+
+  private:
+    iconv_t m_cd;
+};
+
+Converter& ToCp932() {
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& FromCp932() {
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
 // One conversion through glibc's iconv; nullopt on any invalid or unmappable input.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view input) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+std::optional<std::string> Convert(Converter& converter, std::string_view input) {
+    if (!converter.Valid()) {
         return std::nullopt;
     }
+    iconv_t cd = converter.Get();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     std::string output(input.size() * 2 + 4, '\0');
     char* in = const_cast<char*>(input.data());
     std::size_t inLeft = input.size();
@@ -54,7 +85,6 @@ std::optional<std::string> Convert(const char* to, const char* from, std::string
             break;
         }
     }
-    iconv_close(cd);
     if (!ok) {
         return std::nullopt;
     }
@@ -94,11 +124,16 @@ std::size_t Width(std::string_view utf8) {
 }
 
 std::optional<std::string> FromUtf8(std::string_view utf8) {
-    return Convert("CP932", "UTF-8", utf8);
+    return Convert(ToCp932(), utf8);
 }
 
 std::optional<std::string> ToUtf8(std::string_view cp932) {
-    return Convert("UTF-8", "CP932", cp932);
+    return Convert(FromCp932(), cp932);
+}
+
+void Prepare() {
+    ToCp932();
+    FromCp932();
 }
 
 }  // namespace zelto::cp932

@@ -34,4 +34,8 @@ std::optional<std::string> FromUtf8(std::string_view utf8);
 // CP932 to UTF-8; nullopt when the bytes are not valid CP932.
 std::optional<std::string> ToUtf8(std::string_view cp932);
 
+// Makes this thread's two conversions now, while descriptors are free (the programs call it
+// first thing): made later, at the limit of open files, they would fail.
+void Prepare();
+
 }  // namespace zelto::cp932

@@ -41,6 +41,9 @@ std::string ErrnoReason(int error) {
             return Tr("シンボリックリンクです");
         case kNotRegularFile:
             return Tr("通常のファイルではありません");
+        case EMFILE:
+        case ENFILE:
+            return Tr("開いているファイルが多すぎます");
         default:
             return std::strerror(error);
     }
@@ -49,6 +52,9 @@ std::string ErrnoReason(int error) {
 std::string FileErrorMessage(const CFileException& error) {
     const char* what = "";
     switch (error.GetOperation()) {
+        case CFileException::Operation::Open:
+            what = Tr("ファイルを開けませんでした。");
+            break;
         case CFileException::Operation::Read:
             what = Tr("ファイルの読み込みに失敗しました。");
             break;
@@ -102,8 +108,9 @@ int GiveUp(int fd) {
     return -1;
 }
 
-int OpenForReading(const std::string& path) {
-    int fd = OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int OpenForReading(const std::string& path, bool noFollow, std::int64_t& size) {
+    int fd = OpenRetrying(
+        path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         return -1;
     }
@@ -111,43 +118,45 @@ int OpenForReading(const std::string& path) {
     if (::fstat(fd, &st) != 0 || !IsRegularFile(st) || !ClearNonBlocking(fd)) {
         return GiveUp(fd);
     }
+    size = static_cast<std::int64_t>(st.st_size);
     return fd;
 }
 
 int OpenForWriting(const std::string& path, mode_t mode) {
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    constexpr int kFlags =
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     // Looked at first without opening it, so that a device of that name is never even opened
-    // for writing; the fstat below closes the gap if the name changes in between.
-    struct stat st;
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
+    // for writing.
+    struct stat old;
+    const bool replacing = ::lstat(path.c_str(), &old) == 0;
+    if (replacing) {
+        if (S_ISLNK(old.st_mode)) {
             errno = ELOOP;
             return -1;
         }
-        if (!IsRegularFile(st)) {
+        if (!IsRegularFile(old)) {
+            return -1;
+        }
+        // A file this process could not have written into stays refused, as it always was;
+        // one it cannot unlink (another user's, in a sticky folder) is refused here.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 ||
+            ::unlink(path.c_str()) != 0) {
             return -1;
         }
     }
+    // O_EXCL: what is opened is the new, regular file, whatever took the name in between.
     int fd = OpenRetrying(path, kFlags, mode);
     if (fd < 0) {
         return -1;
     }
+    struct stat st;
     if (::fstat(fd, &st) != 0 || !IsRegularFile(st)) {
         return GiveUp(fd);
     }
-    if (st.st_nlink > 1) {
-        // Emptying it would empty every other name of the file too: this name gets a file of
-        // its own. O_EXCL makes sure that what is opened is the new, regular file.
-        ::close(fd);
-        if (::unlink(path.c_str()) != 0) {
-            return -1;
-        }
-        fd = OpenRetrying(path, kFlags | O_EXCL, mode);
-        if (fd < 0) {
-            return -1;
-        }
-    } else if (::ftruncate(fd, 0) != 0) {
-        return GiveUp(fd);
+    // Our own file keeps its mode; another user's never lends its mode (a planted 0666 file)
+    // to ours. The set-id bits are never carried over.
+    if (replacing && old.st_uid == ::geteuid()) {
+        ::fchmod(fd, old.st_mode & 0777);
     }
     if (!ClearNonBlocking(fd)) {
         return GiveUp(fd);
@@ -159,9 +168,13 @@ int OpenForWriting(const std::string& path, mode_t mode) {
 
 bool CFile::Open(const std::string& path, unsigned flags) {
     const bool create = (flags & modeCreate) != 0;
-    int fd =
-        create ? OpenForWriting(path, (flags & executable) ? 0777 : 0666) : OpenForReading(path);
+    std::int64_t size = 0;
+    int fd = create ? OpenForWriting(path, (flags & executable) ? 0777 : 0666)
+                    : OpenForReading(path, (flags & noFollow) != 0, size);
     if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE) {
+            throw CFileException(path, CFileException::Operation::Open, errno);
+        }
         return false;
     }
     if (m_fd >= 0) {
@@ -169,6 +182,7 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     }
     m_fd = fd;
     m_path = path;
+    m_sizeAtOpen = size;
     if (!create) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
@@ -181,6 +195,7 @@ void CFile::Adopt(int fd, std::string path) {
     }
     m_fd = fd;
     m_path = std::move(path);
+    m_sizeAtOpen = 0;
 }
 
 std::size_t CFile::Read(void* buffer, std::size_t count) {
@@ -246,7 +261,11 @@ bool CStdioFile::Open(const std::string& path, unsigned flags) {
     m_readPos = 0;
     m_atEnd = false;
     m_writing = (flags & CFile::modeCreate) != 0;
-    return m_file.Open(path, flags);
+    if (!m_file.Open(path, flags)) {
+        return false;
+    }
+    m_unread = m_file.SizeAtOpen();
+    return true;
 }
 
 bool CStdioFile::FillBuffer() {
@@ -256,8 +275,12 @@ bool CStdioFile::FillBuffer() {
     m_buffer.erase(0, m_readPos);
     m_readPos = 0;
     std::size_t old = m_buffer.size();
-    m_buffer.resize(old + kTextBufferSize);
-    std::size_t got = m_file.Read(m_buffer.data() + old, kTextBufferSize);
+    // No further than the size the file had: a file that lies about it is not read without end.
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(m_unread, static_cast<std::int64_t>(kTextBufferSize)));
+    m_buffer.resize(old + want);
+    std::size_t got = want == 0 ? 0 : m_file.Read(m_buffer.data() + old, want);
+    m_unread -= static_cast<std::int64_t>(got);
     m_buffer.resize(old + got);
     // 0x1A marks the end of a text file: nothing after it is read.
     std::size_t eof = m_buffer.find('\x1A', old);
@@ -338,9 +361,10 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-bool IsRegularFile(const std::string& path) {
+bool IsRegularFile(const std::string& path, bool followLinks) {
     struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return (followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 }  // namespace zelto

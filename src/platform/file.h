@@ -2,6 +2,8 @@
 //
 // Opening fails quietly (a false result, errno kept), as the jobs expect; every later read,
 // write or close error throws CFileException, which the jobs let pass and the front ends report.
+// So does an open that fails because the process or the system is out of descriptors (EMFILE,
+// ENFILE): the job cannot go on, and "cannot be opened" would blame the file.
 // Destructors close quietly, so an exception leaves no descriptor behind.
 #pragma once
 
@@ -16,7 +18,7 @@ namespace zelto {
 
 class CFileException : public std::runtime_error {
   public:
-    enum class Operation { Read, Write, Close };
+    enum class Operation { Open, Read, Write, Close };
 
     CFileException(std::string path, Operation operation, int error);
 
@@ -45,23 +47,27 @@ std::string ErrnoReason(int error);
 // Only regular files are ever read or written, and opening never waits:
 //
 // modeRead opens without blocking (a FIFO with no writer, a terminal), checks with fstat that
-//   the file is a regular file, and only then reads. A symbolic link to a regular file is read.
-// modeCreate writes into a regular file of that name, emptied, or into a new one. It never
-//   goes through a symbolic link (the name itself must not be one), never waits, and refuses a
-//   name that is a FIFO, a device, a folder or a socket before anything is written. A name
-//   that is a hard link of another file is unlinked first and created afresh, so the other
-//   names keep their content; the new file has the usual mode (0666 less the umask). An
-//   ordinary file of that name is emptied in place and keeps its mode and owner.
+//   the file is a regular file, and only then reads. A symbolic link to a regular file is read,
+//   unless noFollow is given. The size the file has then is kept (SizeAtOpen).
+// modeCreate always writes into a new file: a regular file of that name is unlinked first and
+//   the name created afresh (O_EXCL), so nothing is ever written into a file that was there
+//   before (another user's file planted in a shared folder, another name of a hard-linked
+//   file). It never goes through a symbolic link (the name itself must not be one), never
+//   waits, and refuses a name that is a FIFO, a device, a folder or a socket, a file this
+//   process may not write, and a file it cannot unlink, before anything is written. The new
+//   file keeps the mode of the file it replaces when that was ours, else it gets the usual mode
+//   (0666 less the umask); the set-id bits are never carried over.
 //
 // A refusal is a failed Open like any other: false, errno set. errno is ELOOP for a symbolic
-// link (modeCreate), EISDIR for a folder, and kNotRegularFile for any other file that is not a
-// regular file.
+// link (modeCreate, or modeRead with noFollow), EISDIR for a folder, and kNotRegularFile for
+// any other file that is not a regular file.
 class CFile {
   public:
     enum OpenFlags : unsigned {
         modeRead = 1u << 0,    // open an existing regular file for reading
         modeCreate = 1u << 1,  // create for writing, emptying a regular file of that name
         executable = 1u << 2,  // with modeCreate: a new file may be run (mode 0777 less umask)
+        noFollow = 1u << 3,    // with modeRead: a symbolic link of that name is refused
     };
 
     CFile() = default;
@@ -76,6 +82,10 @@ class CFile {
     bool IsOpen() const { return m_fd >= 0; }
     int Descriptor() const { return m_fd; }
     const std::string& Path() const { return m_path; }
+    // The size fstat gave when the file was opened for reading (0 otherwise). Some files lie
+    // about it (/proc/self/pagemap is "regular", of size 0, and reads for 256 GiB): a reader
+    // that must end goes no further than this.
+    std::int64_t SizeAtOpen() const { return m_sizeAtOpen; }
 
     // Reads up to `count` bytes, fewer only at the end of the file.
     std::size_t Read(void* buffer, std::size_t count);
@@ -86,6 +96,7 @@ class CFile {
   private:
     int m_fd = -1;
     std::string m_path;
+    std::int64_t m_sizeAtOpen = 0;
 };
 
 // Far longer than any line of a restore list (a file name is at most 255 bytes), and small
@@ -93,7 +104,8 @@ class CFile {
 inline constexpr std::size_t kMaxTextLine = 1024 * 1024;
 
 // A text file: writing turns each "\n" into CR LF; reading ends a line at CR LF or LF and the
-// whole file at a 0x1A byte. Bytes are passed through unchanged otherwise.
+// whole file at a 0x1A byte, or at the size the file had when it was opened, whichever comes
+// first. Bytes are passed through unchanged otherwise.
 class CStdioFile {
   public:
     CStdioFile() = default;
@@ -124,6 +136,7 @@ class CStdioFile {
     std::size_t m_readPos = 0;
     bool m_atEnd = false;
     bool m_writing = false;
+    std::int64_t m_unread = 0;  // bytes left to read of the size at open
 };
 
 // The size of the named file, or -1 when it cannot be read.
@@ -132,8 +145,9 @@ std::int64_t FileSize(const std::string& path);
 // True when both paths name one file (same device and inode); false if either is missing.
 bool SameFile(const std::string& a, const std::string& b);
 
-// True when the path names a regular file, through symbolic links as an open for reading goes.
-// Looks without opening, so a FIFO or a device is never touched.
-bool IsRegularFile(const std::string& path);
+// True when the path names a regular file, through symbolic links as an open for reading goes
+// (or, with `followLinks` false, only when the name itself is one, as an open with noFollow
+// takes it). Looks without opening, so a FIFO or a device is never touched.
+bool IsRegularFile(const std::string& path, bool followLinks = true);
 
 }  // namespace zelto

@@ -1,6 +1,7 @@
 #include "platform/replacing_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -124,11 +125,24 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
             if (errno == EEXIST) {
                 continue;
             }
+            if (errno == EMFILE || errno == ENFILE) {
+                throw CFileException(finalPath, CFileException::Operation::Open, errno);
+            }
             return false;
         }
         m_tempPath = path;
         m_signalSlot = TakeSignalSlot(path);
-        m_file.Adopt(fd, path);
+        // A file it replaces keeps its mode, as a file rewritten in place would, when it is our
+        // own (another user's 0666 file lends its mode to nobody); never the set-id bits. Set
+        // before any byte is written, so a 0600 file's content is never readable by others.
+        struct stat old;
+        if (::lstat(finalPath.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+            old.st_uid == ::geteuid()) {
+            ::fchmod(fd, old.st_mode & 0777);
+        }
+        // Errors name the file being rebuilt: the temporary one is gone by the time they are
+        // shown.
+        m_file.Adopt(fd, finalPath);
         return true;
     }
     errno = EEXIST;

@@ -19,7 +19,9 @@ class CReplacingFile {
     ~CReplacingFile();
 
     // Creates a new, empty temporary file in `folder` (ending in '/'), exclusively and never
-    // through a link, with the mode a new file gets (0666 less the umask). False with errno set.
+    // through a link, with the mode of the regular file of the final name when that is ours,
+    // else the mode a new file gets (0666 less the umask). Read and write errors of File() name
+    // the final path. False with errno set.
     bool Create(const std::string& folder, const std::string& finalPath);
     CFile& File() { return m_file; }
     const std::string& TemporaryPath() const { return m_tempPath; }

@@ -12,9 +12,11 @@
 #include "platform/numbers.h"
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
+#include "restore/listed_pieces.h"
 #include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
+#include "restore/set_sums.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
 #include "text/catalogue.h"
@@ -42,7 +44,7 @@ struct RestoreRun {
 // A piece copied whose hash is still being taken, and what the checksum file says of it.
 struct PendingCheck {
     std::string path;
-    const std::optional<Sha256Digest>* expected;  // the checksum file's line for it
+    std::optional<Sha256Digest> expected;  // nullopt: two lines gave two digests
 };
 
 bool SameDescriptorFile(int a, int b) {
@@ -73,7 +75,7 @@ void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
     ShowMessage(m_host, path);
 }
 
-bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileEntries* sums) {
+bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums) {
     const std::string output = m_output.GetPath();
     if (output == m_list.GetPath() || SameFile(output, m_list.GetPath())) {
         ShowWithPath(Tr(restore_text::kOutputIsInput), output);
@@ -81,46 +83,46 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileEntrie
     }
     // A second reader over the same list, so that the pieces need not be held in memory. It
     // looks at exactly the lines that the copy loop will read and stops where that loop would.
-    CStdioFile list;
-    if (!list.Open(m_list.GetPath(), CFile::modeRead)) {
+    CListedPieces pieces;
+    if (!pieces.Open(m_list.GetPath())) {
         ShowWithPath(Tr(restore_text::kListOpenFailed), m_list.GetPath());
         return false;
     }
-    std::string line;
-    list.ReadString(line);
-    list.ReadString(line);
-    list.ReadString(line);
     // A split never writes a list of no pieces: a count below 1 (a cut-off or damaged line
     // reads as 0) would put an empty file in place of the output.
-    if (Atoi(line) < 1) {
+    if (pieces.Count() < 1) {
         ShowMessage(m_host, Tr(restore_text::kNotAList));
         return false;
     }
-    for (std::int64_t remaining = Atoi(line); remaining != 0; --remaining) {
-        list.ReadString(line);
+    std::string line;
+    while (pieces.Next(line)) {
         std::optional<std::string> name = BareNameToUtf8(line);
-        const std::string path = Folder() + (name ? *name : NameForMessage(line));
         if (!name) {
-            // Also the first line past the end, when the count is larger than the names.
-            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
+            // Also the first line past the end, when the count is larger than the names: the
+            // folder is shown then ("./" for the current one, never an empty line).
+            const std::string path = Folder() + NameForMessage(line);
+            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path.empty() ? "./" : path);
             return false;
         }
+        const std::string path = Folder() + *name;
         if (*name == outputName || SameFile(output, path)) {
             ShowWithPath(Tr(restore_text::kOutputIsInput), output);
             return false;
         }
-        if (!IsRegularFile(path)) {
+        // Pieces are read only as what they are: a symbolic link (to /etc/shadow, to a file
+        // that lies about its size) is no piece.
+        if (!IsRegularFile(path, /*followLinks=*/false)) {
             ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
             return false;
         }
-        if (sums && !sums->contains(*name)) {
+        if (sums && !sums->Names(*name)) {
             ShowWithPath(Tr(restore_text::kNotInSumFile), path);
             return false;
         }
     }
     // A checksum file that does not vouch for every piece and the whole file cannot prove the
     // result: a damaged or foreign one never lets an unchecked file through.
-    if (sums && !sums->contains(outputName)) {
+    if (sums && !sums->Names(outputName)) {
         ShowWithPath(Tr(restore_text::kNotInSumFile), output);
         return false;
     }
@@ -130,8 +132,7 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileEntrie
 bool CRestoreJob::CheckOutputName() {
     // The name comes from the list: a symbolic link of that name is never replaced or followed,
     // and only a regular file is ever replaced.
-    struct stat status;
-    if (::lstat(m_output.GetPath().c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (!OutputNameUsable(m_output.GetPath())) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return false;
     }
@@ -147,7 +148,7 @@ std::int32_t CRestoreJob::Restore() {
     if (AskToStop(Tr(restore_text::kStart))) {
         return 1;
     }
-    if (!run.list.Open(m_list.GetPath(), CFile::modeRead)) {
+    if (!run.list.Open(m_list.GetPath(), CFile::modeRead | CFile::noFollow)) {
         ShowWithPath(Tr(restore_text::kListOpenFailed), m_list.GetPath());
         return 1;
     }
@@ -165,9 +166,9 @@ std::int32_t CRestoreJob::Restore() {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
-    SumFileEntries sums;
+    SumFileDigests sums;
     const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
-    const SumFileStatus sumStatus = ReadSumFile(sumPath, sums);
+    const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
         ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);
         return 1;
@@ -196,7 +197,7 @@ std::int32_t CRestoreJob::Restore() {
             }
             const PendingCheck check = pending.front();
             pending.pop_front();
-            if (check.expected && *check.expected != digest) {
+            if (check.expected != digest) {
                 ShowWithPath(Tr(restore_text::kPieceDamaged), check.path);
                 return false;
             }
@@ -227,7 +228,7 @@ std::int32_t CRestoreJob::Restore() {
         if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {m_piece.GetPath()}))) {
             return 1;
         }
-        if (!pieceName || !run.piece.Open(m_piece.GetPath(), CFile::modeRead)) {
+        if (!pieceName || !run.piece.Open(m_piece.GetPath(), CFile::modeRead | CFile::noFollow)) {
             ShowWithPath(Tr(restore_text::kPieceOpenFailed), m_piece.GetPath());
             return 1;
         }
@@ -238,16 +239,19 @@ std::int32_t CRestoreJob::Restore() {
         }
         run.progress.SetStatusText(Tr(restore_text::kStatus), m_piece.GetName() + m_piece.GetExt(),
                                    outputShortName);
+        // No further than the size the piece had when opened: a file that lies about its size
+        // (a "regular" /proc file of size 0 that reads for ever) would fill the disk.
         struct stat pieceStatus {};
-        const bool statted = ::fstat(run.piece.Descriptor(), &pieceStatus) == 0;
-        const std::int64_t pieceSize = statted ? pieceStatus.st_size : 0;
-        if (statted) {
+        if (::fstat(run.piece.Descriptor(), &pieceStatus) == 0) {
             piecesRead.push_back(RemovableFrom(m_piece.GetPath(), pieceStatus));
         }
-        std::int64_t copied = 0;
-        for (;;) {
+        const std::int64_t pieceSize = run.piece.SizeAtOpen();
+        std::int64_t left = pieceSize;
+        while (left > 0) {
+            const auto want = static_cast<std::size_t>(
+                std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
             char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
-            std::size_t got = run.piece.Read(buffer, kCopyBufferSize);
+            std::size_t got = run.piece.Read(buffer, want);
             if (got == 0) {
                 break;
             }
@@ -257,18 +261,24 @@ std::int32_t CRestoreJob::Restore() {
             if (checking) {
                 run.hasher->Add(got);
             }
-            copied += static_cast<std::int64_t>(got);
-            run.progress.KeepAlive(copied, pieceSize);
+            left -= static_cast<std::int64_t>(got);
+            run.progress.KeepAlive(pieceSize - left, pieceSize);
+        }
+        // Fewer bytes than its size, or more: the piece changed while read, or lies.
+        char more;
+        if (left != 0 || run.piece.Read(&more, 1) != 0) {
+            ShowWithPath(Tr(restore_text::kPieceSizeChanged), m_piece.GetPath());
+            return 1;
         }
         if (checking) {
             run.hasher->EndPart();
-            auto entry = sums.find(*pieceName);
-            if (entry == sums.end()) {
+            const std::optional<Sha256Digest>* expected = sums.Find(*pieceName);
+            if (!expected) {
                 // Checked ahead; only a list changed since then gets here.
                 ShowWithPath(Tr(restore_text::kNotInSumFile), m_piece.GetPath());
                 return 1;
             }
-            pending.push_back({m_piece.GetPath(), &entry->second});
+            pending.push_back({m_piece.GetPath(), *expected});
             if (!piecesMatch(false)) {
                 return 1;
             }
@@ -287,7 +297,8 @@ std::int32_t CRestoreJob::Restore() {
             return 1;
         }
         // Its line was checked ahead, with the pieces.
-        if (sums.at(*outputName) != whole) {
+        const std::optional<Sha256Digest>* expected = sums.Find(*outputName);
+        if (!expected || *expected != whole) {
             ShowWithPath(Tr(restore_text::kPieceDamaged), m_output.GetPath());
             return 1;
         }

@@ -19,6 +19,10 @@ inline constexpr const char* kStatus = "%1 を復元中 ---> %2";
 inline constexpr const char* kOutputIsInput =
     "復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。";
 
+// A piece that gave fewer or more bytes than its size when opened: it changed while it was
+// read, or it is a file that lies about its size.
+inline constexpr const char* kPieceSizeChanged =
+    "復元元ファイルのサイズと読み込めたデータの量が違います。";
 // A piece, or the rebuilt file, whose hash is not the one the checksum file gives.
 inline constexpr const char* kPieceDamaged = "復元元ファイルが壊れています。";
 // The checksum file is there but cannot be read: its checks cannot be skipped quietly.

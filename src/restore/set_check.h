@@ -12,25 +12,35 @@
 namespace zelto {
 
 enum class PieceState {
-    Sound,      // there, and its hash is the checksum file's
-    Damaged,    // there, but its hash is another
-    Missing,    // not there, or not a regular file (also a name that is not a bare file name)
-    Unchecked,  // there; no checksum names it
+    Sound,       // there, and its hash is the checksum file's
+    Damaged,     // there, but its hash is another
+    Missing,     // not there, or not a regular file (a symbolic link, a folder; also a name that
+                 // is not a bare file name)
+    Unchecked,   // there; no checksum names it
+    Unreadable,  // there, but it cannot be read, or gives more or fewer bytes than its size
 };
 
 struct SetCheckSummary {
-    std::int64_t sound = 0, damaged = 0, missing = 0, unchecked = 0;
-    bool haveSums = false;  // a checksum file was beside the pieces
-    std::string sumPath;    // where it was looked for
+    std::int64_t sound = 0, damaged = 0, missing = 0, unchecked = 0, unreadable = 0;
+    bool haveSums = false;      // a checksum file was beside the pieces
+    bool wholeDamaged = false;  // every piece sound, but together not the whole file it names
+    std::string sumPath;        // where it was looked for
 
-    // Every piece there and, when a checksum file is beside them, every piece named and matching.
-    bool Whole() const { return damaged == 0 && missing == 0 && (!haveSums || unchecked == 0); }
+    // What a restore would put in place: every piece there and readable and, when a checksum
+    // file is beside them, every piece named and matching, and the whole too.
+    bool Whole() const {
+        return damaged == 0 && missing == 0 && unreadable == 0 && !wholeDamaged &&
+               (!haveSums || unchecked == 0);
+    }
 };
 
 // Checks the set of the list at `listPath` in the folder of `destPath` (its directory part, as
-// for a restore). `onPiece` hears of every listed piece in order, with its name as a message
-// may show it. nullopt after the restore's own boxes when the list (or a checksum file that is
-// there) cannot be read.
+// for a restore), reading every piece as the restore does: it fails wherever the restore would
+// refuse. `onPiece` hears of every listed piece in order, with its name as a message may show
+// it. nullopt after the restore's own boxes, in the restore's order, when the restore would
+// refuse the set before reading a piece (the list, its output name, a checksum file that is there
+// but cannot be read or does not name the whole file). A whole file that does not match gets
+// the restore's box too, and `wholeDamaged`.
 std::optional<SetCheckSummary> CheckSet(
     UiHost& host, const std::string& listPath, const std::string& destPath,
     const std::function<void(const std::string& name, PieceState state)>& onPiece);

@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/sha256.h"
 #include "restore/restore_list.h"
+#include "restore/set_sums.h"
 #include "split/file_record.h"
 #include "split/recovery_file_names.h"
 #include "split/split_job.h"
@@ -157,16 +158,14 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
         ShowMessage(host, RecoveryVerdict(look));
         return false;
     }
-    SumFileEntries sums;
+    SumFileDigests sums;
     const std::string sumPath = look.folder + CFileRecord(listPath).GetName() + kSumFileExtension;
-    if (ReadSumFile(sumPath, sums) == SumFileStatus::Unreadable) {
-        sums.clear();
-    }
+    const bool useSums = ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read;
     const recovery::RepairOutcome outcome = recovery::RepairInputs(
         *look.set, look.scan, look.folder,
         [&](const std::string& name, const std::string& temporary) {
-            auto entry = sums.find(name);
-            return entry == sums.end() || (entry->second && HashFile(temporary) == entry->second);
+            const std::optional<Sha256Digest>* expected = useSums ? sums.Find(name) : nullptr;
+            return !expected || (*expected && HashFile(temporary) == *expected);
         },
         recovery::kRepairMemoryBudget,
         [&](const std::string& name) { return look.pieceNames.contains(name); });

@@ -69,6 +69,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"チェックサムファイルが読めません。", "Cannot read the checksum file."},
     {"チェックサムファイルに記載がないため、確認できません。",
      "The checksum file has no line for this file, so it cannot be checked."},
+    {"復元元ファイルのサイズと読み込めたデータの量が違います。",
+     "The piece gave more or fewer bytes than its size."},
 
     // The join from a first piece (src/join/join_messages.h).
     {"Zltファイルでも、分割されたファイルの最初のファイル (NAME.001、NAME.000、xaa など) でも"
@@ -127,6 +129,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ファイルまたはフォルダがありません", "No such file or folder"},
     {"シンボリックリンクです", "Is a symbolic link"},
     {"通常のファイルではありません", "Not a regular file"},
+    {"開いているファイルが多すぎます", "Too many open files"},
+    {"ファイルを開けませんでした。", "Could not open the file."},
     {"ファイルの読み込みに失敗しました。", "Could not read the file."},
     {"ファイルの書き込みに失敗しました。", "Could not write the file."},
     {"ファイルを閉じられませんでした。", "Could not close the file."},
@@ -182,6 +186,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "settings has no subcommand %1 (use show or set)."},
     {"settings set には NAME=VALUE を 1 つ以上指定してください。",
      "settings set needs at least one NAME=VALUE."},
+    {"-d/--dest に指定した %1 はフォルダではありません。",
+     "%1, given to -d/--dest, is not a folder."},
     {"分割サイズ %1 が正しくありません。1 から 2147483647 までのバイト数 (K, M, G を付けると "
      "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte を指定してください。",
      "The piece size %1 is not valid. Give a number of bytes from 1 to 2147483647 (K, M or G "
@@ -190,6 +196,13 @@ constexpr CatalogueEntry kEnglish[] = {
     {"破損 (チェックサムが一致しません)", "damaged (the checksum does not match)"},
     {"ありません (または通常のファイルではありません)", "missing (or not a regular file)"},
     {"あり (内容は未確認)", "present (contents not checked)"},
+    {"読み込めません", "unreadable"},
+    {"断片 %1 個のうち なし %2 個、読み込めない %3 個。",
+     "Pieces: %1 (missing: %2, unreadable: %3)."},
+    {"断片 %1 個はそれぞれチェックサムと一致しましたが、つなげたファイル全体は一致しません。",
+     "Each of the pieces (%1) matches its checksum, but the joined file does not."},
+    {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない %5 個、内容未確認 %6 個。",
+     "Pieces: %1 (sound: %2, damaged: %3, missing: %4, unreadable: %5, not checked: %6)."},
     {"(名前のない行)", "(line without a name)"},
     {"断片 %1 個がすべてそろっています。", "All pieces are present (%1)."},
     {"断片 %1 個のうち %2 個がありません。", "Pieces missing: %2 of %1."},

@@ -59,6 +59,20 @@ TEST_F(CliCheckTest, TheChecksumFilePassesSha256sum) {
     EXPECT_NE(Shell("sha256sum --quiet -c --ignore-missing REPORT.sha256 2>/dev/null"), 0);
 }
 
+// An input named "-": sha256sum -c would read a line naming "-" as its standard input.
+TEST_F(CliCheckTest, AnInputNamedDashIsCheckedAsAFile) {
+    WriteFileBytes(Data("-"), input);
+    fs::create_directory(Data("out"));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("-")}).status, 0);
+    const std::string sums = ReadFileBytes(Data("out/-.sha256"));
+    EXPECT_NE(sums.find("  ./-\n"), std::string::npos) << sums;
+    CliResult restore = Run({"restore", "-q", Data("out/-.zlt")});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_EQ(Shell("sha256sum --quiet -c --strict ./-.sha256 </dev/null"), 0);
+    WriteFileBytes(Data("out/-"), "other");
+    EXPECT_NE(Shell("sha256sum --quiet -c ./-.sha256 </dev/null 2>/dev/null"), 0);
+}
+
 TEST_F(CliCheckTest, OptionsLeaveOutTheChecksumFileAndTheShJoiner) {
     MakeSet({"--no-sha256", "--no-sh"});
     EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2",
@@ -119,7 +133,9 @@ TEST_F(CliCheckTest, VerifyFailsWhereNothingIsProven) {
     WriteFileBytes(Data("out/REPORT.sha256"), "\x01\xff junk that names no piece\n");
     CliResult junk = Run({"verify", Data("out/REPORT.zlt")});
     EXPECT_EQ(junk.status, 1) << junk.out;
-    EXPECT_NE(junk.out.find("REPORT.1: あり (内容は未確認)"), std::string::npos) << junk.out;
+    EXPECT_EQ(junk.out, "");
+    EXPECT_EQ(junk.err, "チェックサムファイルに記載がないため、確認できません。\n" +
+                            Data("out/REPORT.DOC") + "\n");
     fs::remove(Data("out/REPORT.sha256"));
     const std::string list = ReadFileBytes(Data("out/REPORT.zlt"));
     WriteFileBytes(Data("out/REPORT.zlt"), list.substr(0, list.find("\r\n", 16) + 2));
@@ -176,6 +192,83 @@ TEST_F(CliCheckTest, ARestoreOfADamagedOrIncompleteSetChangesNothing) {
     EXPECT_EQ(missing.err, "復元元ファイルが開けません。\n" + Data("out/REPORT.2") +
                                "\nファイルの復元に失敗しました。\n");
     EXPECT_EQ(Folder(), before);
+}
+
+TEST_F(CliCheckTest, VerifyCountsAMissingPieceAndAFolderInItsPlace) {
+    MakeSet();
+    const std::string missingLine = "REPORT.1: ありません (または通常のファイルではありません)\n";
+    fs::remove(Data("out/REPORT.1"));
+    CliResult missing = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out,
+              "REPORT.0: 正常\n" + missingLine +
+                  "REPORT.2: 正常\n断片 3 個のうち 正常 2 個、破損 0 個、なし 1 個。\n");
+    // A folder of a piece's name is no piece, with or without a checksum file.
+    fs::create_directory(Data("out/REPORT.1"));
+    EXPECT_EQ(Run({"verify", Data("out/REPORT.zlt")}).out, missing.out);
+    fs::remove(Data("out/REPORT.sha256"));
+    CliResult unchecked = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(unchecked.status, 1);
+    EXPECT_NE(unchecked.out.find(missingLine), std::string::npos) << unchecked.out;
+    EXPECT_NE(unchecked.out.find("断片 3 個のうち 1 個がありません。"), std::string::npos)
+        << unchecked.out;
+}
+
+// verify takes the stored folder as the restore does: one written by hand without its closing
+// '/' is tidied, not glued to the names.
+TEST_F(CliCheckTest, VerifyTidiesTheStoredFolder) {
+    MakeSet();
+    fs::rename(Data("out/REPORT.zlt"), Data("REPORT.zlt"));
+    fs::create_directories(m_root / ".config/Pelu");
+    WriteFileBytes(m_root / ".config/Pelu/Zelto.reg",
+                   "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pelu\\Zelto\\Option\\Paste]\n"
+                   "\"PastePath\"=\"" +
+                       Data("out") + "\"\n");
+    CliResult verify = Run({"verify", Data("REPORT.zlt")});
+    EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    EXPECT_EQ(verify.err, "");
+}
+
+// A list given by a relative path whose count is larger than the names: the box names the
+// current folder, never an empty line.
+TEST_F(CliCheckTest, ACountLargerThanTheNamesOfARelativeListNamesTheFolder) {
+    MakeSet({"--no-sha256"});
+    std::string list = ReadFileBytes(Data("out/REPORT.zlt"));
+    list.replace(list.find("\r\n3\r\n"), 5, "\r\n4\r\n");
+    WriteFileBytes(Data("out/REPORT.zlt"), list);
+    CliResult restore = RunCli(Data("out/"), {"restore", "-q", "REPORT.zlt"});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_EQ(restore.err, "復元元ファイルが開けません。\n./\nファイルの復元に失敗しました。\n");
+}
+
+TEST_F(CliCheckTest, AFileGivenAsTheFolderIsSaidToBeNoFolder) {
+    WriteFileBytes(Data("REPORT.DOC"), input);
+    for (const char* command : {"split", "restore", "verify"}) {
+        SCOPED_TRACE(command);
+        CliResult result = Run({command, "-d", Data("REPORT.DOC"), Data("REPORT.DOC")});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "zelto-cli: -d/--dest に指定した '" + Data("REPORT.DOC") +
+                                  "' はフォルダではありません。\n" + std::string(kUsageHint) +
+                                  "\n");
+    }
+    EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"REPORT.DOC"});
+}
+
+// Out of descriptors, the jobs say so, and the names stay readable: the CP932 conversions are
+// made before any file is opened, not when no descriptor is left for them.
+TEST_F(CliCheckTest, OutOfDescriptorsIsSaidAsSuch) {
+    WriteFileBytes(Data("報告.doc"), input);
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", Data("報告.doc")}).status, 0);
+    CliResult verify = Run({"verify", Data("報告.zlt")}, CliStart{.openFiles = 4});
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_EQ(verify.err, "ファイルを開けませんでした。\n" + Data("報告.zlt") +
+                              "\n(開いているファイルが多すぎます)\n");
+    CliResult restore = Run({"restore", "-q", Data("報告.zlt")}, CliStart{.openFiles = 5});
+    EXPECT_EQ(restore.status, 1);
+    // Whichever file it had come to, named as it is.
+    EXPECT_TRUE(restore.err.starts_with("ファイルを開けませんでした。\n" + Data("報告.")) &&
+                restore.err.ends_with("\n(開いているファイルが多すぎます)\n"))
+        << restore.err;
 }
 
 }  // namespace

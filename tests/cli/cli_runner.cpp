@@ -128,6 +128,15 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
                 ::_exit(127);
             }
         }
+        if (start.openFiles > 0) {
+            // Only the three standard descriptors, whatever the test program inherited.
+            ::closefrom(3);
+            const rlimit limit{static_cast<rlim_t>(start.openFiles),
+                               static_cast<rlim_t>(start.openFiles)};
+            if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+                ::_exit(127);
+            }
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

@@ -27,6 +27,8 @@ struct CliStart {
     bool brokenErr = false;  // stderr a pipe whose reading end is gone
     // Stopped before exec under ptrace (PTRACE_TRACEME); the test then drives it.
     bool traced = false;
+    // When above 0, the limit of open descriptors (RLIMIT_NOFILE) the program runs under.
+    int openFiles = 0;
     // A file-size limit in bytes (ulimit -f), with SIGXFSZ at its default as a shell leaves
     // it; 0 for none.
     unsigned long long fileSizeLimit = 0;

@@ -1,5 +1,7 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -270,6 +272,82 @@ TEST(FileTest, OnlyRegularFilesOpenAndNothingIsWrittenThroughALink) {
     EXPECT_EQ(ReadFileBytes(dir / "outside"), "outside");
     EXPECT_EQ(ReadFileBytes(dir / "plain"), "");
     EXPECT_FALSE(testing::FileExists(dir / "nowhere"));
+    // Pieces and lists are read with noFollow: a link, even to a regular file, is refused.
+    for (const char* name : {"link", "dangling", "zero"}) {
+        CFile file;
+        errno = 0;
+        EXPECT_FALSE(file.Open(dir / name, CFile::modeRead | CFile::noFollow)) << name;
+        EXPECT_EQ(errno, ELOOP) << name;
+    }
+    CFile plain;
+    EXPECT_TRUE(plain.Open(dir / "plain", CFile::modeRead | CFile::noFollow));
+}
+
+// A text file is read no further than the size it had when opened: /proc/self/status is a
+// "regular" file of size 0 that reads a page of text, and others of its kind read for ever.
+TEST(TextFileTest, ReadingStopsAtTheSizeAtOpen) {
+    CStdioFile liar;
+    ASSERT_TRUE(liar.Open("/proc/self/status", CFile::modeRead));
+    std::string line = "x";
+    EXPECT_FALSE(liar.ReadString(line));
+    EXPECT_EQ(line, "");
+}
+
+// Every file created replaces the name with a new file: one of ours keeps its mode, and another
+// user's file, which a shared sticky folder keeps us from unlinking, is refused, never written
+// into (it was: the other user read our piece, or rewrote our sh joiner).
+TEST(FileTest, CreatingGivesANewFileAndNeverWritesIntoAnotherUsersFile) {
+    TempDir dir;
+    WriteFileBytes(dir / "ours", "old");
+    ASSERT_EQ(::chmod((dir / "ours").c_str(), 0640), 0);
+    CFile old;  // held open, so the old file stays to be looked at
+    ASSERT_TRUE(old.Open(dir / "ours", CFile::modeRead));
+    CFile file;
+    ASSERT_TRUE(file.Open(dir / "ours", CFile::modeCreate));
+    file.Write("new", 3);
+    file.Close();
+    char bytes[4] = {};
+    EXPECT_EQ(old.Read(bytes, 3), 3u);
+    EXPECT_STREQ(bytes, "old");
+    struct stat after;
+    ASSERT_EQ(::stat((dir / "ours").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+
+    // As root, the planted files are root's and the check runs as nobody; a user who is not
+    // root cannot plant another user's file, and the check is the same on their own.
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod((dir / "shared").c_str(), 01777), 0);
+    ASSERT_EQ(::mkdir((dir / "mine").c_str(), 0755), 0);
+    for (const char* planted : {"shared/P.0", "mine/P.0"}) {
+        WriteFileBytes(dir / planted, "");
+        ASSERT_EQ(::chmod((dir / planted).c_str(), 0666), 0);
+    }
+    if (root) {
+        ASSERT_EQ(::chown((dir / "mine").c_str(), kNobody, kNobody), 0);
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(2);
+        }
+        CFile shared, mine;
+        const bool refused = !shared.Open(dir / "shared/P.0", CFile::modeCreate) && errno == EPERM;
+        const bool created = mine.Open(dir / "mine/P.0", CFile::modeCreate);
+        ::_exit(refused == root && created ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat planted;
+    ASSERT_EQ(::stat((dir / "mine/P.0").c_str(), &planted), 0);
+    // Our new file in our folder: the other user's 0666 lends its mode to nobody.
+    EXPECT_EQ(planted.st_uid, root ? kNobody : ::geteuid());
+    EXPECT_EQ(planted.st_mode & 0002, root ? 0u : 0002u);
 }
 
 TEST(FileTest, CreatingOverAHardLinkGivesTheNameAFileOfItsOwn) {

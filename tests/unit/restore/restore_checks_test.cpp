@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "restore/restore_job.h"
 #include "restore/restore_messages.h"
+#include "restore/set_check.h"
 #include "restore_test_support.h"
 #include "split/split_job.h"
 #include "split/sum_file.h"
@@ -44,6 +46,40 @@ class RestoreChecksTest : public ::testing::Test {
     std::int32_t Run() {
         CRestoreJob job(host, Dir() / "DATA.zlt", Dir() / "DATA.zlt", 0);
         return job.Restore();
+    }
+    // verify over the same set: the summary, or nullopt when it refused; `states` hears of
+    // every piece.
+    std::optional<SetCheckSummary> Verify(std::vector<PieceState>* states = nullptr,
+                                          const std::string& dest = "") {
+        return CheckSet(host, Dir() / "DATA.zlt", dest.empty() ? Dir() / "DATA.zlt" : dest,
+                        [&](const std::string&, PieceState state) {
+                            if (states) {
+                                states->push_back(state);
+                            }
+                        });
+    }
+    // The lines of the checksum file, without their line ends.
+    std::vector<std::string> SumLines() const {
+        std::vector<std::string> lines;
+        std::string text = ReadFileBytes(Dir() / "DATA.sha256");
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t lf = text.find('\n', at);
+            lines.push_back(text.substr(at, lf - at));
+            at = lf + 1;
+        }
+        return lines;
+    }
+    void WriteSumLines(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        WriteFileBytes(Dir() / "DATA.sha256", text);
+    }
+    void WriteList(const std::string& output, const std::vector<std::string>& pieces) {
+        std::vector<std::string> lines = {"@zelto_zltfile", output, std::to_string(pieces.size())};
+        lines.insert(lines.end(), pieces.begin(), pieces.end());
+        WriteFileBytes(Dir() / "DATA.zlt", ListBytes(lines));
     }
     // The run fails with these boxes and leaves the folder exactly as it was.
     void ExpectRefusedWithNothingChanged(const Boxes& boxes) {
@@ -149,13 +185,237 @@ TEST_F(RestoreChecksTest, WhatTheChecksumFileDoesNotNameIsRefused) {
     }
 }
 
+// Anything of the checksum file's name stops the run, verify's too: a dangling link would
+// otherwise hide the checksum file as well as a missing one does, and let a damaged piece in.
 TEST_F(RestoreChecksTest, AChecksumFileThatCannotBeReadIsNoLessonToSkip) {
+    MakeSet(true);
+    fs::rename(Dir() / "DATA.sha256", Dir() / "SUMS");
+    WriteFileBytes(Dir() / "DATA.1", std::string(1000, 'x'));
+    const Boxes unreadable = {text::kSumFileUnreadable, Dir() / "DATA.sha256"};
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"dangling link", [](const std::string& p) { fs::create_symlink("gone", p); }},
+        {"link to a checksum file", [](const std::string& p) { fs::create_symlink("SUMS", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(Dir() / "DATA.sha256");
+        ExpectRefusedWithNothingChanged(unreadable);
+        host.boxes.clear();
+        EXPECT_EQ(Verify(), std::nullopt);
+        EXPECT_EQ(host.BoxTexts(), unreadable);
+        fs::remove(Dir() / "DATA.sha256");
+    }
+}
+
+// verify reads every piece anyway: it hashes the whole as the restore does, and fails exactly
+// where the restore refuses, with the restore's boxes.
+TEST_F(RestoreChecksTest, VerifyFailsWhereTheRestoreRefuses) {
+    MakeSet(true);
+    const std::vector<std::string> sums = SumLines();  // DATA.0, DATA.1, DATA.2, DATA.BIN
+    const std::string wholeHex = sums[3].substr(0, 64);
+    const std::string tooLong(300, 'N');
+    using S = PieceState;
+    const S ok = S::Sound;
+    struct Case {
+        const char* what;
+        std::string output;
+        std::vector<std::string> pieces;
+        std::vector<std::string> sumLines;
+        Boxes boxes;                           // of the restore, and of verify
+        std::optional<std::vector<S>> states;  // verify's, or nullopt when it refuses first
+    } cases[] = {
+        {"no line for the whole file",
+         "DATA.BIN",
+         {"DATA.0", "DATA.1", "DATA.2"},
+         {sums[0], sums[1], sums[2]},
+         {text::kNotInSumFile, Dir() / "DATA.BIN"},
+         std::nullopt},
+        {"a wrong whole digest",
+         "DATA.BIN",
+         {"DATA.0", "DATA.1", "DATA.2"},
+         {sums[0], sums[1], sums[2], std::string(64, 'e') + "  DATA.BIN"},
+         {text::kPieceDamaged, Dir() / "DATA.BIN"},
+         std::vector{ok, ok, ok}},
+        {"pieces out of order",
+         "DATA.BIN",
+         {"DATA.1", "DATA.0", "DATA.2"},
+         sums,
+         {text::kPieceDamaged, Dir() / "DATA.BIN"},
+         std::vector{ok, ok, ok}},
+        {"a piece left out",
+         "DATA.BIN",
+         {"DATA.0", "DATA.2"},
+         sums,
+         {text::kPieceDamaged, Dir() / "DATA.BIN"},
+         std::vector{ok, ok}},
+        {"an output the checksum file does not name",
+         "OTHER.BIN",
+         {"DATA.0", "DATA.1", "DATA.2"},
+         sums,
+         {text::kNotInSumFile, Dir() / "OTHER.BIN"},
+         std::nullopt},
+        {"an output name that is no bare name",
+         "../IN",
+         {"DATA.0", "DATA.1", "DATA.2"},
+         sums,
+         {text::kOutputCreateFailed, Dir() / "../IN"},
+         std::nullopt},
+        {"an output name too long for a file",
+         tooLong,
+         {"DATA.0", "DATA.1", "DATA.2"},
+         {sums[0], sums[1], sums[2], wholeHex + "  " + tooLong},
+         {text::kOutputCreateFailed, Dir() / tooLong},
+         std::nullopt},
+        {"a piece's digest given twice",
+         "DATA.BIN",
+         {"DATA.0", "DATA.1", "DATA.2"},
+         {sums[0], sums[1], std::string(64, 'e') + "  DATA.1", sums[2], sums[3]},
+         {text::kPieceDamaged, Dir() / "DATA.1"},
+         std::vector{ok, S::Damaged, ok}},
+        {"a piece that is a link to a sound copy",
+         "DATA.BIN",
+         {"DATA.0", "LINK", "DATA.2"},
+         {sums[0], sums[1], sums[1].substr(0, 64) + "  LINK", sums[2], sums[3]},
+         {text::kPieceOpenFailed, Dir() / "LINK"},
+         std::vector{ok, S::Missing, ok}},
+    };
+    fs::copy_file(Dir() / "DATA.1", Dir() / "COPY");
+    fs::create_symlink("COPY", Dir() / "LINK");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList(c.output, c.pieces);
+        WriteSumLines(c.sumLines);
+        ExpectRefusedWithNothingChanged(c.boxes);
+        host.boxes.clear();
+        std::vector<PieceState> states;
+        std::optional<SetCheckSummary> summary = Verify(&states);
+        // A piece's fault is said in its own line of the report; the set's in the restore's box.
+        const bool pieceFault =
+            c.states && std::find_if(c.states->begin(), c.states->end(),
+                                     [](S state) { return state != S::Sound; }) != c.states->end();
+        EXPECT_EQ(host.BoxTexts(), pieceFault ? Boxes{} : c.boxes);
+        EXPECT_EQ(summary.has_value(), c.states.has_value());
+        if (summary && c.states) {
+            EXPECT_EQ(states, *c.states);
+            EXPECT_FALSE(summary->Whole());
+        }
+    }
+    // The sound set passes both.
+    WriteList("DATA.BIN", {"DATA.0", "DATA.1", "DATA.2"});
+    WriteSumLines(sums);
+    host.boxes.clear();
+    std::optional<SetCheckSummary> sound = Verify();
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(sound->Whole());
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(host.BoxTexts(), Boxes{});
+}
+
+// Pieces and lists are never read through a symbolic link: as root, a set with a piece linked
+// to /etc/shadow and no checksum file would have restored it into a file others may read.
+TEST_F(RestoreChecksTest, NoPieceOrListIsReadThroughALink) {
     MakeSet(false);
-    fs::create_directory(Dir() / "DATA.sha256");
-    ExpectRefusedWithNothingChanged({text::kSumFileUnreadable, Dir() / "DATA.sha256"});
-    fs::remove(Dir() / "DATA.sha256");
-    ASSERT_EQ(::mkfifo((Dir() / "DATA.sha256").c_str(), 0600), 0);
-    ExpectRefusedWithNothingChanged({text::kSumFileUnreadable, Dir() / "DATA.sha256"});
+    fs::rename(Dir() / "DATA.1", Dir() / "REAL");
+    fs::create_symlink("REAL", Dir() / "DATA.1");
+    ExpectRefusedWithNothingChanged({text::kPieceOpenFailed, Dir() / "DATA.1"});
+    std::vector<PieceState> states;
+    ASSERT_TRUE(Verify(&states));
+    EXPECT_EQ(states,
+              (std::vector{PieceState::Unchecked, PieceState::Missing, PieceState::Unchecked}));
+    fs::remove(Dir() / "DATA.1");
+    fs::rename(Dir() / "REAL", Dir() / "DATA.1");
+
+    fs::rename(Dir() / "DATA.zlt", Dir() / "LIST");
+    fs::create_symlink("LIST", Dir() / "DATA.zlt");
+    ExpectRefusedWithNothingChanged({text::kListOpenFailed, Dir() / "DATA.zlt"});
+    host.boxes.clear();
+    EXPECT_EQ(Verify(), std::nullopt);
+    EXPECT_EQ(host.BoxTexts(), (Boxes{text::kListOpenFailed, Dir() / "DATA.zlt"}));
+}
+
+// A piece is read no further than the size it had when opened, and one that gives more or
+// fewer bytes is refused: a file that grows, shrinks, or lies about its size (a "regular" /proc
+// file of size 0) never fills the disk or slips in other bytes.
+TEST_F(RestoreChecksTest, APieceThatGivesMoreOrFewerBytesThanItsSizeIsRefused) {
+    for (bool grows : {true, false}) {
+        SCOPED_TRACE(grows ? "grows" : "shrinks");
+        Fresh();
+        fs::create_directory(Dir() / "in");
+        WriteFileBytes(Dir() / "in/DATA.BIN", PatternBytes(3 * kCopyBufferSize, 1));
+        CSplitJob split(host, Dir() / "in/DATA.BIN", Dir().Path(), 2 * kCopyBufferSize + 5, 0, 1,
+                        0);
+        split.WillWrite(false, true, false);
+        ASSERT_EQ(split.Split(), 0);
+        ASSERT_EQ(split.WriteRestoreList(), 0);
+        fs::remove_all(Dir() / "in");
+        host.boxes.clear();
+        // After the first buffer of the first piece, the piece changes under the reader.
+        bool changed = false;
+        host.onKeepAlive = [&] {
+            if (!changed) {
+                changed = true;
+                if (grows) {
+                    std::ofstream(Dir() / "DATA.0", std::ios::app | std::ios::binary) << "more";
+                } else {
+                    fs::resize_file(Dir() / "DATA.0", kCopyBufferSize + 1);
+                }
+            }
+        };
+        EXPECT_EQ(Run(), 1);
+        EXPECT_EQ(host.BoxTexts(), (Boxes{text::kPieceSizeChanged, Dir() / "DATA.0"}));
+        EXPECT_FALSE(FileExists(Dir() / "DATA.BIN"));
+        host.onKeepAlive = nullptr;
+    }
+    // verify, with the pieces' folder /proc/self: "status" there is a regular file of size 0
+    // that reads a page of text.
+    Fresh();
+    WriteList("DATA.BIN", {"status"});
+    std::vector<PieceState> states;
+    std::optional<SetCheckSummary> summary = Verify(&states, "/proc/self/");
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(states, std::vector{PieceState::Unreadable});
+    EXPECT_FALSE(summary->Whole());
+}
+
+// A restore over a file gives the new file the old one's mode, as the older restore that
+// wrote into it did; never a set-id bit.
+TEST_F(RestoreChecksTest, TheReplacedFileKeepsItsMode) {
+    MakeSet(true);
+    for (mode_t mode : {0600, 0640, 0604, 06755}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod((Dir() / "DATA.BIN").c_str(), mode), 0);
+        EXPECT_EQ(Run(), 0);
+        struct stat status;
+        ASSERT_EQ(::stat((Dir() / "DATA.BIN").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode & 0777);
+    }
+}
+
+// A checksum file of any size is read, in memory bounded by the names the list needs: here the
+// set's lines, then zero bytes that hold no line up to past 256 MiB, where the reader used to
+// give up (a sparse file, read without a disk).
+TEST_F(RestoreChecksTest, AChecksumFileOfAnySizeIsRead) {
+    MakeSet(true);
+    fs::resize_file(Dir() / "DATA.sha256", std::uintmax_t{257} << 20);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(host.BoxTexts(), Boxes{});
+}
+
+// A list whose base name leaves no room for ".sha256" within the 255-byte limit has no
+// checksum file: it is restored as one without, not refused as an unreadable one.
+TEST_F(RestoreChecksTest, AListNameNearTheLimitHasNoChecksumFile) {
+    MakeSet(false);
+    const std::string list = Dir() / (std::string(250, 'L') + ".zlt");
+    fs::rename(Dir() / "DATA.zlt", list);
+    CRestoreJob job(host, list, list, 0);
+    EXPECT_EQ(job.Restore(), 0);
+    EXPECT_EQ(host.BoxTexts(), Boxes{});
+    EXPECT_TRUE(ReadFileBytes(Dir() / "DATA.BIN") == input);
 }
 
 TEST_F(RestoreChecksTest, OnlyARegularFileOfTheOutputsNameIsReplaced) {
@@ -166,28 +426,6 @@ TEST_F(RestoreChecksTest, OnlyARegularFileOfTheOutputsNameIsReplaced) {
     fs::remove(Dir() / "DATA.BIN");
     ASSERT_EQ(::mkfifo((Dir() / "DATA.BIN").c_str(), 0600), 0);
     ExpectRefusedWithNothingChanged({text::kOutputCreateFailed, Dir() / "DATA.BIN"});
-}
-
-TEST(SumFileTest, ReadsTheLinesSha256sumWritesAndSkipsTheRest) {
-    const std::string h0(64, '0'), h1 = std::string(63, 'a') + "B", h2(64, 'f');
-    const SumFileEntries entries = ParseSumFile(
-        h0 + "  DATA.0\n" +             // text mark
-        h1 + " *DATA 1\r\n" +           // binary, CR LF
-        "\\" + h2 + "  a\\\\b\\nc\n" +  // escaped
-        h2 + "  SAME\n" + h2 + "  SAME\n" + h0 + "  TWICE\n" + h2 + "  TWICE\n" + "xyz  JUNK\n" +
-        h0 + " NOSPACE\n" + h0.substr(1) + "  SHORT\n" + "\\" + h0 + "  BAD\\x\n" + h2 + "  LAST");
-    std::map<std::string, std::string> seen;
-    for (const auto& [name, digest] : entries) {
-        seen[name] = digest ? ToHex(*digest) : "conflict";
-    }
-    EXPECT_EQ(seen, (std::map<std::string, std::string>{
-                        {"DATA.0", h0},
-                        {"DATA 1", std::string(63, 'a') + "b"},
-                        {"a\\b\nc", h2},
-                        {"SAME", h2},
-                        {"TWICE", "conflict"},
-                        {"LAST", h2},
-                    }));
 }
 
 }  // namespace

@@ -462,25 +462,27 @@ TEST_F(RestoreJobTest, APieceThatLinksToTheOutputIsRefusedBeforeTheRun) {
     ExpectWindowGone();
 }
 
-TEST_F(RestoreJobTest, AReadErrorPassesOutWithEverythingReleased) {
+// A full disk (here a file-size limit) ends the run with the error naming the file being
+// rebuilt, not the temporary file that is already gone when the message is shown.
+TEST_F(RestoreJobTest, AWriteErrorPassesOutNamingTheOutputWithEverythingReleased) {
     WritePieces();
-    // Opens, but cannot be read: our own memory at address 0.
-    fs::create_symlink("/proc/self/mem", dir / "BAD");
-    WriteList({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "BAD", "DATA.002"});
-    const std::vector<int> before = OpenDescriptors();
+    WriteList(threePieces);
+    Write("DATA.LZH", "the old one");
+    const auto before = Snapshot(dir.Path());
+    const std::vector<int> descriptors = OpenDescriptors();
     try {
+        FileSizeCap cap(150);
         Run();
         ADD_FAILURE() << "no exception";
     } catch (const CFileException& error) {
-        EXPECT_EQ(error.GetOperation(), CFileException::Operation::Read);
-        EXPECT_EQ(error.Error(), EIO);
-        EXPECT_EQ(error.Path(), dir / "BAD");
+        EXPECT_EQ(error.GetOperation(), CFileException::Operation::Write);
+        EXPECT_EQ(error.Error(), EFBIG);
+        EXPECT_EQ(error.Path(), dir / "DATA.LZH");
     }
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
     ExpectWindowGone();
-    // The file being built went with the error.
-    EXPECT_EQ(ListDir(dir.Path()),
-              (std::vector<std::string>{"BAD", "DATA.000", "DATA.001", "DATA.002", "DATA.zlt"}));
+    // The file being built went with the error; the old one is as it was.
+    EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
 TEST_F(RestoreJobTest, AFolderIsAPieceThatCannotBeOpened) {
