@@ -481,6 +481,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "Every piece is there and sound. No repair is needed."},
     {"%1: 修復しました", "%1: rebuilt"},
     {"回復用ファイルを作成中", "Writing the recovery files"},
+    {"回復用ファイルの作成を中止してもよろしいですか?", "Stop writing the recovery files?"},
+    {"回復用ファイルの作成を中止しました。", "Writing the recovery files was stopped."},
 
     // The desktop program's windows (res/dialog*.json, res/strings.json, src/gui).
     {"ﾊﾞｰｼﾞｮﾝ情報 Zelto", "About Zelto"},
