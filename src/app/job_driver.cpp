@@ -159,17 +159,18 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
     }
     int result = 0;
-    // Before the checksum file, which names the recovery files too.
-    if (options.recovery > 0 && WriteSplitRecovery(host, job, options.recovery) != 0) {
-        ShowMessage(host, Tr(kRecoveryFailed));
-        result = 1;
-    }
     if (options.batFile == 1 && job.WriteBatchFile() != 0) {
         ShowMessage(host, Tr(kBatchFailed));
         result = 1;
     }
     if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
         ShowMessage(host, Tr(kListFailed));
+        result = 1;
+    }
+    // After the two files that travel (a disk that fills up with recovery data keeps them), and
+    // before the checksum file, which names the recovery files too.
+    if (options.recovery > 0 && WriteSplitRecovery(host, job, options.recovery) != 0) {
+        ShowMessage(host, Tr(kRecoveryFailed));
         result = 1;
     }
     if (options.sumFile == 1 && job.WriteSumFile() != 0) {

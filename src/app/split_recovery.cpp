@@ -7,6 +7,7 @@
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
+#include "progress/job_progress_dlg.h"
 #include "recovery/par2_packets.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
@@ -55,6 +56,16 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested) {
     request.pieceNames = job.PieceFileNames();
     request.count = static_cast<std::uint32_t>(count);
     request.creator = std::string("Created by Zelto ") + ZELTO_VERSION;
+    // A window of its own while the recovery data is computed, moved after each batch of
+    // pieces, so the desktop stays drawn and the terminal shows how far it got.
+    CJobProgressDlg progress(host);
+    progress.Create();
+    progress.SetRange(0, 1);
+    progress.SetStatusText(Tr("回復用ファイルを作成中"));
+    WaitCursor wait(host);
+    request.progress = [&](std::uint64_t done, std::uint64_t total) {
+        progress.KeepAlive(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+    };
     std::vector<std::string> names;
     try {
         names = recovery::WriteRecoveryFiles(request);

@@ -93,7 +93,7 @@ int RunVerify(int argc, char** argv) {
         const RecoveryLook look = LookForRecovery(command.list, dest);
         if (look.HaveFiles()) {
             std::printf("%s\n", TerminalSafe(RecoveryVerdict(look), false).c_str());
-            whole = whole && !(look.Usable() && !look.scan.Whole());
+            whole = whole && !(look.Usable() && look.BadPieces() != 0);
         }
     }
     return whole ? 0 : kExitFailed;
@@ -115,15 +115,19 @@ int RunRepair(int argc, char** argv) {
     auto check = [&] {
         return CheckSet(host, command.list, dest, [](const std::string&, PieceState) {});
     };
-    std::optional<SetCheckSummary> before = check();
-    if (!before) {
-        return kExitFailed;
-    }
+    // The recovery files' look first: it reads every piece once (MD5, on all cores), and only
+    // a set they find bad pays for the repair and the checksum file's word on the result.
     const RecoveryLook look = LookForRecovery(command.list, dest);
-    const bool recoverySaysWhole = !look.Usable() || look.scan.Whole();
-    if (before->Whole() && recoverySaysWhole) {
-        std::printf("%s\n", Tr("断片はすべてそろっています。修復の必要はありません。"));
-        return 0;
+    if (!look.Usable() || look.BadPieces() == 0) {
+        std::optional<SetCheckSummary> summary = check();
+        if (!summary) {
+            return kExitFailed;
+        }
+        if (summary->Whole()) {
+            std::printf("%s\n", Tr("断片はすべてそろっています。修復の必要はありません。"));
+            return 0;
+        }
+        std::printf("%s\n", TerminalSafe(SummaryLine(*summary), false).c_str());
     }
     std::printf("%s\n", TerminalSafe(RecoveryVerdict(look), false).c_str());
     std::vector<std::string> rebuilt;

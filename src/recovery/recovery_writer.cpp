@@ -144,6 +144,11 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
     };
 
     constexpr std::size_t kRecoveryHead = kPacketHeaderSize + 4;  // header and exponent
+    const std::uint64_t groups = (count + groupSize - 1) / groupSize;
+    const std::uint64_t columns = (sliceSize + column - 1) / column;
+    const std::uint64_t batchesTotal =
+        groups * columns * std::max<std::uint64_t>(1, (slicePiece.size() + batch - 1) / batch);
+    std::uint64_t batchesDone = 0;
     for (std::uint32_t first = 0; first < count; first += static_cast<std::uint32_t>(groupSize)) {
         const std::size_t outputs = std::min<std::size_t>(groupSize, count - first);
         SliceAccumulator accumulator(pool, outputs, column);
@@ -202,8 +207,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                     }
                 }
                 accumulator.Add(sources, factors, length);
-                if (request.keepAlive) {
-                    request.keepAlive();
+                if (request.progress) {
+                    request.progress(++batchesDone, batchesTotal);
                 }
             }
             pool.Run(outputs,

@@ -26,8 +26,8 @@ struct RecoveryWriteRequest {
     std::uint32_t count = 0;              // recovery slices, 1 … number of pieces
     std::uint64_t memoryBudget = kRecoveryMemoryBudget;
     std::string creator = "Zelto";
-    // Called between batches of pieces (progress, keep-alive).
-    std::function<void()> keepAlive;
+    // Called after each batch of pieces: `done` of `total` batches (progress, keep-alive).
+    std::function<void(std::uint64_t done, std::uint64_t total)> progress;
 };
 
 // Writes the files; their bare names, index file first. Throws CFileException for a file that

@@ -132,7 +132,7 @@ RepairScan ScanInputs(const RecoverySet& set, const std::string& folder) {
 RepairOutcome RepairInputs(
     const RecoverySet& set, const RepairScan& scan, const std::string& folder,
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
-    std::uint64_t memoryBudget) {
+    std::uint64_t memoryBudget, const std::function<bool(const std::string& name)>& mayWrite) {
     RepairOutcome outcome;
     if (scan.Whole()) {
         outcome.repaired = true;
@@ -192,7 +192,7 @@ RepairOutcome RepairInputs(
     std::vector<std::unique_ptr<CReplacingFile>> rebuilt(files.size());
     CopyBuffer copy = MakeCopyBuffer(kReadChunk);
     for (std::size_t f = 0; f < files.size(); ++f) {
-        if (scan.files[f].state == InputState::Whole) {
+        if (scan.files[f].state == InputState::Whole || (mayWrite && !mayWrite(files[f].name))) {
             continue;
         }
         const std::string path = folder + files[f].name;
@@ -308,7 +308,7 @@ RepairOutcome RepairInputs(
         for (std::size_t j = 0; j < m; ++j) {
             const InputFileEntry& entry = files[missing[j].file];
             const std::uint64_t start = missing[j].index * sliceSize + offset;
-            if (start < entry.length) {
+            if (start < entry.length && rebuilt[missing[j].file]) {
                 const std::size_t put =
                     static_cast<std::size_t>(std::min<std::uint64_t>(length, entry.length - start));
                 WriteAt(rebuilt[missing[j].file]->File(), accumulator.Output(j), put, start);

@@ -56,10 +56,16 @@ struct RepairOutcome {
 // Rebuilds what `scan` found missing or damaged. `check(name, temporaryPath)` is asked about
 // every rebuilt file before anything is renamed (the checksum file's word on it); false from it
 // stops the repair with nothing changed. Throws CFileException for read and write errors, with
-// every temporary file removed.
+// every temporary file removed. Only the files `mayWrite` names (all, when it is empty) are
+// rebuilt: another file of the set that is missing or damaged is solved for, as the code needs,
+// but never written, so recovery files that describe a file beside the pieces (a restore list, a
+// stranger's file in a shared folder) cannot replace it.
+inline constexpr std::uint64_t kRepairMemoryBudget = 256ull << 20;
+
 RepairOutcome RepairInputs(
     const RecoverySet& set, const RepairScan& scan, const std::string& folder,
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
-    std::uint64_t memoryBudget = 256ull << 20);
+    std::uint64_t memoryBudget = kRepairMemoryBudget,
+    const std::function<bool(const std::string& name)>& mayWrite = {});
 
 }  // namespace zelto::recovery

@@ -15,7 +15,8 @@ namespace zelto::recovery {
 
 class WorkerPool {
   public:
-    // `threads` 0: one per core, at most 16.
+    // `threads` 0: one per core, at most 16. Fewer when the system refuses more (the calling
+    // thread always works too).
     explicit WorkerPool(unsigned threads = 0);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;

@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
+#include "restore/restore_list.h"
 #include "restore/set_sums.h"
 #include "split/file_record.h"
 #include "split/recovery_file_names.h"
@@ -28,26 +29,6 @@ bool EndsWithPar2(const std::string& name) {
     std::transform(tail.begin(), tail.end(), tail.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     return tail == ".par2";
-}
-
-
-std::optional<Sha256Digest> HashFile(const std::string& path) {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        return std::nullopt;
-    }
-    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
-    Sha256 hash;
-    while (std::size_t got = file.Read(buffer.get(), kCopyBufferSize)) {
-        hash.Update(buffer.get(), got);
-    }
-    return hash.Final();
-}
-
-std::int64_t BadPieces(const recovery::RepairScan& scan) {
-    return std::count_if(scan.files.begin(), scan.files.end(), [](const recovery::InputScan& file) {
-        return file.state != recovery::InputState::Whole;
-    });
 }
 
 }  // namespace
@@ -77,6 +58,52 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
     return paths;
 }
 
+namespace {
+
+std::optional<Sha256Digest> HashFile(const std::string& path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        return std::nullopt;
+    }
+    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
+    Sha256 hash;
+    while (std::size_t got = file.Read(buffer.get(), kCopyBufferSize)) {
+        hash.Update(buffer.get(), got);
+    }
+    return hash.Final();
+}
+
+// The names of the list's pieces, as far as they are bare names.
+std::set<std::string> ListedPieces(const std::string& listPath) {
+    std::set<std::string> names;
+    CStdioFile file;
+    if (!file.Open(listPath, CFile::modeRead)) {
+        return names;
+    }
+    std::string line;
+    file.ReadString(line);
+    if (!IsRestoreListMagic(line)) {
+        return names;
+    }
+    file.ReadString(line);
+    file.ReadString(line);
+    for (std::int64_t remaining = Atoi(line); remaining > 0 && file.ReadString(line); --remaining) {
+        if (std::optional<std::string> name = BareNameToUtf8(line)) {
+            names.insert(*name);
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
+std::int64_t RecoveryLook::BadPieces() const {
+    return std::count_if(
+        scan.files.begin(), scan.files.end(), [&](const recovery::InputScan& file) {
+            return file.state != recovery::InputState::Whole && pieceNames.contains(file.name);
+        });
+}
+
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath) {
     RecoveryLook look;
     const CFileRecord list(listPath), dest(destPath);
@@ -85,6 +112,7 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
     if (look.recoveryFiles.empty()) {
         return look;
     }
+    look.pieceNames = ListedPieces(listPath);
     recovery::RecoverySetRead read = recovery::ReadRecoverySet(look.recoveryFiles);
     if (!read) {
         look.readError = read.error();
@@ -103,7 +131,7 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
         return Format(Tr("回復用ファイルは使えません: %1"), {look.readError});
     }
     const recovery::RepairScan& scan = look.scan;
-    const std::int64_t bad = BadPieces(scan);
+    const std::int64_t bad = look.BadPieces();
     if (bad == 0) {
         return Tr("回復用ファイルの記述とすべての断片が一致しました。");
     }
@@ -138,7 +166,9 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
         [&](const std::string& name, const std::string& temporary) {
             const std::optional<Sha256Digest>* expected = useSums ? sums.Find(name) : nullptr;
             return !expected || (*expected && HashFile(temporary) == *expected);
-        });
+        },
+        recovery::kRepairMemoryBudget,
+        [&](const std::string& name) { return look.pieceNames.contains(name); });
     if (!outcome.repaired) {
         ShowMessage(host, outcome.message);
         return false;
@@ -158,7 +188,7 @@ void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
     if (AskYesNo(host,
                  Format(Tr("壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
                            "復元しますか?"),
-                        {Itoa(BadPieces(look.scan))}))) {
+                        {Itoa(look.BadPieces())}))) {
         RepairWithRecovery(host, listPath, look);
     }
 }

@@ -4,7 +4,9 @@
 // folder, whoever wrote them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,14 @@ struct RecoveryLook {
     std::string readError;                   // why they cannot be used, when they cannot
     std::optional<recovery::RecoverySet> set;
     recovery::RepairScan scan;
+    std::set<std::string> pieceNames;  // the list's pieces: the only files a repair writes
 
     bool HaveFiles() const { return !recoveryFiles.empty(); }
     bool Usable() const { return set.has_value(); }
-    // Something is missing or damaged, and the recovery files can rebuild it.
-    bool CanRepair() const { return Usable() && !scan.Whole() && scan.Repairable(); }
+    // The recovery files' input files that are pieces of the list and not whole.
+    std::int64_t BadPieces() const;
+    // A piece is missing or damaged, and the recovery files can rebuild it.
+    bool CanRepair() const { return Usable() && BadPieces() != 0 && scan.Repairable(); }
 };
 
 // The paths of NAME.par2 and NAME.*.par2 in `folder` (ending in '/'), regular files only, sorted.

@@ -16,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/folder_sync.h"
 #include "platform/numbers.h"
+#include "platform/range_copy.h"
 #include "progress/job_progress_dlg.h"
 #include "split/recovery_file_names.h"
 #include "split/split_messages.h"
@@ -36,6 +37,7 @@ struct SplitRun {
 
     CopyBuffer buffer;
     std::unique_ptr<CopyHasher> hasher;  // when the pieces are hashed; it owns the buffers then
+    RangeCopier copier;
     CFile source;
     CFile piece;
     CJobProgressDlg progress;
@@ -72,6 +74,9 @@ void CSplitJob::Written(const CFile& file) {
 
 void CSplitJob::MakeDurable() {
     if (m_sync) {
+        if (m_recoveryCount != 0) {
+            m_sync->FlushAllAtEnd();  // the recovery files are written by their own writer
+        }
         m_sync->Finish();
         m_sync.reset();
     }
@@ -414,11 +419,14 @@ std::int32_t CSplitJob::Split() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
     m_sync = std::make_unique<FolderSync>();
-    m_sync->Start(m_target.GetDrive() + m_target.GetDir());
+    // The pieces and the four files that may follow them.
+    m_sync->Start(m_target.GetDrive() + m_target.GetDir(), m_pieceCount + 4);
     if (m_willWriteSums) {
         run.buffer.reset();
-        run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
+        run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
     }
+    // With hashes, the bytes pass through the hashers' slots, a slot at a time.
+    const std::size_t chunkSize = run.hasher ? kHashSlotSize : kCopyBufferSize;
 
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
     const std::int64_t size = m_sourceSize;
@@ -447,29 +455,36 @@ std::int32_t CSplitJob::Split() {
                                    PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
-    // One read of up to `count` bytes into the piece (and the hashes); the bytes read.
+    // Where the next byte of the input is read, and where it goes in the open piece.
+    std::int64_t sourceOffset = 0;
+    std::int64_t pieceOffset = 0;
+    // One copy of up to `count` bytes into the piece (and the hashes); the bytes copied.
     auto copyChunk = [&](std::size_t count) {
-        char* buffer = run.hasher ? run.hasher->Buffer() : run.buffer.get();
-        std::size_t got = run.source.Read(buffer, count);
-        run.piece.Write(buffer, got);
+        char* buffer = run.hasher ? run.hasher->Space(count) : run.buffer.get();
+        std::size_t got = run.copier.Copy(
+            run.source, sourceOffset, run.piece, pieceOffset, count, buffer,
+            run.hasher ? RangeCopier::Bytes::OfTheInput : RangeCopier::Bytes::NotNeeded);
         if (run.hasher) {
             run.hasher->Add(got);
         }
+        sourceOffset += static_cast<std::int64_t>(got);
+        pieceOffset += static_cast<std::int64_t>(got);
         return got;
     };
-    // Copies `count` bytes of the source into the open piece: full buffers, then the rest.
+    // Copies `count` bytes of the source into the open piece: full chunks, then the rest.
     // False when the source ends before them: it shrank during the run, and pieces, batch
     // file and list made from it would rebuild a different file. What was read is written,
     // and nothing is deleted.
     auto copyBytes = [&](std::int64_t count) -> bool {
+        pieceOffset = 0;
         const std::int64_t pieceSize = count;
         while (count > 0) {
             const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize)));
+                std::min<std::int64_t>(count, static_cast<std::int64_t>(chunkSize)));
             std::size_t got = copyChunk(want);
             if (got < want) {
-                ShowMessage(m_host, std::string(Tr(split_text::kSourceChanged)) + "\n" +
-                                        m_source.GetPath());
+                ShowMessage(m_host,
+                            std::string(split_text::kSourceChanged) + "\n" + m_source.GetPath());
                 return false;
             }
             count -= static_cast<std::int64_t>(got);

@@ -21,6 +21,8 @@ class FolderSync;
 
 // Bytes copied per read and write; the one buffer of a run.
 inline constexpr std::size_t kCopyBufferSize = 655360;
+// Bytes per slot of the hashers' ring (eight slots), and per copy when the bytes are hashed.
+inline constexpr std::size_t kHashSlotSize = 98304;
 
 class CSplitJob {
   public:

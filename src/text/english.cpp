@@ -484,6 +484,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"断片はすべてそろっています。修復の必要はありません。",
      "Every piece is there and sound. No repair is needed."},
     {"%1: 修復しました", "%1: rebuilt"},
+    {"回復用ファイルを作成中", "Writing the recovery files"},
 
     // The desktop program's windows (res/dialog*.json, res/strings.json, src/gui).
     {"ﾊﾞｰｼﾞｮﾝ情報 Zelto", "About Zelto"},

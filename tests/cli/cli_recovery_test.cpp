@@ -102,6 +102,7 @@ TEST_F(CliRecoveryTest, RepairThatCannotBeMadeSaysHowManyMoreAndChangesNothing) 
     EXPECT_NE(result.out.find("あと 1 個の回復用スライスが必要です。"), std::string::npos)
         << result.out;
     EXPECT_EQ(ListDir(Data()), before);
+    EXPECT_EQ(Run({"repair", Data("NONE.zlt")}).status, 1);
     EXPECT_EQ(Run({"repair"}).status, 2);
     EXPECT_EQ(Run({"repair", "--bogus", List()}).status, 2);
 }
@@ -143,6 +144,28 @@ TEST_F(CliRecoveryTest, Par2RepairsOurSetAndWeRepairPar2s) {
     const CliResult result = Run({"repair", List()});
     EXPECT_EQ(result.status, 0) << result.out << result.err;
     EXPECT_EQ(Run({"verify", List()}).status, 0);
+}
+
+// Recovery files that also describe a file that is no piece (here one par2 was given beside
+// the pieces, since changed by its owner): the pieces are rebuilt, that file is never written.
+TEST_F(CliRecoveryTest, RepairWritesOnlyTheListsPieces) {
+    SplitWithRecovery("1");
+    for (const std::string& name : ListDir(Data())) {
+        if (name.ends_with(".par2")) {
+            ::unlink(Data(name).c_str());
+        }
+    }
+    WriteFileBytes(Data("NOTES.txt"), PatternBytes(5000, 8));
+    const std::string create = "cd '" + Data() +
+                               "' && par2 create -q -s25000 -c12 DATA.par2 DATA.[0-9] NOTES.txt "
+                               ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(create.c_str()), 0);
+    WriteFileBytes(Data("NOTES.txt"), "the owner's new text");
+    ::unlink(Piece(2).c_str());
+    const CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_EQ(ReadFileBytes(Data("NOTES.txt")), "the owner's new text");
+    EXPECT_EQ(ReadFileBytes(Piece(2)), m_input.substr(200000, 100000));
 }
 
 TEST_F(CliRecoveryTest, AnInputNamedLikeItsIndexFileIsNeverWrittenOver) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "app/job_driver.h"
+#include "file_size_limit.h"
+#include "platform/file.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 
@@ -38,6 +40,23 @@ TEST(RecoveryDriverTest, ACountAboveThePiecesIsCutWithOneBox) {
     EXPECT_EQ(host.BoxTexts(), Names{"回復用ファイルの数を断片の数 (3 個) にしました。"});
     EXPECT_TRUE(FileExists(dir / "A.vol2+1.par2"));
     EXPECT_FALSE(FileExists(dir / "A.vol3+1.par2"));
+}
+
+// A disk that fills up with recovery data: the file error passes out as for every writer, and
+// the pieces, the batch file and the list written before the recovery files stay.
+TEST(RecoveryDriverTest, AWriteErrorInTheRecoveryFilesKeepsTheBatchFileAndTheList) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.DAT", testing::PatternBytes(2500));
+    ScriptedHost host;
+    {
+        testing::FileSizeLimit limit(1100);
+        EXPECT_THROW(ExecuteSplit(host, dir / "A.DAT", WithRecovery(1)), CFileException);
+    }
+    for (const char* name : {"A.0", "A.1", "A.2", "A.bat", "A.zlt"}) {
+        EXPECT_TRUE(FileExists(dir / name)) << name;
+    }
+    EXPECT_FALSE(FileExists(dir / "A.par2"));
+    EXPECT_EQ(host.viewsAlive, 0);
 }
 
 TEST(RecoveryDriverTest, RestoreAsksOnceAndRepairsOnYesOrRunsAsBeforeOnNo) {
