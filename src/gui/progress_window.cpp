@@ -107,10 +107,12 @@ void QtProgressView::ShowBar() {
     if (bar->maximum() != kBarScale) {
         bar->setRange(0, kBarScale);
     }
-    const double span = (double(m_upper) - m_lower) * 1000;
-    const double done = double(m_thousandths) - double(m_lower) * 1000;
-    const double fraction = span > 0 ? std::clamp(done / span, 0.0, 1.0) : 0.0;
-    bar->setValue(static_cast<int>(fraction * kBarScale));
+    // In whole numbers, as the percent label counts: a fraction in floating point can fall
+    // just below the label's value and draw the bar one percent short of it.
+    const std::int64_t span = (std::int64_t{m_upper} - m_lower) * 1000;
+    const std::int64_t done = std::clamp<std::int64_t>(m_thousandths - std::int64_t{m_lower} * 1000,
+                                                       0, std::max<std::int64_t>(span, 0));
+    bar->setValue(span > 0 ? static_cast<int>(done * kBarScale / span) : 0);
 }
 
 void QtProgressView::CancelAnswered(bool stopped) {

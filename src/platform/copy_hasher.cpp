@@ -1,25 +1,55 @@
 #include "platform/copy_hasher.h"
 
+#include <sched.h>
+
 #include <system_error>
 
 namespace zelto {
 
-CopyHasher::CopyHasher(std::size_t bufferSize, bool hashWhole) : m_bufferSize(bufferSize) {
-    for (auto& buffer : m_buffers) {
-        buffer = MakeCopyBuffer(bufferSize);
+bool CopyHasher::MoreThanOneProcessor() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        return CPU_COUNT(&set) > 1;
     }
-    const int count = hashWhole ? 2 : 1;
-    for (int k = 0; k < count; ++k) {
-        m_workers.push_back(std::make_unique<Worker>());
+    return std::thread::hardware_concurrency() > 1;
+}
+
+CopyHasher::CopyHasher(std::size_t slotSize, bool hashWhole, bool threads)
+    : m_slotSize(slotSize), m_hashWhole(hashWhole) {
+    for (Slot& slot : m_slots) {
+        slot.bytes = MakeCopyBuffer(slotSize);
     }
-    for (int k = 0; k < count; ++k) {
-        Worker& worker = *m_workers[k];
-        try {
-            worker.thread = std::thread([this, &worker, k] { Work(worker, k == 0); });
-        } catch (const std::system_error&) {
-            // No thread to be had (ulimit -u, no memory for its stack): this hash is taken on
-            // the copy's own thread instead, in Add() and EndPart().
+    if (!threads) {
+        FreeSpareSlots();
+        return;
+    }
+    try {
+        m_threads.emplace_back([this] { Work(kParts); });
+        if (m_hashWhole) {
+            m_threads.emplace_back([this] { Work(kWhole); });
         }
+        m_threaded = true;
+    } catch (const std::system_error&) {
+        // No thread to spare (a process limit, no memory for a stack): the copy's thread
+        // hashes, and the one that may have started leaves again.
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_forReaders.notify_all();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
+        m_threads.clear();
+        m_stop = false;
+        FreeSpareSlots();
+    }
+}
+
+void CopyHasher::FreeSpareSlots() {
+    // Hashing at Add() needs the first slot only.
+    for (int k = 1; k < kSlots; ++k) {
+        m_slots[k].bytes.reset();
     }
 }
 
@@ -28,122 +58,166 @@ CopyHasher::~CopyHasher() {
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
-    for (auto& worker : m_workers) {
-        if (worker->thread.joinable()) {
-            worker->thread.join();
-        }
+    m_forReaders.notify_all();
+    for (std::thread& thread : m_threads) {
+        thread.join();
     }
 }
 
-void CopyHasher::Work(Worker& worker, bool parts) {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        m_changed.wait(lock, [&] { return m_stop || !worker.tasks.empty(); });
-        if (m_stop) {
-            return;
-        }
-        RunTask(worker, parts, lock);
-    }
-}
-
-void CopyHasher::RunTask(Worker& worker, bool parts, std::unique_lock<std::mutex>& lock) {
-    Task task = worker.tasks.front();
-    worker.tasks.pop_front();
-    if (task.slot < 0) {
-        if (parts) {
-            m_partDigests.push_back(worker.hash.Final());
-            m_changed.notify_all();
-        }
+void CopyHasher::Read(Reader reader, const Slot& slot) {
+    if (reader == kWhole) {
+        m_wholeHash.Update(slot.bytes.get(), slot.size);
         return;
     }
-    worker.busy = true;
-    lock.unlock();
-    worker.hash.Update(m_buffers[task.slot].get(), m_sizes[task.slot]);
-    lock.lock();
-    worker.busy = false;
-    --m_pending[task.slot];
-    m_changed.notify_all();
+    std::size_t at = 0;
+    std::vector<Sha256Digest> digests;
+    for (std::size_t end : slot.partEnds) {
+        m_partHash.Update(slot.bytes.get() + at, end - at);
+        digests.push_back(m_partHash.Final());
+        at = end;
+    }
+    m_partHash.Update(slot.bytes.get() + at, slot.size - at);
+    if (!digests.empty()) {
+        std::lock_guard lock(m_mutex);
+        m_partDigests.insert(m_partDigests.end(), digests.begin(), digests.end());
+        m_digestsDone += digests.size();
+    }
 }
 
-void CopyHasher::RunThreadlessTasks() {
-    std::unique_lock lock(m_mutex);
-    for (std::size_t k = 0; k < m_workers.size(); ++k) {
-        Worker& worker = *m_workers[k];
-        while (!worker.thread.joinable() && !worker.tasks.empty()) {
-            RunTask(worker, k == 0, lock);
+void CopyHasher::Work(Reader reader) {
+    for (;;) {
+        const std::uint64_t next = m_read[reader].load();
+        if (next == m_published.load()) {
+            std::unique_lock lock(m_mutex);
+            ++m_readersAsleep;
+            m_forReaders.wait(lock, [&] { return m_stop || next < m_published.load(); });
+            --m_readersAsleep;
+            if (m_stop) {
+                return;
+            }
+            continue;
+        }
+        Read(reader, m_slots[next % kSlots]);
+        m_read[reader].store(next + 1);
+        // The copy is woken only when what it waits for is there, not for every slot.
+        const std::uint64_t wanted = m_copyWaitsFor.load();
+        if (wanted != 0 && MinRead() >= wanted) {
+            std::lock_guard lock(m_mutex);
+            m_forCopy.notify_all();
         }
     }
 }
 
-char* CopyHasher::Buffer() {
+std::uint64_t CopyHasher::MinRead() const {
+    return m_hashWhole ? std::min(m_read[kParts].load(), m_read[kWhole].load())
+                       : m_read[kParts].load();
+}
+
+bool CopyHasher::AllRead() const {
+    return MinRead() == m_published.load();
+}
+
+void CopyHasher::WakeReaders() {
+    if (m_readersAsleep.load() != 0) {
+        std::lock_guard lock(m_mutex);
+        m_forReaders.notify_all();
+    }
+}
+
+void CopyHasher::WaitForReaders(std::uint64_t slots) {
+    if (MinRead() >= slots) {
+        return;
+    }
+    WakeReaders();  // they may be asleep with slots to read
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_pending[m_next] == 0; });
-    return m_buffers[m_next].get();
+    m_copyWaitsFor.store(slots);
+    m_forCopy.wait(lock, [&] { return MinRead() >= slots; });
+    m_copyWaitsFor.store(0);
+}
+
+void CopyHasher::Publish() {
+    Slot& current = m_slots[m_filling % kSlots];
+    if (current.size == 0 && current.partEnds.empty()) {
+        return;
+    }
+    m_published.store(++m_filling);
+    // Readers asleep are woken when a few slots wait for them, not for each one.
+    if (m_filling - MinRead() >= kWakeReadersAt) {
+        WakeReaders();
+    }
+    // The next slot must have been read by every reader before it is filled again. When the
+    // copy has to wait for that, it waits until half the ring is free, so that it and the
+    // readers do not hand single slots back and forth.
+    if (m_filling >= kSlots && MinRead() < m_filling - kSlots + 1) {
+        WaitForReaders(m_filling - kSlots / 2 + 1);
+    }
+    Slot& next = m_slots[m_filling % kSlots];
+    next.size = 0;
+    next.partEnds.clear();
+}
+
+char* CopyHasher::Space(std::size_t count) {
+    if (!m_threaded) {
+        return m_slots[0].bytes.get();
+    }
+    Slot* slot = &m_slots[m_filling % kSlots];
+    if (slot->size + count > m_slotSize) {
+        Publish();
+        slot = &m_slots[m_filling % kSlots];
+    }
+    return slot->bytes.get() + slot->size;
 }
 
 void CopyHasher::Add(std::size_t count) {
-    if (count == 0) {
+    if (!m_threaded) {
+        m_partHash.Update(m_slots[0].bytes.get(), count);
+        if (m_hashWhole) {
+            m_wholeHash.Update(m_slots[0].bytes.get(), count);
+        }
         return;
     }
-    {
-        std::lock_guard lock(m_mutex);
-        m_sizes[m_next] = count;
-        m_pending[m_next] = static_cast<int>(m_workers.size());
-        for (auto& worker : m_workers) {
-            worker->tasks.push_back({m_next});
-        }
-        m_next = (m_next + 1) % kBuffers;
-    }
-    m_changed.notify_all();
-    RunThreadlessTasks();
+    m_slots[m_filling % kSlots].size += count;
 }
 
 void CopyHasher::EndPart() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_workers.front()->tasks.push_back({-1});
+    if (!m_threaded) {
+        m_partDigests.push_back(m_partHash.Final());
+        ++m_digestsDone;
+        return;
     }
-    m_changed.notify_all();
-    RunThreadlessTasks();
+    Slot& slot = m_slots[m_filling % kSlots];
+    slot.partEnds.push_back(slot.size);
 }
 
 std::optional<Sha256Digest> CopyHasher::TakePart() {
-    std::lock_guard lock(m_mutex);
-    if (m_partDigests.empty()) {
-        return std::nullopt;
+    if (m_digestsTaken == m_digestsDone.load()) {
+        return std::nullopt;  // without the lock: the usual answer while a run goes on
     }
+    std::lock_guard lock(m_mutex);
     Sha256Digest digest = m_partDigests.front();
     m_partDigests.pop_front();
+    ++m_digestsTaken;
     return digest;
 }
 
 std::optional<Sha256Digest> CopyHasher::WaitPart() {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return !m_partDigests.empty() || Idle(*m_workers.front()); });
-    if (m_partDigests.empty()) {
-        return std::nullopt;
+    if (m_threaded && m_digestsTaken == m_digestsDone.load()) {
+        Publish();
+        WaitForReaders(m_published.load());
     }
-    Sha256Digest digest = m_partDigests.front();
-    m_partDigests.pop_front();
-    return digest;
+    return TakePart();
 }
 
 Sha256Digest CopyHasher::Finish() {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] {
-        for (const auto& worker : m_workers) {
-            if (!Idle(*worker)) {
-                return false;
-            }
-        }
-        return true;
-    });
-    if (m_workers.size() < 2) {
+    if (m_threaded) {
+        Publish();
+        WaitForReaders(m_published.load());
+    }
+    // Every reader is done and asleep, so the whole's hash is ours now.
+    if (!m_hashWhole) {
         return {};
     }
-    // The whole's thread is idle and waits for a task under the lock, so its hash is ours now.
-    return m_workers[1]->hash.Final();
+    return m_wholeHash.Final();
 }
 
 }  // namespace zelto

@@ -1,18 +1,23 @@
 // Hashes the bytes of a copy while the copy goes on: each part (a piece) and, if asked, the
-// whole stream (the file the pieces make up), each on a thread of its own.
+// whole stream (the file the pieces make up).
 //
-// The copy reads into Buffer(), writes the bytes out and hands them over with Add(); the hash
-// threads work through the buffers in order behind it. A few buffers take turns, so the copy
-// reads the next one while the last ones are hashed, and memory stays fixed whatever the size
-// of the file. The copy never waits for a hash except for a free buffer and at Finish().
-// Where a thread cannot be started, its hash is taken on the copy's thread, in Add() and
-// EndPart(): slower, but the job goes on.
+// The copy puts the bytes it has written into Space() and hands them over with Add(); parts
+// end with EndPart(). The bytes go into a ring of slots; a slot is handed to the hash threads
+// when it is full (or when a result is waited for), so a run of many small pieces costs one
+// hand-over per slot, not per piece, and the copy runs up to a whole ring ahead: it waits
+// only when every slot is still being hashed, and at Finish(). Each hash (the parts', the
+// whole's) has a thread of its own and works through the slots in order; another reader of
+// the copied bytes would be one more cursor over the same ring.
+//
+// On a machine with one processor, or when no thread can be started, the hashes are taken at
+// Add() on the copy's own thread, with the same results.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,16 +30,18 @@ namespace zelto {
 
 class CopyHasher {
   public:
-    // Buffers of `bufferSize` bytes; `hashWhole` adds the hash of everything added.
-    CopyHasher(std::size_t bufferSize, bool hashWhole);
+    // Slots of `slotSize` bytes; `hashWhole` adds the hash of everything added. `threads`
+    // false hashes on the copy's thread.
+    CopyHasher(std::size_t slotSize, bool hashWhole, bool threads = MoreThanOneProcessor());
     // Stops the threads; what was not hashed yet is dropped (an exception may be passing).
     ~CopyHasher();
     CopyHasher(const CopyHasher&) = delete;
     CopyHasher& operator=(const CopyHasher&) = delete;
 
-    // The buffer to read the next bytes into; waits until the hashers are done with it.
-    char* Buffer();
-    // The first `count` bytes of Buffer() belong to the current part and to the whole.
+    // Room for the next `count` bytes (at most the slot size), contiguous; may wait for a slot
+    // the hashers still read.
+    char* Space(std::size_t count);
+    // The first `count` bytes of the last Space() belong to the current part and the whole.
     void Add(std::size_t count);
     // The current part ends here; its digest follows the earlier parts' in TakePart().
     void EndPart();
@@ -46,36 +53,51 @@ class CopyHasher {
     // `hashWhole`). Parts ended before stay to be taken.
     Sha256Digest Finish();
 
+    static bool MoreThanOneProcessor();
+
   private:
-    static constexpr int kBuffers = 3;
-    struct Task {
-        int slot;  // -1: the part ends here
+    static constexpr int kSlots = 8;
+    static constexpr std::uint64_t kWakeReadersAt = kSlots / 2;
+    struct Slot {
+        CopyBuffer bytes;
+        std::size_t size = 0;
+        std::vector<std::size_t> partEnds;  // offsets in the slot where parts end
     };
-    struct Worker {
-        Sha256 hash;
-        std::deque<Task> tasks;
-        bool busy = false;
-        std::thread thread;
-    };
+    enum Reader { kParts, kWhole };
 
-    void Work(Worker& worker, bool parts);
-    // Takes the worker's next task and does it; `lock` holds m_mutex, let go while hashing.
-    void RunTask(Worker& worker, bool parts, std::unique_lock<std::mutex>& lock);
-    // The tasks of the workers whose thread could not be started, on the caller's thread.
-    void RunThreadlessTasks();
-    bool Idle(const Worker& worker) const { return worker.tasks.empty() && !worker.busy; }
+    void Work(Reader reader);
+    void Read(Reader reader, const Slot& slot);
+    // Hands the slot being filled to the readers (if it holds anything) and starts the next.
+    void Publish();
+    bool AllRead() const;
+    std::uint64_t MinRead() const;
+    // Waits until every reader is done with the first `slots` slots.
+    void WaitForReaders(std::uint64_t slots);
+    void WakeReaders();
+    void FreeSpareSlots();
 
-    std::size_t m_bufferSize;
-    CopyBuffer m_buffers[kBuffers];
-    std::size_t m_sizes[kBuffers] = {};
-    int m_pending[kBuffers] = {};  // hash threads still to read the buffer
-    int m_next = 0;
+    std::size_t m_slotSize;
+    bool m_hashWhole;
+    bool m_threaded = false;
+    Slot m_slots[kSlots];
+    Sha256 m_partHash;
+    Sha256 m_wholeHash;
 
+    // The counters move without the lock; the lock is taken only to sleep and to wake, and
+    // for the digests.
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::condition_variable m_forReaders;
+    std::condition_variable m_forCopy;
     bool m_stop = false;
+    std::uint64_t m_filling = 0;                   // the slot being filled, counted from the start
+    std::atomic<std::uint64_t> m_published{0};     // slots handed to the readers
+    std::atomic<std::uint64_t> m_read[2] = {};     // slots each reader is done with
+    std::atomic<std::uint64_t> m_copyWaitsFor{0};  // the copy sleeps until readers are this far
+    std::atomic<int> m_readersAsleep{0};
+    std::atomic<std::uint64_t> m_digestsDone{0};  // part digests put into m_partDigests
+    std::uint64_t m_digestsTaken = 0;
     std::deque<Sha256Digest> m_partDigests;
-    std::vector<std::unique_ptr<Worker>> m_workers;  // the parts' first, then the whole's
+    std::vector<std::thread> m_threads;
 };
 
 }  // namespace zelto

@@ -10,10 +10,6 @@
 
 namespace zelto {
 
-void StartWriteBack(int fd, std::int64_t offset, std::int64_t length) noexcept {
-    ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
-}
-
 namespace {
 
 int OpenFolder(const std::string& folder) {
@@ -51,19 +47,20 @@ FolderSync::~FolderSync() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
-    for (const Waiting& file : m_waiting) {
-        ::close(file.fd);
+    for (const Task& task : m_waiting) {
+        ::close(task.fd);
     }
     if (m_folderFd >= 0) {
         ::close(m_folderFd);
     }
 }
 
-void FolderSync::Start(const std::string& folder) {
+void FolderSync::Start(const std::string& folder, std::int64_t files) {
     m_folder = FolderName(folder);
     // Opened now: a flush reports the write errors that happened since its descriptor was
     // opened, so one opened at the end would miss those of the run.
     m_folderFd = OpenFolder(m_folder);
+    m_wholeFileSystem = files > kFewFiles;
     try {
         m_thread = std::thread([this] { Work(); });
     } catch (const std::system_error&) {
@@ -86,43 +83,68 @@ void FolderSync::Work() {
         if (m_stop) {
             return;
         }
-        Waiting file = std::move(m_waiting.front());
+        Task task = std::move(m_waiting.front());
         m_waiting.pop_front();
         m_busy = true;
         lock.unlock();
-        // The data and the size; the name is the folder's, flushed at the end.
-        const bool synced = ::fdatasync(file.fd) == 0;
-        const int error = errno;
-        ::close(file.fd);
+        bool failed = false;
+        int error = 0;
+        if (task.length >= 0) {
+            ::sync_file_range(task.fd, task.offset, task.length, SYNC_FILE_RANGE_WRITE);
+        } else if (::fdatasync(task.fd) != 0) {
+            // The data and the size; the name is the folder's, flushed at the end.
+            failed = true;
+            error = errno;
+        }
+        ::close(task.fd);
         lock.lock();
         m_busy = false;
-        if (!synced) {
-            Fail(file.path, error);
+        if (failed) {
+            Fail(task.path, error);
         }
         m_changed.notify_all();
     }
 }
 
-void FolderSync::Add(const CFile& file) {
-    {
-        std::lock_guard lock(m_mutex);
-        if (!m_wholeFileSystem && m_thread.joinable() && m_waiting.size() < kMaxWaiting) {
-            // A descriptor of its own: the job closes the file now, and a flush through a
-            // descriptor opened later would not see a write error that came before it.
-            int fd = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
-            if (fd >= 0) {
-                m_waiting.push_back({fd, file.Path()});
-                m_changed.notify_all();
-                return;
-            }
-        }
-        m_wholeFileSystem = true;
+void FolderSync::Post(const CFile& file, std::int64_t offset, std::int64_t length) {
+    std::lock_guard lock(m_mutex);
+    if (!m_thread.joinable() || m_waiting.size() >= kMaxWaiting) {
+        m_wholeFileSystem = m_wholeFileSystem || length < 0;
+        return;
     }
+    // A descriptor of its own: the job may close the file now, and a flush through a
+    // descriptor opened later would not see a write error that came before it.
+    int fd = ::fcntl(file.Descriptor(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        m_wholeFileSystem = m_wholeFileSystem || length < 0;
+        return;
+    }
+    m_waiting.push_back({fd, file.Path(), offset, length});
+    m_changed.notify_all();
+}
+
+void FolderSync::Add(const CFile& file) {
+    // Many files: the writing to disk starts now, the flush at the end waits for it.
+    Post(file, 0, m_wholeFileSystem ? 0 : -1);
+}
+
+void FolderSync::WriteBack(const CFile& file, std::int64_t offset, std::int64_t length) {
+    Post(file, offset, length);
+}
+
+void FolderSync::FlushAllAtEnd() {
+    std::lock_guard lock(m_mutex);
+    m_wholeFileSystem = true;
+}
+
+void FolderSync::Drain() {
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return m_waiting.empty() && !m_busy; });
 }
 
 void FolderSync::Finish() {
-    std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_waiting.empty() && !m_busy; });
+    Drain();
+    std::lock_guard lock(m_mutex);
     if (m_folderFd < 0) {
         // A folder that can be written but not read: only the whole system's flush reaches it.
         ::sync();

@@ -98,7 +98,7 @@ void CReplacingFile::Written(std::int64_t size) noexcept {
     // In steps large enough that the disk gets long runs, small enough to overlap the copy.
     constexpr std::int64_t kStep = 8 * 1024 * 1024;
     if (size - m_writeBackStarted >= kStep) {
-        StartWriteBack(m_file.Descriptor(), m_writeBackStarted, size - m_writeBackStarted);
+        m_writeBack.WriteBack(m_file, m_writeBackStarted, size - m_writeBackStarted);
         m_writeBackStarted = size;
     }
 }
@@ -107,12 +107,13 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
     Discard();
     m_finalPath = finalPath;
     m_writeBackStarted = 0;
-    if (m_folderFd < 0) {
+    if (m_folder.empty()) {  // the first Create
         do {
             m_folderFd =
                 ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         } while (m_folderFd < 0 && errno == EINTR);
         m_folder = folder.empty() ? "." : folder;
+        m_writeBack.Start(folder, 1);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         // Hidden, and short whatever the final name's length.
@@ -151,6 +152,7 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
 
 bool CReplacingFile::Commit() {
     try {
+        m_writeBack.Drain();
         if (::fsync(m_file.Descriptor()) != 0) {
             throw CFileException(m_finalPath, CFileException::Operation::Write, errno);
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "platform/folder_sync.h"
 
 namespace zelto {
 
@@ -45,6 +46,7 @@ class CReplacingFile {
     std::string m_folder;
     int m_folderFd = -1;  // opened with the file, so that its flush sees every error since
     std::int64_t m_writeBackStarted = 0;
+    FolderSync m_writeBack;  // starts the writing to disk behind the copy
     std::string m_tempPath;
     std::string m_finalPath;
     ReplacingFileSlot* m_signalSlot = nullptr;  // its name, for RemoveReplacingFilesNow()

@@ -10,6 +10,7 @@
 #include "platform/copy_hasher.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
+#include "platform/range_copy.h"
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/listed_pieces.h"
@@ -34,6 +35,7 @@ struct RestoreRun {
 
     CopyBuffer buffer;
     std::unique_ptr<CopyHasher> hasher;
+    RangeCopier copier;
     CStdioFile list;
     CReplacingFile output;
     CFile piece;
@@ -182,7 +184,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     if (checking) {
-        run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
+        run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
     } else {
         run.buffer = MakeCopyBuffer(kCopyBufferSize);
     }
@@ -246,27 +248,30 @@ std::int32_t CRestoreJob::Restore() {
             piecesRead.push_back(RemovableFrom(m_piece.GetPath(), pieceStatus));
         }
         const std::int64_t pieceSize = run.piece.SizeAtOpen();
-        std::int64_t left = pieceSize;
-        while (left > 0) {
+        std::int64_t pieceOffset = 0;  // the bytes of the piece copied so far
+        while (pieceOffset < pieceSize) {
+            const std::size_t chunk = checking ? kHashSlotSize : kCopyBufferSize;
             const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
-            char* buffer = checking ? run.hasher->Buffer() : run.buffer.get();
-            std::size_t got = run.piece.Read(buffer, want);
+                std::min<std::int64_t>(pieceSize - pieceOffset, static_cast<std::int64_t>(chunk)));
+            char* buffer = checking ? run.hasher->Space(want) : run.buffer.get();
+            // With the hashes, the bytes hashed are the very bytes written.
+            std::size_t got = run.copier.Copy(
+                run.piece, pieceOffset, output, written, want, buffer,
+                checking ? RangeCopier::Bytes::AsWritten : RangeCopier::Bytes::NotNeeded);
             if (got == 0) {
                 break;
             }
-            output.Write(buffer, got);
+            pieceOffset += static_cast<std::int64_t>(got);
             written += static_cast<std::int64_t>(got);
             run.output.Written(written);
             if (checking) {
                 run.hasher->Add(got);
             }
-            left -= static_cast<std::int64_t>(got);
-            run.progress.KeepAlive(pieceSize - left, pieceSize);
+            run.progress.KeepAlive(pieceOffset, pieceSize);
         }
         // Fewer bytes than its size, or more: the piece changed while read, or lies.
         char more;
-        if (left != 0 || run.piece.Read(&more, 1) != 0) {
+        if (pieceOffset != pieceSize || ReadAt(run.piece, pieceOffset, &more, 1) != 0) {
             ShowWithPath(Tr(restore_text::kPieceSizeChanged), m_piece.GetPath());
             return 1;
         }

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/folder_sync.h"
 #include "platform/numbers.h"
+#include "platform/range_copy.h"
 #include "progress/job_progress_dlg.h"
 #include "split/recovery_file_names.h"
 #include "split/split_messages.h"
@@ -34,6 +37,7 @@ struct SplitRun {
 
     CopyBuffer buffer;
     std::unique_ptr<CopyHasher> hasher;  // when the pieces are hashed; it owns the buffers then
+    RangeCopier copier;
     CFile source;
     CFile piece;
     CJobProgressDlg progress;
@@ -53,9 +57,9 @@ CSplitJob::CSplitJob(UiHost& host, const std::string& inputPath, const std::stri
     m_source.SetPath(inputPath);
     // The pieces carry the base name as the batch file and the list will give it back.
     m_target.SetPath(destFolder + TravelForm(m_source.GetName()));
+    m_sourceSize = m_source.GetSize();
     if (m_pieceSize >= 1) {
-        std::int64_t size = m_source.GetSize();
-        m_pieceCount = size / m_pieceSize + (size % m_pieceSize != 0 ? 1 : 0);
+        m_pieceCount = m_sourceSize / m_pieceSize + (m_sourceSize % m_pieceSize != 0 ? 1 : 0);
     }
 }
 
@@ -70,6 +74,9 @@ void CSplitJob::Written(const CFile& file) {
 
 void CSplitJob::MakeDurable() {
     if (m_sync) {
+        if (m_recoveryCount != 0) {
+            m_sync->FlushAllAtEnd();  // the recovery files are written by their own writer
+        }
         m_sync->Finish();
         m_sync.reset();
     }
@@ -265,6 +272,52 @@ bool CSplitJob::CheckBeforeFirstPiece() {
     return true;
 }
 
+bool CSplitJob::SetNamesFit() {
+    const std::string folder = m_target.GetDrive() + m_target.GetDir();
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    // The longest piece name is the last one's (the numbers only grow).
+    std::vector<std::string> names = {PieceFileName(m_firstNumber + m_pieceCount - 1)};
+    for (auto [wanted, extension] :
+         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
+          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
+        if (wanted) {
+            names.push_back(m_target.GetName() + extension);
+        }
+    }
+    for (const std::string& name : names) {
+        if (name.size() > nameMax) {
+            ShowMessage(m_host, Tr(split_text::kSetNameTooLong));
+            ShowMessage(m_host, folder + name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CSplitJob::RemoveEarlierSetFiles() {
+    const std::string base = m_target.GetDrive() + m_target.GetDir() + m_target.GetName();
+    for (auto [wanted, extension] :
+         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
+          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
+        const std::string path = base + extension;
+        struct stat status;
+        // The input itself under a set file's name (split without that file) stays. A name
+        // this run writes that is a link or no regular file is left to its writer, which
+        // refuses it as it always did.
+        if (::lstat(path.c_str(), &status) != 0 || SameFile(path, m_source.GetPath()) ||
+            (wanted && !S_ISREG(status.st_mode))) {
+            continue;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            ShowMessage(m_host, Tr(split_text::kEarlierSetFileStays));
+            ShowMessage(m_host, path + "\n(" + ErrnoReason(errno) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::string> CSplitJob::RecoveryNames() const {
     if (m_recoveryCount == 0) {
         return {};
@@ -344,7 +397,21 @@ std::int32_t CSplitJob::Split() {
         ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
-    if (!CheckBeforeFirstPiece()) {
+    // The size of the file opened: another file renamed over the name since it was measured
+    // is split as it is.
+    if (run.source.SizeAtOpen() != m_sourceSize) {
+        m_sourceSize = run.source.SizeAtOpen();
+        m_pieceCount = m_sourceSize / m_pieceSize + (m_sourceSize % m_pieceSize != 0 ? 1 : 0);
+        if (m_sourceSize == 0) {
+            ShowMessage(m_host, Tr(split_text::kEmptyInput));
+            ShowMessage(m_host, m_source.GetPath());
+            return 1;
+        }
+        if (!CheckPieceCount()) {
+            return 1;
+        }
+    }
+    if (!CheckBeforeFirstPiece() || !SetNamesFit() || !RemoveEarlierSetFiles()) {
         return 1;
     }
     run.progress.Create();
@@ -352,14 +419,17 @@ std::int32_t CSplitJob::Split() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
     m_sync = std::make_unique<FolderSync>();
-    m_sync->Start(m_target.GetDrive() + m_target.GetDir());
+    // The pieces and the four files that may follow them.
+    m_sync->Start(m_target.GetDrive() + m_target.GetDir(), m_pieceCount + 4);
     if (m_willWriteSums) {
         run.buffer.reset();
-        run.hasher = std::make_unique<CopyHasher>(kCopyBufferSize, /*hashWhole=*/true);
+        run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
     }
+    // With hashes, the bytes pass through the hashers' slots, a slot at a time.
+    const std::size_t chunkSize = run.hasher ? kHashSlotSize : kCopyBufferSize;
 
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
-    const std::int64_t size = m_source.GetSize();
+    const std::int64_t size = m_sourceSize;
     const bool largePieces = m_pieceSize > static_cast<std::int32_t>(kCopyBufferSize);
 
     // Creates the piece under the current number; false after its boxes when the run ends.
@@ -385,29 +455,36 @@ std::int32_t CSplitJob::Split() {
                                    PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
     };
-    // One read of up to `count` bytes into the piece (and the hashes); the bytes read.
+    // Where the next byte of the input is read, and where it goes in the open piece.
+    std::int64_t sourceOffset = 0;
+    std::int64_t pieceOffset = 0;
+    // One copy of up to `count` bytes into the piece (and the hashes); the bytes copied.
     auto copyChunk = [&](std::size_t count) {
-        char* buffer = run.hasher ? run.hasher->Buffer() : run.buffer.get();
-        std::size_t got = run.source.Read(buffer, count);
-        run.piece.Write(buffer, got);
+        char* buffer = run.hasher ? run.hasher->Space(count) : run.buffer.get();
+        std::size_t got = run.copier.Copy(
+            run.source, sourceOffset, run.piece, pieceOffset, count, buffer,
+            run.hasher ? RangeCopier::Bytes::OfTheInput : RangeCopier::Bytes::NotNeeded);
         if (run.hasher) {
             run.hasher->Add(got);
         }
+        sourceOffset += static_cast<std::int64_t>(got);
+        pieceOffset += static_cast<std::int64_t>(got);
         return got;
     };
-    // Copies `count` bytes of the source into the open piece: full buffers, then the rest.
+    // Copies `count` bytes of the source into the open piece: full chunks, then the rest.
     // False when the source ends before them: it shrank during the run, and pieces, batch
     // file and list made from it would rebuild a different file. What was read is written,
     // and nothing is deleted.
     auto copyBytes = [&](std::int64_t count) -> bool {
+        pieceOffset = 0;
         const std::int64_t pieceSize = count;
         while (count > 0) {
             const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(count, static_cast<std::int64_t>(kCopyBufferSize)));
+                std::min<std::int64_t>(count, static_cast<std::int64_t>(chunkSize)));
             std::size_t got = copyChunk(want);
             if (got < want) {
-                ShowMessage(m_host, std::string(Tr(split_text::kSourceChanged)) + "\n" +
-                                        m_source.GetPath());
+                ShowMessage(m_host,
+                            std::string(split_text::kSourceChanged) + "\n" + m_source.GetPath());
                 return false;
             }
             count -= static_cast<std::int64_t>(got);

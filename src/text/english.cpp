@@ -13,6 +13,10 @@ namespace {
 constexpr CatalogueEntry kEnglish[] = {
     // The split's boxes (src/split/split_messages.h).
     {"分割を始めます。", "Start the split?"},
+    {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
+     "The file name is too long for the files the split makes."},
+    {"以前の分割で作られたファイルを削除できません。",
+     "A file an earlier split made cannot be removed."},
     {"分割を中止してもよろしいですか?", "Stop the split?"},
     {"サイズが０のファイルの分割はできません。", "An empty file cannot be split."},
     {"分割元ファイルが開けません。", "Cannot open the file to split."},

@@ -1,5 +1,6 @@
 // Ctrl-C during a split. The run is traced (ptrace), so the interrupts land at known points
-// inside the copy of the second piece: at the entry of its first or second write, with no
+// inside the copy of the second piece: at the entry of its first or second write (or kernel
+// copy), with no
 // timing involved.
 #include <signal.h>
 #include <sys/ptrace.h>
@@ -23,7 +24,22 @@ std::string DescriptorPath(pid_t pid, unsigned long long fd) {
         .string();
 }
 
-// Runs the traced process up to the entry of its `count`-th write() into `path`, calling
+// The descriptor a call writes into when it is one of the calls a copy writes with (write,
+// pwrite, copy_file_range, the clone ioctl), or -1.
+long long WrittenDescriptor(const __ptrace_syscall_info& info) {
+    switch (info.entry.nr) {
+        case SYS_write:
+        case SYS_pwrite64:
+        case SYS_ioctl:
+            return static_cast<long long>(info.entry.args[0]);
+        case SYS_copy_file_range:
+            return static_cast<long long>(info.entry.args[2]);
+        default:
+            return -1;
+    }
+}
+
+// Runs the traced process up to the entry of its `count`-th write into `path`, calling
 // `atWrite(k)` at the entry of each of them (k from 1), then lets it go untraced. Signals sent
 // meanwhile are passed on as they come.
 void DriveWrites(pid_t pid, const std::string& path, int count,
@@ -48,8 +64,9 @@ void DriveWrites(pid_t pid, const std::string& path, int count,
         if (stop == (SIGTRAP | 0x80)) {
             __ptrace_syscall_info info{};
             ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info);
-            if (info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_write &&
-                DescriptorPath(pid, info.entry.args[0]) == path) {
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY && WrittenDescriptor(info) >= 0 &&
+                DescriptorPath(pid, static_cast<unsigned long long>(WrittenDescriptor(info))) ==
+                    path) {
                 atWrite(++seen);
                 if (seen == count) {
                     ::ptrace(PTRACE_DETACH, pid, nullptr, 0);
@@ -62,7 +79,7 @@ void DriveWrites(pid_t pid, const std::string& path, int count,
     }
 }
 
-constexpr std::size_t kPiece = 1457664;  // copied in three writes
+constexpr std::size_t kPiece = 1457664;  // copied in several writes
 
 class CliInterrupt : public CliTest {
   protected:

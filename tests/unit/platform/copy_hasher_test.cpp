@@ -36,18 +36,20 @@ TEST(Sha256Test, KnownDigestsAndHex) {
 }
 
 TEST(CopyHasherTest, PartsAndWholeMatchOneHashOfTheSameBytes) {
+    // Small slots, so the ring wraps many times; on threads and on the copy's own thread.
     constexpr std::size_t kBuffer = 4096;
     const std::string bytes = testing::PatternBytes(200000, 9);
     std::mt19937 random(5);
-    for (bool whole : {true, false}) {
+    for (auto [whole, threads] : {std::pair{true, true}, std::pair{false, true},
+                                  std::pair{true, false}, std::pair{false, false}}) {
         for (int round = 0; round < 20; ++round) {
-            CopyHasher hasher(kBuffer, whole);
+            CopyHasher hasher(kBuffer, whole, threads);
             std::vector<std::string> parts(1);
             std::vector<std::string> digests;
             for (std::size_t at = 0; at < bytes.size();) {
                 // Chunks of any size up to a buffer, empty ones and empty parts included.
                 std::size_t count = std::min(bytes.size() - at, random() % (kBuffer + 1));
-                std::memcpy(hasher.Buffer(), bytes.data() + at, count);
+                std::memcpy(hasher.Space(count), bytes.data() + at, count);
                 hasher.Add(count);
                 parts.back() += bytes.substr(at, count);
                 at += count;
@@ -80,7 +82,7 @@ TEST(CopyHasherTest, ADroppedHasherStopsItsThreads) {
     for (int round = 0; round < 50; ++round) {
         CopyHasher hasher(65536, true);
         for (int k = 0; k < 6; ++k) {
-            std::memset(hasher.Buffer(), k, 65536);
+            std::memset(hasher.Space(65536), k, 65536);
             hasher.Add(65536);
         }
         hasher.EndPart();
@@ -97,7 +99,7 @@ TEST(CopyHasherTest, HashesWithTheThreadsThatCouldBeStarted) {
         std::vector<std::string> digests;
         for (std::size_t at = 0; at < bytes.size(); at += 4096) {
             const std::size_t count = std::min<std::size_t>(4096, bytes.size() - at);
-            std::memcpy(hasher.Buffer(), bytes.data() + at, count);
+            std::memcpy(hasher.Space(count), bytes.data() + at, count);
             hasher.Add(count);
             parts.back() += bytes.substr(at, count);
             if (at % 40960 == 0) {
