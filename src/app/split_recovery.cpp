@@ -19,6 +19,9 @@ namespace zelto {
 
 namespace {
 
+constexpr const char* kStopQuestion = "回復用ファイルの作成を中止してもよろしいですか?";
+constexpr const char* kStopped = "回復用ファイルの作成を中止しました。";
+
 Sha256Digest HashFile(const std::string& path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) {
@@ -63,8 +66,13 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested) {
     progress.SetRange(0, 1);
     progress.SetStatusText(Tr("回復用ファイルを作成中"));
     WaitCursor wait(host);
+    // Cancel (Ctrl-C in zelto-cli) is seen between batches. Recovery files already written
+    // stay, as pieces do; one left unfinished holds no packet that checks out.
     request.progress = [&](std::uint64_t done, std::uint64_t total) {
         progress.KeepAlive(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+        if (progress.PollCancel() && AskYesNo(host, Tr(kStopQuestion))) {
+            throw recovery::RecoveryError(Tr(kStopped));
+        }
     };
     std::vector<std::string> names;
     try {

@@ -37,9 +37,9 @@ void CMyPropertyPage2::OnBrowse() {
     }
 }
 
-void CMyPropertyPage2::OnOK() {
+bool CMyPropertyPage2::OnOK() {
     UpdateData(true);
-    m_model.Store();
+    return m_model.Store();
 }
 
 }  // namespace zelto::gui

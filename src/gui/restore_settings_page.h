@@ -26,7 +26,7 @@ class CMyPropertyPage2 : public SettingsPage {
 
     RestorePageModel& Model() { return m_model; }
 
-    void OnOK() override;
+    bool OnOK() override;
     int HelpContext() const override { return kRestoreHelpContext; }
 
     void OnBrowse();

@@ -48,7 +48,8 @@ class SettingsPage : public QWidget {
     bool WasShown() const { return m_shown; }
 
     // OK on the sheet, for a page that was shown: take the controls in again and store.
-    virtual void OnOK() = 0;
+    // Stores the page; false when the store could not be written.
+    virtual bool OnOK() = 0;
     virtual int HelpContext() const = 0;
     void OnPageHelp();
 

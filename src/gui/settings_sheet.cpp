@@ -9,6 +9,7 @@
 
 #include "gui/help_window.h"
 #include "gui/resources.h"
+#include "settings/settings_commands.h"
 
 namespace zelto::gui {
 
@@ -23,7 +24,11 @@ constexpr int kMargin = 7;
 }  // namespace
 
 CMyPropertySheet::CMyPropertySheet(UiHost& host, QWidget* parent, const OptionStore& store)
-    : QDialog(parent), m_splitPage(host, store), m_restorePage(host, store) {
+    : QDialog(parent),
+      m_host(host),
+      m_store(store),
+      m_splitPage(host, store),
+      m_restorePage(host, store) {
     setObjectName(QStringLiteral("settings_sheet"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -137,10 +142,17 @@ void CMyPropertySheet::OnOK() {
         return;  // the sheet stays open on that page
     }
     // Each page that was shown stores its own key; the others leave theirs untouched.
+    bool stored = true;
     for (SettingsPage* page : {Page(0), Page(1)}) {
         if (page->WasShown()) {
-            page->OnOK();
+            stored = page->OnOK() && stored;
         }
+    }
+    if (!stored) {
+        // Said as `settings set` says it; the sheet stays open with the values as they stand,
+        // for another try or Cancel.
+        ShowNotStored(m_host, m_store);
+        return;
     }
     accept();
 }

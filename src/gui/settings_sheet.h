@@ -58,6 +58,8 @@ class CMyPropertySheet : public QDialog {
     void OnTabChanged(int index);
     void ShowHelp(int context);
 
+    UiHost& m_host;
+    OptionStore m_store;
     // Members in this order: the split page reads its key before the restore page.
     CMyPropertyPage1 m_splitPage;
     CMyPropertyPage2 m_restorePage;

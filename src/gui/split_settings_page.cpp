@@ -62,10 +62,10 @@ void CMyPropertyPage1::OnBrowse() {
     }
 }
 
-void CMyPropertyPage1::OnOK() {
+bool CMyPropertyPage1::OnOK() {
     // The sheet has checked the page already; the members are stored as they stand.
     UpdateData(true);
-    m_model.Store(Host());
+    return m_model.Store(Host());
 }
 
 }  // namespace zelto::gui

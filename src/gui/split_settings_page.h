@@ -40,7 +40,7 @@ class CMyPropertyPage1 : public SettingsPage {
 
     SplitPageModel& Model() { return m_model; }
 
-    void OnOK() override;
+    bool OnOK() override;
     int HelpContext() const override { return kSplitHelpContext; }
 
     // A preset button: its byte count goes into the size box.

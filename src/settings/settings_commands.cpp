@@ -152,13 +152,12 @@ Checked Check(const SettingField& field, const std::string& text) {
     return {std::nullopt, Tr(kNotAFlag)};
 }
 
-SetResult NotStored(UiHost& host, const OptionStore& store) {
+}  // namespace
+
+void ShowNotStored(UiHost& host, const OptionStore& store) {
     ShowMessage(host, Tr(kNotStored));
     ShowMessage(host, store.Path());
-    return SetResult::Refused;
 }
-
-}  // namespace
 
 std::vector<SettingLine> ShowSettings(UiHost& host, const OptionStore& store) {
     StoreState cutState = StoreState::Missing;
@@ -236,7 +235,8 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
         }
     }
     if (!store.WriteKeys(keys)) {
-        return NotStored(host, store);
+        ShowNotStored(host, store);
+        return SetResult::Refused;
     }
     return SetResult::Stored;
 }

@@ -25,6 +25,10 @@ std::string FormatSettingLine(const SettingLine& line);
 
 enum class SetResult { Stored, Refused, UsageError };
 
+// The report of a save that failed, shared by `settings set` and the settings sheet: two boxes,
+// the reason, then the store's path.
+void ShowNotStored(UiHost& host, const OptionStore& store);
+
 // Stores NAME=VALUE assignments by the pages' checks, preset and zero-size rules and folder
 // tidying, showing the pages' messages through `host`. Only the values named change, all in
 // one save, so that other programs saving other values at the same time lose nothing.

@@ -37,7 +37,7 @@ std::int32_t CSplitJob::WriteShFile() {
     ShJoinerSet set;
     // The name the list and the batch file rebuild, so all three joins and the checksum file agree.
     set.outputName = TravelForm(sourceName);
-    const std::int64_t size = m_source.GetSize();
+    const std::int64_t size = m_sourceSize;
     set.pieces.reserve(static_cast<std::size_t>(m_pieceCount));
     for (std::int64_t k = 0; k < m_pieceCount; ++k) {
         const std::int64_t start = k * m_pieceSize;

@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -55,9 +57,9 @@ CSplitJob::CSplitJob(UiHost& host, const std::string& inputPath, const std::stri
     m_source.SetPath(inputPath);
     // The pieces carry the base name as the batch file and the list will give it back.
     m_target.SetPath(destFolder + TravelForm(m_source.GetName()));
+    m_sourceSize = m_source.GetSize();
     if (m_pieceSize >= 1) {
-        std::int64_t size = m_source.GetSize();
-        m_pieceCount = size / m_pieceSize + (size % m_pieceSize != 0 ? 1 : 0);
+        m_pieceCount = m_sourceSize / m_pieceSize + (m_sourceSize % m_pieceSize != 0 ? 1 : 0);
     }
 }
 
@@ -270,6 +272,52 @@ bool CSplitJob::CheckBeforeFirstPiece() {
     return true;
 }
 
+bool CSplitJob::SetNamesFit() {
+    const std::string folder = m_target.GetDrive() + m_target.GetDir();
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    // The longest piece name is the last one's (the numbers only grow).
+    std::vector<std::string> names = {PieceFileName(m_firstNumber + m_pieceCount - 1)};
+    for (auto [wanted, extension] :
+         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
+          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
+        if (wanted) {
+            names.push_back(m_target.GetName() + extension);
+        }
+    }
+    for (const std::string& name : names) {
+        if (name.size() > nameMax) {
+            ShowMessage(m_host, Tr(split_text::kSetNameTooLong));
+            ShowMessage(m_host, folder + name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CSplitJob::RemoveEarlierSetFiles() {
+    const std::string base = m_target.GetDrive() + m_target.GetDir() + m_target.GetName();
+    for (auto [wanted, extension] :
+         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
+          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
+        const std::string path = base + extension;
+        struct stat status;
+        // The input itself under a set file's name (split without that file) stays. A name
+        // this run writes that is a link or no regular file is left to its writer, which
+        // refuses it as it always did.
+        if (::lstat(path.c_str(), &status) != 0 || SameFile(path, m_source.GetPath()) ||
+            (wanted && !S_ISREG(status.st_mode))) {
+            continue;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            ShowMessage(m_host, Tr(split_text::kEarlierSetFileStays));
+            ShowMessage(m_host, path + "\n(" + ErrnoReason(errno) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::string> CSplitJob::RecoveryNames() const {
     if (m_recoveryCount == 0) {
         return {};
@@ -349,7 +397,21 @@ std::int32_t CSplitJob::Split() {
         ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
-    if (!CheckBeforeFirstPiece()) {
+    // The size of the file opened: another file renamed over the name since it was measured
+    // is split as it is.
+    if (run.source.SizeAtOpen() != m_sourceSize) {
+        m_sourceSize = run.source.SizeAtOpen();
+        m_pieceCount = m_sourceSize / m_pieceSize + (m_sourceSize % m_pieceSize != 0 ? 1 : 0);
+        if (m_sourceSize == 0) {
+            ShowMessage(m_host, Tr(split_text::kEmptyInput));
+            ShowMessage(m_host, m_source.GetPath());
+            return 1;
+        }
+        if (!CheckPieceCount()) {
+            return 1;
+        }
+    }
+    if (!CheckBeforeFirstPiece() || !SetNamesFit() || !RemoveEarlierSetFiles()) {
         return 1;
     }
     run.progress.Create();
@@ -367,7 +429,7 @@ std::int32_t CSplitJob::Split() {
     const std::size_t chunkSize = run.hasher ? kHashSlotSize : kCopyBufferSize;
 
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
-    const std::int64_t size = m_source.GetSize();
+    const std::int64_t size = m_sourceSize;
     const bool largePieces = m_pieceSize > static_cast<std::int32_t>(kCopyBufferSize);
 
     // Creates the piece under the current number; false after its boxes when the run ends.

@@ -93,6 +93,13 @@ class CSplitJob {
     // whose name a restore would rebuild the input under, or empty when there is none.
     std::string SetFileNamedLikeTheSource() const;
     bool CheckPieceCount();
+    // The set's own names must fit the folder's limit (255 bytes on most file systems): a name
+    // too long for NAME.sha256 would fail after every piece was written. False after the boxes.
+    bool SetNamesFit();
+    // Removes the batch file, list, checksum file and sh joiner of this set's names that an
+    // earlier split left and this run will write afresh or not at all, so that no stale one
+    // describes the new pieces. False after the boxes when one cannot be removed.
+    bool RemoveEarlierSetFiles();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();
     // The sh joiner's names: false after the boxes for a name with a control character.
@@ -115,6 +122,9 @@ class CSplitJob {
     CFileRecord m_source;
     CFileRecord m_target;
     std::int64_t m_pieceCount = 0;
+    // The input's size: as the path gave it, then as the opened file gives it (fstat), so an
+    // input renamed over in between is split whole, never cut at the other file's size.
+    std::int64_t m_sourceSize = 0;
     std::int32_t m_firstNumber;
     std::int32_t m_pieceSize;
     std::int32_t m_noZeroPad;

@@ -32,6 +32,16 @@ inline constexpr const char* kOverwritesSource = "分割元ファイルと同じ
 inline constexpr const char* kSourceNameInSet =
     "分割元ファイルの名前が分割で作るファイルの名前と同じため、復元できません。";
 
+// A file of the set (a piece, the batch file, the list, the checksum file or the sh joiner)
+// whose name would be longer than the folder allows; followed by that file's path.
+inline constexpr const char* kSetNameTooLong =
+    "ファイル名が長すぎるため、分割で作るファイルを作成できません。";
+// A batch file, list, checksum file or sh joiner of an earlier split of the same name that
+// cannot be removed: left there, it would describe other pieces. Followed by its path and the
+// reason.
+inline constexpr const char* kEarlierSetFileStays =
+    "以前の分割で作られたファイルを削除できません。";
+
 inline constexpr const char* kBatchStart = "復元用Batファイルを作成します";
 inline constexpr const char* kBatchStopQuestion =
     "復元用Batファイルの作成を中止してもよろしいですか?";

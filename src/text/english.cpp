@@ -13,6 +13,10 @@ namespace {
 constexpr CatalogueEntry kEnglish[] = {
     // The split's boxes (src/split/split_messages.h).
     {"分割を始めます。", "Start the split?"},
+    {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
+     "The file name is too long for the files the split makes."},
+    {"以前の分割で作られたファイルを削除できません。",
+     "A file an earlier split made cannot be removed."},
     {"分割を中止してもよろしいですか?", "Stop the split?"},
     {"サイズが０のファイルの分割はできません。", "An empty file cannot be split."},
     {"分割元ファイルが開けません。", "Cannot open the file to split."},
@@ -481,6 +485,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "Every piece is there and sound. No repair is needed."},
     {"%1: 修復しました", "%1: rebuilt"},
     {"回復用ファイルを作成中", "Writing the recovery files"},
+    {"回復用ファイルの作成を中止してもよろしいですか?", "Stop writing the recovery files?"},
+    {"回復用ファイルの作成を中止しました。", "Writing the recovery files was stopped."},
 
     // The desktop program's windows (res/dialog*.json, res/strings.json, src/gui).
     {"ﾊﾞｰｼﾞｮﾝ情報 Zelto", "About Zelto"},

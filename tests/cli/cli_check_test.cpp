@@ -73,6 +73,65 @@ TEST_F(CliCheckTest, AnInputNamedDashIsCheckedAsAFile) {
     EXPECT_NE(Shell("sha256sum --quiet -c ./-.sha256 </dev/null 2>/dev/null"), 0);
 }
 
+// A split over an older set of the same name leaves none of the older set's files it does not
+// write: an old checksum file or sh joiner would call the new, sound set damaged.
+TEST_F(CliCheckTest, AReSplitLeavesNoFileOfTheOlderSet) {
+    MakeSet();
+    WriteFileBytes(Data("REPORT.DOC"), PatternBytes(2500, 8));
+    CliResult again = Run({"split", "-q", "-b", "1K", "-d", Data("out"), "--no-sha256", "--no-sh",
+                           "--no-bat", Data("REPORT.DOC")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.zlt"}));
+    CliResult verify = Run({"verify", Data("out/REPORT.zlt")});
+    EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    // One that cannot be removed is said, before the first piece.
+    fs::create_directory(Data("out/REPORT.sh"));
+    CliResult refused =
+        Run({"split", "-q", "-b", "1K", "-d", Data("out"), "--no-sh", Data("REPORT.DOC")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
+              "以前の分割で作られたファイルを削除できません。")
+        << refused.err;
+}
+
+// Names near the 255-byte limit: a split whose set files would not all fit is refused before
+// the first piece, not after every piece when NAME.sha256 cannot be made.
+TEST_F(CliCheckTest, ASetWhoseNamesWouldNotFitIsRefusedBeforeThePieces) {
+    fs::create_directory(Data("out"));
+    struct Case {
+        std::size_t base;
+        std::vector<std::string> options;
+        int status;
+    } cases[] = {
+        {248, {}, 0},               // NAME.sha256 is 255 bytes
+        {249, {}, 1},               // 256
+        {249, {"--no-sha256"}, 0},  // the others fit
+        {252, {"--no-sha256"}, 1},  // NAME.000
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        fs::remove_all(Data("out"));
+        fs::create_directory(Data("out"));
+        const std::string name = std::string(c.base, 'N');
+        WriteFileBytes(Data(name + ".D"), input);
+        std::vector<std::string> args{"split", "-q", "-b", "1K", "--zero-pad", "-d", Data("out")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(Data(name + ".D"));
+        CliResult result = Run(args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        if (c.status != 0) {
+            EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{});
+            EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+                      "ファイル名が長すぎるため、分割で作るファイルを作成できません。");
+        } else {
+            EXPECT_EQ(
+                Run({"restore", "-q", "-d", Data("out"), Data("out/" + name + ".zlt")}).status, 0);
+        }
+        fs::remove(Data(name + ".D"));
+    }
+}
+
 TEST_F(CliCheckTest, OptionsLeaveOutTheChecksumFileAndTheShJoiner) {
     MakeSet({"--no-sha256", "--no-sh"});
     EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2",

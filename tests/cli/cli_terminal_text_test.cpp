@@ -20,7 +20,8 @@ TEST(TerminalSafeTest, ControlBytesAndBadUtf8AreShownEscaped) {
         {"del\x7F", "del\\x7F"},
         {"c1 \xC2\x9B"
          "31m",
-         "c1 \\xC2\\x9B31m"},  // U+009B, the one-character CSI
+         "c1 \\xC2\\x9B31m"},                                    // U+009B, the one-character CSI
+        {"\xC2\x80 \xC2\x9F end", "\\xC2\\x80 \\xC2\\x9F end"},  // the first and last C1
         {"\xC2\xA0nbsp", "\xC2\xA0nbsp"},
         {"bad \xFF\xE3\x81", "bad \\xFF\\xE3\\x81"},
         {"\xE3\x81\x82\xED\xA0\x80", "\xE3\x81\x82\\xED\\xA0\\x80"},  // a surrogate

@@ -130,9 +130,9 @@ class SettingsSheetTest : public QObject {
         for (const auto& [name, value] : cut->Values()) {
             names.push_back(Q(name));
         }
-        QCOMPARE(names, (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero",
-                                     "Message", "CutPath", "SumFile", "ShFile", "Recovery",
-                                     "CutParts"}));
+        QCOMPARE(names,
+                 (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero", "Message",
+                              "CutPath", "SumFile", "ShFile", "Recovery", "CutParts"}));
         for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
         }
@@ -383,10 +383,34 @@ class SettingsSheetTest : public QObject {
             sheet.show();
             sheet.Tabs()->setCurrentIndex(1);
             sheet.OkButton()->click();
-            QCOMPARE(host.BoxTexts().size(), std::size_t{1});
+            // Nothing replaces it, and OK says so as `settings set` does.
+            QCOMPARE(host.BoxTexts(),
+                     (std::vector<std::string>{StoreUnreadableMessage(path),
+                                               "設定を保存できませんでした。", path}));
+            QVERIFY(sheet.isVisible());
         }
         QVERIFY(QDir(Q(path)).isEmpty());
         QVERIFY(QDir().rmdir(Q(path)));
+    }
+
+    // A store that cannot be written (here its lock cannot be made, as in an unwritable home):
+    // OK says so, as `settings set` does, and the sheet stays open with the values as they
+    // stand.
+    void StoreThatCannotBeWrittenIsSaid() {
+        const std::string path = OptionStore::DefaultPath();
+        const std::string lock = path + ".lock";
+        std::remove(lock.c_str());        // the lock file earlier saves left
+        QVERIFY(QDir().mkpath(Q(lock)));  // a folder where the lock file should be
+        {
+            SheetUnderTest under;
+            under.SplitEdit(kCutPathEditId)->setText(QStringLiteral("/tmp/x/"));
+            under.Ok();
+            QCOMPARE(under.host.BoxTexts(),
+                     (std::vector<std::string>{"設定を保存できませんでした。", path}));
+            QVERIFY(under.sheet.isVisible());
+            QCOMPARE(under.SplitEdit(kCutPathEditId)->text(), QStringLiteral("/tmp/x/"));
+        }
+        QVERIFY(QDir().rmdir(Q(lock)));
     }
 
   private:

@@ -20,19 +20,31 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
 "$on_xvfb" "${options[@]}" bash -c '
   zelto=$1
   windows() { xdotool search --onlyvisible --name "^Zelto\$" 2>/dev/null || true; }
+  # Waits up to a minute for COUNT windows while PID runs: a loaded machine (the whole test
+  # run at once) can take many seconds to start Qt. Says how PID ended if it did.
   wait_for() {
-    for _ in $(seq 100); do
-      (($(windows | wc -l) >= $1)) && return 0
+    local count=$1 pid=$2 status=0
+    for _ in $(seq 300); do
+      (($(windows | wc -l) >= count)) && return 0
+      if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid" || status=$?
+        echo "zelto ended with status $status before its window appeared"
+        return 1
+      fi
       sleep 0.2
     done
     return 1
   }
   "$zelto" first &
   first=$!
-  wait_for 1 || { echo "the first window did not appear"; kill "$first"; exit 1; }
+  wait_for 1 "$first" || { echo "the first window did not appear"; kill "$first" 2>/dev/null; exit 1; }
   "$zelto" second &
   second=$!
-  wait_for 2 || { echo "the second window did not appear"; kill "$first" "$second"; exit 1; }
+  wait_for 2 "$second" || {
+    echo "the second window did not appear"
+    kill "$first" "$second" 2>/dev/null
+    exit 1
+  }
   sleep 0.5  # both placed by now
   positions=$(for window in $(windows); do
     xdotool getwindowgeometry "$window" | sed -n "s/ *Position: \([0-9,]*\).*/\1/p"

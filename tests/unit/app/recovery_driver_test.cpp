@@ -23,7 +23,8 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 using enum Answer;
 
-const std::string kAsk = "壊れているかない断片が 1 個あります。回復用ファイルで修復してから復元しますか?";
+const std::string kAsk =
+    "壊れているかない断片が 1 個あります。回復用ファイルで修復してから復元しますか?";
 
 SplitOptions WithRecovery(std::int32_t count) {
     SplitOptions options;
@@ -40,6 +41,23 @@ TEST(RecoveryDriverTest, ACountAboveThePiecesIsCutWithOneBox) {
     EXPECT_EQ(host.BoxTexts(), Names{"回復用ファイルの数を断片の数 (3 個) にしました。"});
     EXPECT_TRUE(FileExists(dir / "A.vol2+1.par2"));
     EXPECT_FALSE(FileExists(dir / "A.vol3+1.par2"));
+}
+
+// Cancel while the recovery data is computed: asked, then stopped with no recovery file, and
+// the checksum file still written (without them).
+TEST(RecoveryDriverTest, CancelDuringTheRecoveryFilesStopsThemAlone) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.DAT", testing::PatternBytes(2500));
+    ScriptedHost host;
+    host.PressCancelDuringPiece(4);  // the three pieces' status lines, then the recovery files'
+    EXPECT_EQ(ExecuteSplit(host, dir / "A.DAT", WithRecovery(1)), 1);
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{"回復用ファイルの作成を中止してもよろしいですか?",
+                     "回復用ファイルの作成を中止しました。", "回復用ﾌｧｲﾙの作成に失敗しました。"}));
+    EXPECT_FALSE(FileExists(dir / "A.par2"));
+    EXPECT_FALSE(FileExists(dir / "A.vol0+1.par2"));
+    EXPECT_EQ(ReadFileBytes(dir / "A.sha256").find(".par2"), std::string::npos);
+    EXPECT_TRUE(FileExists(dir / "A.zlt"));
 }
 
 // A disk that fills up with recovery data: the file error passes out as for every writer, and

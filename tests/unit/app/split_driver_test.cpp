@@ -369,7 +369,7 @@ TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
         const char* clash;
     } cases[] = {
         {"z.zlt", "z.zlt"}, {"x.bat", "x.bat"}, {"s.sha256", "s.sha256"},
-        {"j.sh", "j.sh"},   {"p.1", "p.1"},
+        {"j.sh", "j.sh"},   {"p.1", "p.1"},     {"p.2", "p.2"},  // the last piece
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -385,15 +385,18 @@ TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
             << c.name;
         EXPECT_EQ(ListDir(dir / "out"), Names{}) << c.name;
     }
-    // A number outside the run's pieces is no clash.
-    TempDir dir;
-    ScriptedHost host;
-    WriteFileBytes(dir / "p.7", std::string(2500, 'x'));
-    SplitOptions options;
-    options.cutSize = 1000;
-    options.cutPath = dir / "out/";
-    std::filesystem::create_directory(dir / "out");
-    EXPECT_EQ(ExecuteSplit(host, dir / "p.7", options), 0);
+    // A number outside the run's pieces is no clash, the one after the last included.
+    for (const char* name : {"p.3", "p.7"}) {
+        TempDir dir;
+        ScriptedHost host;
+        WriteFileBytes(dir / name, std::string(2500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        options.cutPath = dir / "out/";
+        std::filesystem::create_directory(dir / "out");
+        EXPECT_EQ(ExecuteSplit(host, dir / name, options), 0) << name;
+        EXPECT_EQ(host.BoxTexts(), Names{}) << name;
+    }
 }
 
 // The input shrinks while it is split: a failure, with neither batch file nor list.

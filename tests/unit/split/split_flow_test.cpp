@@ -96,6 +96,9 @@ TEST_F(SplitFlowTest, CancelIsSeenAfterThePieceItWasPressedDuring) {
         {"large pieces, stop", 655361, 1, {Yes}, {kStop}, 1, 1},
         {"large pieces, go on", 655361, 2, {No}, {kStop}, 0, 3},
         {"the last large piece is not polled", 655361, 3, {}, {}, 0, 3},
+        // A piece of exactly one buffer is copied in one read: a small piece, polled after
+        // the last one too.
+        {"the last piece of one buffer's size, stop", 655360, 3, {Yes}, {kStop}, 1, 3},
     };
     for (const Case& c : cases) {
         testing::TempDir folder;
@@ -306,18 +309,37 @@ TEST_F(SplitFlowTest, AWriteErrorPassesOutAndEverythingIsLetGo) {
     EXPECT_FALSE(testing::FileExists(dir / "IN.1"));
 }
 
-TEST_F(SplitFlowTest, AReadErrorPassesOutAndEverythingIsLetGo) {
-    // The input's size was read from a real file, which then became one that opens but cannot
-    // be read (our own memory at address 0).
+// The input is measured when the job is made, but the file opened may be another one renamed
+// over the name in between: it is split as the opened file is (fstat), never cut at the other's
+// size with a checksum file vouching for the cut.
+TEST_F(SplitFlowTest, AnInputRenamedOverBeforeTheOpenIsSplitAsOpened) {
     const std::string path = MakeInput("IN.BIN", 2500);
     testing::TempDir out;
     CSplitJob job(host, path, out.Path(), 1000, 0, 1, 0);
+    ASSERT_EQ(job.PieceCount(), 3);
+    const std::string bigger = testing::PatternBytes(3500, 9);
+    testing::WriteFileBytes(dir / "NEW", bigger);
+    std::filesystem::rename(dir / "NEW", path);
+    EXPECT_EQ(job.Split(), 0);
+    EXPECT_EQ(host.BoxTexts(), Names{});
+    EXPECT_EQ(testing::ListDir(out.Path()), (Names{"IN.0", "IN.1", "IN.2", "IN.3"}));
+    std::string joined;
+    for (const char* piece : {"IN.0", "IN.1", "IN.2", "IN.3"}) {
+        joined += ReadFileBytes(out / piece);
+    }
+    EXPECT_TRUE(joined == bigger);
+    ExpectCleanedUp();
+
+    // A file that opens as "regular" of size 0 but reads on (our own memory): an empty file,
+    // whatever size the name had.
+    testing::TempDir out2;
+    host = testing::ScriptedHost();
+    CSplitJob liar(host, path, out2.Path(), 1000, 0, 1, 0);
     std::filesystem::remove(path);
     std::filesystem::create_symlink("/proc/self/mem", path);
-    ExpectFileErrorOutOfSplit(job, path, CFileException::Operation::Read, EIO);
-    EXPECT_EQ(host.progressLog.back(), "destroy");
-    ExpectCleanedUp();
-    EXPECT_EQ(testing::ListDir(out.Path()), Names{"IN.0"});  // created, kept
+    EXPECT_EQ(liar.Split(), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kEmptyInput, path}));
+    EXPECT_EQ(testing::ListDir(out2.Path()), Names{});
 }
 
 TEST_F(SplitFlowTest, AFolderAsInputCannotBeOpenedAndLeavesNoPiece) {
