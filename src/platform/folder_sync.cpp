@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/file.h"
+#include "platform/worker_thread.h"
 
 namespace zelto {
 
@@ -63,7 +64,7 @@ void FolderSync::Start(const std::string& folder, std::int64_t files) {
     m_folderFd = OpenFolder(m_folder);
     m_wholeFileSystem = files > kFewFiles;
     try {
-        m_thread = std::thread([this] { Work(); });
+        m_thread = StartWorkerThread([this] { Work(); });
     } catch (const std::system_error&) {
         // No thread to spare: everything waits for the one flush at the end.
         m_wholeFileSystem = true;
