@@ -187,7 +187,7 @@ std::int32_t CJoinJob::Restore() {
         if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {path}))) {
             return 1;
         }
-        if (!run.piece.Open(path, CFile::modeRead)) {
+        if (!run.piece.Open(path, CFile::modeRead | CFile::noFollow)) {
             ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
             return 1;
         }

@@ -111,8 +111,9 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
     for (std::int64_t index = 0; index < bestRun.length; ++index) {
         PieceFile piece{naming.NameAt(index), 0};
         struct stat status;
-        // Through a link as the open for reading goes; a FIFO or device is never opened.
-        if (::stat((folder + piece.name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        // Never through a link, as the restore reads its pieces: a link could hand over any file
+        // the user may read (as root, any file at all). A FIFO or device is never opened.
+        if (::lstat((folder + piece.name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
             finding.problem = SetProblem::NotRegular;
             finding.path = folder + piece.name;
             return finding;

@@ -208,6 +208,13 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
              fs::create_symlink(d / "nowhere", d / "DATA.002");
          },
          "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+        {"a link to a file among the pieces",
+         [](const TempDir& d) {
+             WriteFileBytes(d / "DATA.001", "12");
+             WriteFileBytes(d / "elsewhere", "34");
+             fs::create_symlink(d / "elsewhere", d / "DATA.002");
+         },
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
         {"unequal sizes",
          [](const TempDir& d) {
              WriteFileBytes(d / "DATA.001", "1234");
