@@ -173,7 +173,7 @@ if ((million)); then
     from=$work/MILLION.DAT
     size=1
     million_sums() { timed "$cli" split -q --sha256 -b 1 -d "$work/ours" "$from"; }
-    million_plain() { timed "$cli" split -q --no-sha256 -b 1 -d "$work/ours" "$from"; }
+    million_plain() { timed "$cli" split -q --no-sha256 -b 1 -d "$work/theirs" "$from"; }
     compare "1,000,000 x 1 byte, checksums vs none" "no sums" clear_outputs million_sums million_plain 1
 fi
 clear_outputs

@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "platform/worker_thread.h"
+
 namespace zelto {
 
 bool CopyHasher::MoreThanOneProcessor() {
@@ -24,9 +26,9 @@ CopyHasher::CopyHasher(std::size_t slotSize, bool hashWhole, bool threads)
         return;
     }
     try {
-        m_threads.emplace_back([this] { Work(kParts); });
+        m_threads.push_back(StartWorkerThread([this] { Work(kParts); }));
         if (m_hashWhole) {
-            m_threads.emplace_back([this] { Work(kWhole); });
+            m_threads.push_back(StartWorkerThread([this] { Work(kWhole); }));
         }
         m_threaded = true;
     } catch (const std::system_error&) {

@@ -1,12 +1,14 @@
 #include "platform/folder_sync.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
 #include "platform/file.h"
+#include "platform/worker_thread.h"
 
 namespace zelto {
 
@@ -62,7 +64,7 @@ void FolderSync::Start(const std::string& folder, std::int64_t files) {
     m_folderFd = OpenFolder(m_folder);
     m_wholeFileSystem = files > kFewFiles;
     try {
-        m_thread = std::thread([this] { Work(); });
+        m_thread = StartWorkerThread([this] { Work(); });
     } catch (const std::system_error&) {
         // No thread to spare: everything waits for the one flush at the end.
         m_wholeFileSystem = true;
@@ -124,8 +126,16 @@ void FolderSync::Post(const CFile& file, std::int64_t offset, std::int64_t lengt
 }
 
 void FolderSync::Add(const CFile& file) {
-    // Many files: the writing to disk starts now, the flush at the end waits for it.
-    Post(file, 0, m_wholeFileSystem ? 0 : -1);
+    if (!m_wholeFileSystem) {
+        Post(file, 0, -1);
+        return;
+    }
+    // Many files: the writing to disk of a large one starts now, and the flush at the end
+    // waits for it; small ones are left to that flush alone, so they cost nothing each.
+    struct stat status;
+    if (::fstat(file.Descriptor(), &status) == 0 && status.st_size >= kWriteBackFrom) {
+        Post(file, 0, 0);
+    }
 }
 
 void FolderSync::WriteBack(const CFile& file, std::int64_t offset, std::int64_t length) {

@@ -47,13 +47,20 @@ std::int32_t CSplitJob::WriteShFile() {
     if (m_wholeDigest) {
         set.sha256Hex = ToHex(*m_wholeDigest);
     }
-    const std::string script = ShJoinerScript(set);
-
     CFile file;
     if (!CreateBeside(*path, file, /*executable=*/true)) {
         return 1;
     }
-    file.Write(script.data(), script.size());
+    // Written in runs of 64 KiB as the text is made: a set of many pieces has a long script.
+    std::string pending;
+    WriteShJoinerScript(set, [&](std::string_view text) {
+        pending += text;
+        if (pending.size() >= 65536) {
+            file.Write(pending.data(), pending.size());
+            pending.clear();
+        }
+    });
+    file.Write(pending.data(), pending.size());
     Written(file);
     file.Close();
     return 0;

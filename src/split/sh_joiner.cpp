@@ -6,6 +6,7 @@
 #include "split/sh_joiner.h"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -329,27 +330,30 @@ std::vector<std::span<const ShJoinerPiece>> Batches(const std::vector<ShJoinerPi
 
 }  // namespace
 
-std::string ShJoinerScript(const ShJoinerSet& set) {
-    std::string script(kHeader);
-    script += kLanguage;
+void WriteShJoinerScript(const ShJoinerSet& set,
+                         const std::function<void(std::string_view)>& write) {
+    write(kHeader);
+    write(kLanguage);
     const bool carried =
         CarriesAsBareName(set.outputName) &&
         std::all_of(set.pieces.begin(), set.pieces.end(),
                     [](const ShJoinerPiece& piece) { return CarriesAsBareName(piece.name); });
     if (!carried) {
-        return script + std::string(kRefusal);
+        write(kRefusal);
+        return;
     }
 
     std::int64_t total = 0;
     for (const ShJoinerPiece& piece : set.pieces) {
         total += piece.size;
     }
-    script += "output=" + ShQuote(set.outputName) + "\n";
-    script += "output_size=" + ShQuote(std::to_string(total)) + "\n";
-    script += "output_sha256=" + ShQuote(set.sha256Hex.value_or("")) + "\n";
-    script += kFunctions;
+    write("output=" + ShQuote(set.outputName) + "\n");
+    write("output_size=" + ShQuote(std::to_string(total)) + "\n");
+    write("output_sha256=" + ShQuote(set.sha256Hex.value_or("")) + "\n");
+    write(kFunctions);
     // The pieces go to ls and cat a batch at a time: a few processes for the whole set, and
-    // each command line far below any system's limit on the size of its arguments.
+    // each command line far below any system's limit on the size of its arguments. A batch's
+    // lines are handed over as they are made, so the text is never held whole.
     for (const auto& batch : Batches(set.pieces)) {
         std::vector<const ShJoinerPiece*> sorted;
         for (const ShJoinerPiece& piece : batch) {
@@ -363,17 +367,22 @@ std::string ShJoinerScript(const ShJoinerSet& set) {
             list += " " + ShQuote("./" + piece->name);
             check += " " + ShQuote("./" + piece->name) + " " + ShQuote(std::to_string(piece->size));
         }
-        script += list + "\n" + check + "\n";
+        write(list + "\n" + check + "\n");
     }
-    script += kCheckAndJoin;
+    write(kCheckAndJoin);
     for (const auto& batch : Batches(set.pieces)) {
         std::string join = "join_pieces";
         for (const ShJoinerPiece& piece : batch) {
             join += " " + ShQuote("./" + piece.name);
         }
-        script += join + "\n";
+        write(join + "\n");
     }
-    script += kVerifyAndPlace;
+    write(kVerifyAndPlace);
+}
+
+std::string ShJoinerScript(const ShJoinerSet& set) {
+    std::string script;
+    WriteShJoinerScript(set, [&](std::string_view text) { script += text; });
     return script;
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelto {
@@ -23,5 +25,8 @@ struct ShJoinerSet {
 // The whole joiner script: "#!/bin/sh" first, UTF-8, LF line ends. Every name stands in it as
 // a single-quoted literal, so any name the split accepts is data, never code.
 std::string ShJoinerScript(const ShJoinerSet& set);
+// The same text, handed to `write` a part at a time (at most one batch of pieces' lines).
+void WriteShJoinerScript(const ShJoinerSet& set,
+                         const std::function<void(std::string_view)>& write);
 
 }  // namespace zelto
