@@ -19,6 +19,11 @@ namespace {
 // No critical packet of a set within the limits is larger (a main packet of 32768 files and as
 // many more outside the set is 1 MiB).
 constexpr std::uint64_t kMaxCriticalPacket = 4ull << 20;
+// A file name is at most a few KiB in any file system: a description or Unicode name packet
+// larger than this is no one's.
+constexpr std::uint64_t kMaxNamePacket = 64 << 10;
+// Slice checksums of a whole set within the limits: 20 bytes a slice.
+constexpr std::uint64_t kMaxChecksumBytes = 20 * kMaxInputSlices;
 constexpr std::size_t kWindow = 1 << 20;
 constexpr std::size_t kMaxSets = 64;
 
@@ -215,6 +220,8 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
         std::optional<std::string> checksums, unicode;
     };
     std::map<Md5Digest, Described> described;
+    std::uint64_t checksumBytes = 0;
+    bool tooLarge = false;
     RecoverySet result;
     const std::uint64_t sliceSize = main.sliceSize;
     for (std::size_t f = 0; f < files.size(); ++f) {
@@ -246,7 +253,7 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
             const bool checksums = header.type == kSliceChecksumPacket;
             const bool unicode = header.type == kUnicodeNamePacket;
             if (!(fileDescription || checksums || unicode) || header.length > kMaxCriticalPacket ||
-                bodyLength < 16) {
+                bodyLength < 16 || (!checksums && header.length > kMaxNamePacket)) {
                 return header.type == kMainPacket || header.type == kCreatorPacket
                            ? header.length <= kMaxCriticalPacket && walk.Check(header, nullptr)
                            : false;
@@ -271,6 +278,12 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
                 entry.name = TrimZeros(body.substr(56), 1);
                 d.entry = std::move(entry);
             } else if (checksums && !d.checksums) {
+                // What the set keeps stays within what any set within the limits can need.
+                checksumBytes += body.size() - 16;
+                if (checksumBytes > kMaxChecksumBytes) {
+                    tooLarge = true;
+                    return true;
+                }
                 d.checksums = body.substr(16);
             } else if (unicode && !d.unicode) {
                 d.unicode = TrimZeros(body.substr(16), 2);
@@ -282,6 +295,9 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
         }
     }
 
+    if (tooLarge) {
+        return RecoverySetRead::Refused(std::string(Tr(recovery_text::kSetTooLarge)));
+    }
     result.description.setId = setId;
     result.description.sliceSize = sliceSize;
     for (const Md5Digest& id : main.ids) {

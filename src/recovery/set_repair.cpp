@@ -41,7 +41,8 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
         return scan;
     }
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
+    // Never through a link, as the restore reads its pieces.
+    if (!file.Open(path, CFile::modeRead | CFile::noFollow)) {
         scan.state = errno == ENOENT ? InputState::Missing : InputState::NotRegular;
         return scan;
     }
@@ -209,7 +210,7 @@ RepairOutcome RepairInputs(
         const bool haveOld =
             std::any_of(scan.files[f].goodSlices.begin(), scan.files[f].goodSlices.end(),
                         [](bool good) { return good; }) &&
-            in.Open(path, CFile::modeRead);
+            in.Open(path, CFile::modeRead | CFile::noFollow);
         for (std::uint64_t j = 0; haveOld && j < files[f].slices.size(); ++j) {
             if (!scan.files[f].goodSlices[j]) {
                 continue;
@@ -262,7 +263,7 @@ RepairOutcome RepairInputs(
                                              : 0);
                     if (wanted != 0) {
                         CFile file;
-                        if (!file.Open(folder + entry.name, CFile::modeRead)) {
+                        if (!file.Open(folder + entry.name, CFile::modeRead | CFile::noFollow)) {
                             throw CFileException(folder + entry.name,
                                                  CFileException::Operation::Read, errno);
                         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zelto {
@@ -12,5 +13,9 @@ inline constexpr const char* kRecoveryIndexExtension = ".par2";
 
 // Index file first.
 std::vector<std::string> RecoveryFileNames(const std::string& baseName, std::uint32_t count);
+
+// Whether `name` is NAME.par2 or NAME.volE+C.par2 for any numbers: the recovery files a split
+// of any count may have left beside its pieces.
+bool IsRecoveryFileName(const std::string& baseName, std::string_view name);
 
 }  // namespace zelto

@@ -285,6 +285,9 @@ bool CSplitJob::SetNamesFit() {
             names.push_back(m_target.GetName() + extension);
         }
     }
+    if (const std::vector<std::string> recovery = RecoveryNames(); !recovery.empty()) {
+        names.push_back(recovery.back());  // the volume with the largest exponent
+    }
     for (const std::string& name : names) {
         if (name.size() > nameMax) {
             ShowMessage(m_host, Tr(split_text::kSetNameTooLong));
@@ -296,11 +299,29 @@ bool CSplitJob::SetNamesFit() {
 }
 
 bool CSplitJob::RemoveEarlierSetFiles() {
-    const std::string base = m_target.GetDrive() + m_target.GetDir() + m_target.GetName();
+    const std::string folder = m_target.GetDrive() + m_target.GetDir();
+    const std::string base = folder + m_target.GetName();
+    std::vector<std::pair<bool, std::string>> earlier;  // written again?, path
     for (auto [wanted, extension] :
          {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
           std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
-        const std::string path = base + extension;
+        earlier.emplace_back(wanted, base + extension);
+    }
+    // Recovery files of an earlier split with any count: volumes this run does not write would
+    // otherwise stand beside the new pieces as if they belonged to them.
+    const std::vector<std::string> written = RecoveryNames();
+    if (std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                                ::closedir);
+        dir) {
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string name = entry->d_name;
+            if (IsRecoveryFileName(m_target.GetName(), name)) {
+                earlier.emplace_back(std::ranges::find(written, name) != written.end(),
+                                     folder + name);
+            }
+        }
+    }
+    for (const auto& [wanted, path] : earlier) {
         struct stat status;
         // The input itself under a set file's name (split without that file) stays. A name
         // this run writes that is a link or no regular file is left to its writer, which

@@ -85,6 +85,32 @@ TEST_F(CliCheckTest, AReSplitLeavesNoFileOfTheOlderSet) {
               (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2", "REPORT.zlt"}));
     CliResult verify = Run({"verify", Data("out/REPORT.zlt")});
     EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    // Recovery files of an earlier count go too; files of other names stay.
+    WriteFileBytes(Data("out/REPORT.vol1.par2"), "not ours");
+    WriteFileBytes(Data("out/OTHER.par2"), "not ours");
+    for (const char* count : {"3", "1", "0"}) {
+        SCOPED_TRACE(count);
+        CliResult recovery = Run({"split", "-q", "-b", "1K", "-d", Data("out"), "--no-sh",
+                                  "--no-bat", "--recovery", count, Data("REPORT.DOC")});
+        ASSERT_EQ(recovery.status, 0) << recovery.err;
+    }
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"OTHER.par2", "REPORT.0", "REPORT.1", "REPORT.2",
+                                        "REPORT.sha256", "REPORT.vol1.par2", "REPORT.zlt"}));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), "--no-sh", "--no-bat",
+                   "--recovery", "3", Data("REPORT.DOC")})
+                  .status,
+              0);
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), "--no-sh", "--no-bat",
+                   "--recovery", "1", Data("REPORT.DOC")})
+                  .status,
+              0);
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"OTHER.par2", "REPORT.0", "REPORT.1", "REPORT.2",
+                                        "REPORT.par2", "REPORT.sha256", "REPORT.vol0+1.par2",
+                                        "REPORT.vol1.par2", "REPORT.zlt"}));
+    fs::remove(Data("out/OTHER.par2"));
+    fs::remove(Data("out/REPORT.vol1.par2"));
     // One that cannot be removed is said, before the first piece.
     fs::create_directory(Data("out/REPORT.sh"));
     CliResult refused =

@@ -4,8 +4,11 @@
 #include <filesystem>
 
 #include "par2_read_check.h"
+#include "recovery/md5.h"
+#include "recovery/par2_packets.h"
 #include "recovery/par2_reader.h"
 #include "recovery/recovery_messages.h"
+#include "temp_dir.h"
 
 namespace zelto::recovery {
 namespace {
@@ -40,6 +43,30 @@ TEST(Par2Reader, HostileFilesGetTheirOwnMessages) {
     ASSERT_FALSE(none.has_value());
     EXPECT_EQ(none.error(),
               std::string(recovery_text::kRecoveryFileUnreadable) + "\n/nonexistent/x.par2");
+}
+
+// Checksums for more slices than any set within the limits has, in a packet whose MD5 checks
+// out: refused as too large, not kept.
+TEST(Par2Reader, ChecksumsBeyondTheLimitsAreRefusedNotKept) {
+    zelto::testing::TempDir dir;
+    const Md5Digest id = Md5Of("x", 1);
+    std::vector<InputFileEntry> files(1);
+    files[0].id = id;
+    const std::string main = MainPacketBody(4, files);
+    const Md5Digest setId = Md5Of(main.data(), main.size());
+    std::string description(reinterpret_cast<const char*>(id.data()), 16);
+    description += std::string(32, '\0');
+    PutLe64(description, 4);
+    description += "x";
+    std::string checksums(reinterpret_cast<const char*>(id.data()), 16);
+    checksums += std::string(20 * kMaxInputSlices + 20, '\0');
+    zelto::testing::WriteFileBytes(dir / "big.par2",
+                                   Packet(setId, kMainPacket, main) +
+                                       Packet(setId, kFileDescriptionPacket, description) +
+                                       Packet(setId, kSliceChecksumPacket, checksums));
+    const auto set = ReadRecoverySet({dir / "big.par2"});
+    ASSERT_FALSE(set.has_value());
+    EXPECT_EQ(set.error(), recovery_text::kSetTooLarge);
 }
 
 // A volume cut in half still gives its critical packets; one with another set's packets in

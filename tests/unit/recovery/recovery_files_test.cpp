@@ -162,6 +162,25 @@ TEST(RecoveryFiles, OneMoreLossThanSlicesIsCountedAndChangesNothing) {
     EXPECT_EQ(zelto::testing::ListDir(dir.Path()), before);
 }
 
+// A piece that is a symbolic link is not read through, even to a file of the right bytes: it
+// counts as something that is no regular file, as the restore refuses it.
+TEST(RecoveryFiles, APieceThatIsALinkIsNotReadThrough) {
+    TempDir dir;
+    const PieceSet pieces = MakePieces(dir, "L", 400, 2000);
+    const std::vector<std::string> files = Write(dir, pieces, "L", 1);
+    WriteFileBytes(dir / "copy", pieces.contents[1]);
+    ::unlink((dir / pieces.names[1]).c_str());
+    ASSERT_EQ(::symlink("copy", (dir / pieces.names[1]).c_str()), 0);
+    auto set = ReadRecoverySet(Paths(dir, files));
+    ASSERT_TRUE(set.has_value());
+    const RepairScan scan = ScanInputs(*set, dir.Path());
+    ASSERT_EQ(scan.files.size(), pieces.names.size());
+    for (const InputScan& file : scan.files) {
+        EXPECT_EQ(file.state == InputState::NotRegular, file.name == pieces.names[1]) << file.name;
+    }
+    EXPECT_TRUE(scan.Blocked());
+}
+
 TEST(RecoveryFiles, ACheckThatSaysNoLeavesEveryFileAsItWas) {
     TempDir dir;
     const PieceSet pieces = MakePieces(dir, "R", 400, 2000);
