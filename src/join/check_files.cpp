@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/cp932.h"
+#include "platform/numbers.h"
 #include "split/sum_file.h"
 
 namespace zelto {
@@ -34,19 +35,6 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The bytes `hex` writes, exactly `size` of them, or nullopt.
 std::optional<std::string> FromHex(std::string_view hex, std::size_t size) {
     if (hex.size() != 2 * size) {
@@ -54,7 +42,7 @@ std::optional<std::string> FromHex(std::string_view hex, std::size_t size) {
     }
     std::string bytes;
     for (std::size_t k = 0; k < hex.size(); k += 2) {
-        const int high = HexValue(hex[k]), low = HexValue(hex[k + 1]);
+        const int high = HexDigitValue(hex[k]), low = HexDigitValue(hex[k + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -14,4 +14,7 @@ std::int32_t Atoi(std::string_view text);
 // Plain base-10 digits, a minus sign for negative values, no padding.
 std::string Itoa(std::int64_t value);
 
+// The value of one hexadecimal digit, either case, or -1 for any other character.
+int HexDigitValue(char c);
+
 }  // namespace zelto

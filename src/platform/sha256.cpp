@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/numbers.h"
+
 namespace zelto {
 
 namespace {
@@ -15,19 +17,6 @@ void Check(int result) {
     if (result != 1) {
         throw std::runtime_error("SHA-256 (OpenSSL) failed");
     }
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The one SHA-256 implementation, fetched once. The library's configuration file is not read:
@@ -86,7 +75,7 @@ std::optional<Sha256Digest> DigestFromHex(std::string_view hex) {
         return std::nullopt;
     }
     for (std::size_t k = 0; k < digest.size(); ++k) {
-        int high = HexValue(hex[2 * k]), low = HexValue(hex[2 * k + 1]);
+        int high = HexDigitValue(hex[2 * k]), low = HexDigitValue(hex[2 * k + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
