@@ -81,6 +81,30 @@ bool SendDeleteWindow(QWidget* window) {
     return true;
 }
 
+// Whether the X server sends the keyboard to `window` itself: what a user sees before pressing
+// a key. Qt may call a window active a moment before the window manager has moved the focus.
+bool HasXFocus(QWidget* window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    bool focused = false;
+    if (!xcb_connection_has_error(connection)) {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+        focused = reply && reply->focus == static_cast<xcb_window_t>(window->winId());
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return focused;
+}
+
+bool WaitForXFocus(QWidget* window) {
+    return QTest::qWaitFor([&] { return HasXFocus(window); }, 5000);
+}
+
+bool ClickAt(QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center());
+    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
 // A main dialog running modally, as in the program, whose boxes are answered by a script.
 struct JobUnderTest {
     JobUnderTest() : dialog(QString()) {
@@ -108,7 +132,7 @@ struct JobUnderTest {
             }
             pressed = true;
             // The window is on screen and has the keyboard, as for a user who presses a key.
-            if (QTest::qWaitForWindowExposed(window) && QTest::qWaitForWindowActive(window)) {
+            if (QTest::qWaitForWindowExposed(window) && WaitForXFocus(window)) {
                 pressMade = press(window);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -116,6 +140,13 @@ struct JobUnderTest {
         QTimer::singleShot(0, &dialog, [&] {
             dialog.Get<QLineEdit>(kInputEditId)->setText(Q(input));
             dialog.Get<QRadioButton>(mode == kModeSplit ? kSplitRadioId : kRestoreRadioId)->click();
+            // The user works in the dialog before the job starts. A window manager that keeps
+            // new windows from taking the focus from the one in use judges by the time of the
+            // user's last input; without it, the progress window may open behind the dialog.
+            QLineEdit* edit = dialog.Get<QLineEdit>(kInputEditId);
+            if (QTest::qWaitForWindowExposed(&dialog) && WaitForXFocus(&dialog) && ClickAt(edit)) {
+                QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000);
+            }
             look.start();
             dialog.Get<QPushButton>(kIdOk)->click();
             look.stop();
@@ -139,9 +170,7 @@ struct JobUnderTest {
 };
 
 bool ClickCancel(CJobProgressWindow* window) {
-    QPushButton* cancel = window->Get<QPushButton>(kIdCancel);
-    const QPoint at = cancel->mapToGlobal(cancel->rect().center());
-    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    return ClickAt(window->Get<QPushButton>(kIdCancel));
 }
 
 bool PressKey(const QString& key) {
@@ -247,12 +276,8 @@ class InputDuringJobTest : public QObject {
             kCutKey, {{"CutPath", RegValue::Text(out)}, {"Message", RegValue::Number(1)}});
         JobUnderTest t;
         t.settleMs = 300;
-        t.Run(*m_dir / "BIG.DAT", kModeSplit, QStringLiteral("BIG.0"), [&](CJobProgressWindow*) {
-            QPushButton* start = t.dialog.Get<QPushButton>(kIdOk);
-            const QPoint at = start->mapToGlobal(start->rect().center());
-            return Xdotool(
-                {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        });
+        t.Run(*m_dir / "BIG.DAT", kModeSplit, QStringLiteral("BIG.0"),
+              [&](CJobProgressWindow*) { return ClickAt(t.dialog.Get<QPushButton>(kIdOk)); });
         OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"Message", RegValue::Number(0)}});
         QVERIFY(t.pressMade);
         // One job's questions, once each.
