@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <system_error>
 
@@ -20,12 +21,16 @@ namespace zelto::recovery {
 
 namespace {
 
-// Read back a megabyte at a time: the MD5 and CRC-32 of a chunk, then its share of the
-// outputs, while it is still in the cache.
-constexpr std::size_t kChunk = 1 << 20;
-// The outputs' column ranges under one lock each: a chunk spans sixteen, and a worker that
-// finds one taken goes on with the next, so workers on pieces side by side rarely wait.
-constexpr std::size_t kStripe = 64 << 10;
+// A worker takes pieces a few at a time and reads them back side by side, 256 KiB of each at a
+// time: the MD5 and CRC-32 of each chunk, then their share of the outputs while they are in the
+// cache. Every byte of the outputs is read and written once per batch, not once per piece: with
+// ten recovery slices of a piece's size, piece after piece would move ten times the input
+// through memory twice.
+constexpr std::size_t kBatch = 8;
+constexpr std::size_t kChunk = 256 << 10;
+// The outputs' column ranges under one lock each: a chunk spans eight, and a worker that finds
+// one taken goes on with the next, so workers on batches side by side rarely wait.
+constexpr std::size_t kStripe = 32 << 10;
 constexpr unsigned kMostThreads = 16;
 
 std::size_t RoundUp(std::uint64_t bytes, std::size_t to) {
@@ -50,7 +55,7 @@ unsigned DefaultThreads() {
 bool RecoveryBuilder::Fits(std::uint32_t count, std::uint64_t longestPiece, std::uint64_t budget) {
     const std::uint64_t slice = RoundUp(std::max<std::uint64_t>(longestPiece, 4), 64);
     const std::uint64_t buffers =
-        std::uint64_t{kMostThreads} * std::min<std::uint64_t>(kChunk, slice);
+        std::uint64_t{kMostThreads} * kBatch * std::min<std::uint64_t>(kChunk, slice);
     return slice <= budget && count <= (budget - std::min(budget, buffers)) / slice;
 }
 
@@ -90,11 +95,11 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     m_stripeLocks = std::vector<std::mutex>((m_stride + m_stripe - 1) / m_stripe);
 
     const unsigned wanted = threads != 0 ? threads : DefaultThreads();
-    m_buffers.push_back(MakeCopyBuffer(m_chunk + 64));
+    m_buffers.push_back(MakeCopyBuffer(kBatch * (m_chunk + 64)));
     for (unsigned t = 0; t < wanted; ++t) {
         try {
             if (t != 0) {
-                m_buffers.push_back(MakeCopyBuffer(m_chunk + 64));
+                m_buffers.push_back(MakeCopyBuffer(kBatch * (m_chunk + 64)));
             }
             m_threads.push_back(StartWorkerThread([this, t] { Work(t); }));
         } catch (const std::system_error&) {
@@ -128,110 +133,146 @@ void RecoveryBuilder::Failed(std::exception_ptr error) {
     }
 }
 
-void RecoveryBuilder::PieceDone(std::size_t index) {
-    if (m_threads.empty()) {
-        bool skip;
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_handed;
-            skip = m_error != nullptr;
+std::vector<std::size_t> RecoveryBuilder::TakeBatch() {
+    const std::size_t taken = std::min(kBatch, m_waiting.size());
+    std::vector<std::size_t> batch(m_waiting.begin(), m_waiting.begin() + taken);
+    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + taken);
+    return batch;
+}
+
+bool RecoveryBuilder::BatchReady() const {
+    return m_waiting.size() >= kBatch ||
+           (!m_waiting.empty() && m_handed == m_request.pieceNames.size());
+}
+
+void RecoveryBuilder::RunBatch(const std::vector<std::size_t>& batch, char* buffer, bool skip) {
+    if (!skip) {
+        try {
+            AddPieces(batch, buffer);
+        } catch (...) {
+            Failed(std::current_exception());
         }
-        if (!skip) {
-            try {
-                AddPiece(index, m_buffers[0].get());
-            } catch (...) {
-                Failed(std::current_exception());
-            }
-        }
-        std::lock_guard lock(m_mutex);
-        ++m_finished;
-        return;
     }
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished += batch.size();
+    }
+    m_progress.notify_all();
+}
+
+void RecoveryBuilder::PieceDone(std::size_t index) {
+    std::vector<std::size_t> batch;
+    bool skip = false;
     {
         std::lock_guard lock(m_mutex);
         m_waiting.push_back(index);
         ++m_handed;
+        if (!BatchReady()) {
+            return;
+        }
+        if (m_threads.empty()) {
+            batch = TakeBatch();
+            skip = m_error != nullptr;
+        }
     }
-    m_wake.notify_one();
+    if (m_threads.empty()) {
+        RunBatch(batch, m_buffers[0].get(), skip);
+    } else {
+        m_wake.notify_one();
+    }
 }
 
 void RecoveryBuilder::Work(unsigned worker) {
     char* buffer = m_buffers[worker].get();
     for (;;) {
-        std::size_t index;
+        std::vector<std::size_t> batch;
         bool skip;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || !m_waiting.empty(); });
+            m_wake.wait(lock, [&] { return m_stop || BatchReady(); });
             if (m_stop) {
                 return;
             }
-            index = m_waiting.front();
-            m_waiting.pop_front();
+            batch = TakeBatch();
             skip = m_error != nullptr;  // the files will not be written
-        }
-        if (!skip) {
-            try {
-                AddPiece(index, buffer);
-            } catch (...) {
-                Failed(std::current_exception());
+            if (BatchReady()) {
+                m_wake.notify_one();  // the last pieces may make more than one batch
             }
         }
-        {
-            std::lock_guard lock(m_mutex);
-            ++m_finished;
-        }
-        m_progress.notify_all();
+        RunBatch(batch, buffer, skip);
     }
 }
 
-void RecoveryBuilder::AddPiece(std::size_t index, char* buffer) {
-    const std::string path = m_request.folder + m_request.pieceNames[index];
-    const std::uint64_t length = m_lengths[index];
-    const std::uint64_t sliceSize = m_layout.set.sliceSize;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::noFollow)) {
-        throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" + path);
-    }
-    if (OpenFileSize(file) != length) {
-        PieceChanged(path);
-    }
+void RecoveryBuilder::AddPieces(const std::vector<std::size_t>& batch, char* buffers) {
+    struct Piece {
+        std::size_t index;
+        std::string path;
+        std::uint64_t length;
+        CFile file;
+        std::vector<MulAddTables> tables;
+        Md5 md5;
+        std::uint32_t crc = 0;
+        char* buffer;
+        std::size_t even = 0;  // bytes of the chunk being added in, rounded up to even
+    };
     const std::uint32_t count = m_request.count;
-    std::vector<MulAddTables> tables;
-    if (length != 0) {
-        tables.reserve(count);
-        const std::uint32_t constant = m_layout.constants[m_sliceOf[index]];
-        for (std::uint32_t k = 0; k < count; ++k) {
-            tables.push_back(MakeMulAddTables(CodeFactor(constant, k)));
+    std::vector<Piece> pieces(batch.size());
+    std::uint64_t longest = 0;
+    for (std::size_t b = 0; b < batch.size(); ++b) {
+        Piece& piece = pieces[b];
+        piece.index = batch[b];
+        piece.path = m_request.folder + m_request.pieceNames[piece.index];
+        piece.length = m_lengths[piece.index];
+        piece.buffer = buffers + b * (m_chunk + 64);
+        if (!piece.file.Open(piece.path, CFile::modeRead | CFile::noFollow)) {
+            throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" +
+                                piece.path);
         }
+        if (OpenFileSize(piece.file) != piece.length) {
+            PieceChanged(piece.path);
+        }
+        if (piece.length != 0) {
+            piece.tables.reserve(count);
+            const std::uint32_t constant = m_layout.constants[m_sliceOf[piece.index]];
+            for (std::uint32_t k = 0; k < count; ++k) {
+                piece.tables.push_back(MakeMulAddTables(CodeFactor(constant, k)));
+            }
+        }
+        longest = std::max(longest, piece.length);
     }
     const MulAddKernel kernel = BestMulAddKernel();
-    const std::size_t stripesPerChunk = m_chunk / m_stripe;
-    Md5 md5;
-    std::uint32_t crc = 0;
-    std::vector<bool> added(stripesPerChunk);
-    for (std::uint64_t offset = 0; offset < length; offset += m_chunk) {
-        const std::size_t bytes =
-            static_cast<std::size_t>(std::min<std::uint64_t>(m_chunk, length - offset));
-        if (ReadAt(file, buffer, bytes, offset) != bytes) {
-            PieceChanged(path);
+    std::vector<bool> added((m_chunk + m_stripe - 1) / m_stripe);
+    for (std::uint64_t offset = 0; offset < longest; offset += m_chunk) {
+        std::size_t widest = 0;
+        for (Piece& piece : pieces) {
+            piece.even = 0;
+            if (offset >= piece.length) {
+                continue;
+            }
+            const std::size_t bytes =
+                static_cast<std::size_t>(std::min<std::uint64_t>(m_chunk, piece.length - offset));
+            if (ReadAt(piece.file, piece.buffer, bytes, offset) != bytes) {
+                PieceChanged(piece.path);
+            }
+            // The piece on disk must be the one whose head gave its id.
+            if (offset == 0 && Md5Of(piece.buffer, std::min(bytes, kFileIdPart)) !=
+                                   m_layout.set.files[piece.index].md5First16k) {
+                PieceChanged(piece.path);
+            }
+            piece.md5.Update(piece.buffer, bytes);
+            piece.crc = Crc32(piece.crc, piece.buffer, bytes);
+            piece.buffer[bytes] = 0;  // the odd end of a short last piece is padded with zeros
+            piece.even = (bytes + 1) / 2 * 2;
+            widest = std::max(widest, piece.even);
         }
-        // The piece on disk must be the one whose head gave its id.
-        if (offset == 0 &&
-            Md5Of(buffer, std::min(bytes, kFileIdPart)) != m_layout.set.files[index].md5First16k) {
-            PieceChanged(path);
-        }
-        md5.Update(buffer, bytes);
-        crc = Crc32(crc, buffer, bytes);
-        const std::size_t even = (bytes + 1) / 2 * 2;
-        buffer[bytes] = 0;  // the odd end of a short last piece is padded with zeros
-        // Each stripe of the chunk under its lock; one that is taken is done after the rest.
-        const std::size_t stripes = (even + m_stripe - 1) / m_stripe;
+        // Each stripe of the chunk under its lock, every piece of the batch added in while the
+        // output's bytes are in the cache; a stripe that is taken is done after the rest.
+        const std::size_t stripes = (widest + m_stripe - 1) / m_stripe;
         std::fill(added.begin(), added.end(), false);
         std::size_t left = stripes;
         for (bool wait = false; left != 0; wait = true) {
             for (std::size_t n = 0; n < stripes; ++n) {
-                const std::size_t j = (n + index) % stripes;
+                const std::size_t j = (n + batch.front()) % stripes;
                 if (added[j]) {
                     continue;
                 }
@@ -242,21 +283,29 @@ void RecoveryBuilder::AddPiece(std::size_t index, char* buffer) {
                 } else if (!lock.try_lock()) {
                     continue;
                 }
-                const std::size_t size = std::min(m_stripe, even - j * m_stripe);
-                const auto* source = reinterpret_cast<const std::uint8_t*>(buffer) + j * m_stripe;
                 for (std::uint32_t k = 0; k < count; ++k) {
-                    MulAdd(Output(k) + at, source, size, tables[k], kernel);
+                    for (const Piece& piece : pieces) {
+                        if (piece.even > j * m_stripe) {
+                            const std::size_t size = std::min(m_stripe, piece.even - j * m_stripe);
+                            MulAdd(
+                                Output(k) + at,
+                                reinterpret_cast<const std::uint8_t*>(piece.buffer) + j * m_stripe,
+                                size, piece.tables[k], kernel);
+                        }
+                    }
                 }
                 added[j] = true;
                 --left;
             }
         }
     }
-    // Bytes the piece gained after it was written are not in the recovery data.
-    if (OpenFileSize(file) != length) {
-        PieceChanged(path);
+    for (Piece& piece : pieces) {
+        // Bytes the piece gained after it was written are not in the recovery data.
+        if (OpenFileSize(piece.file) != piece.length) {
+            PieceChanged(piece.path);
+        }
+        m_sums[piece.index] = SumsOf(piece.md5, piece.crc, piece.length, m_layout.set.sliceSize);
     }
-    m_sums[index] = SumsOf(md5, crc, length, sliceSize);
 }
 
 std::vector<std::string> RecoveryBuilder::Finish(

@@ -56,8 +56,14 @@ class RecoveryBuilder {
 
   private:
     void Work(unsigned worker);
-    // Reads piece `index` back and adds it in; throws for the piece.
-    void AddPiece(std::size_t index, char* buffer);
+    // Under the lock: whether a batch may be taken (enough pieces, or the last ones), and
+    // taking it.
+    bool BatchReady() const;
+    std::vector<std::size_t> TakeBatch();
+    // Adds the batch in (unless `skip`) and counts it done; what goes wrong is kept for Finish.
+    void RunBatch(const std::vector<std::size_t>& batch, char* buffers, bool skip);
+    // Reads the pieces back side by side and adds them in; throws for a piece.
+    void AddPieces(const std::vector<std::size_t>& batch, char* buffers);
     void Failed(std::exception_ptr error);
     std::uint8_t* Output(std::size_t k) {
         return reinterpret_cast<std::uint8_t*>(m_outputs.get()) + k * m_stride;

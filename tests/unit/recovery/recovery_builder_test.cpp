@@ -53,10 +53,12 @@ CutInput Cut(const TempDir& dir, const std::vector<std::uint64_t>& lengths) {
 }
 
 RecoveryWriteRequest RequestFor(const TempDir& dir, const CutInput& cut, std::uint32_t count) {
-    return RecoveryWriteRequest{.folder = dir.Path(),
-                                .baseName = std::string(1, 'P'),
-                                .pieceNames = cut.names,
-                                .count = count};
+    RecoveryWriteRequest request;
+    request.folder = dir.Path();
+    request.baseName = std::string(1, 'P');
+    request.pieceNames = cut.names;
+    request.count = count;
+    return request;
 }
 
 // Each piece written, then handed over, as the split does; the files Finish writes.
@@ -92,8 +94,10 @@ TEST(RecoveryBuilder, WritesTheBytesOfThePassAfterTheSplit) {
     } cases[] = {
         {"one piece", {5000}, 1, 4},
         {"short odd last piece, two slices", {4000, 4000, 4000, 1001}, 2, 4},
-        {"ten of twelve, one thread", std::vector<std::uint64_t>(12, 3000), 10, 1},
+        {"ten of twelve, one thread: a batch and the rest", std::vector<std::uint64_t>(12, 3000),
+         10, 1},
         {"empty pieces among them", {0, 700, 0, 700, 3}, 2, 3},
+        {"several locked column ranges in one read", {100000, 99999}, 2, 2},
         {"pieces larger than a read, odd end",
          {2 * mib + 70000, 2 * mib + 70000, 2 * mib + 70000, mib + 3},
          3,
