@@ -16,6 +16,7 @@
 #include "platform/sha256.h"
 #include "recovery/worker_pool.h"
 #include "restore/listed_pieces.h"
+#include "restore/piece_reading.h"
 #include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
@@ -27,43 +28,6 @@
 namespace zelto {
 
 namespace {
-
-// Reads the piece as the restore does (never through a link, no further than its size when
-// opened, refused when it gives more or fewer bytes), into its own hash and the whole's.
-// Missing when it is not there as a regular file, Unreadable when it is but cannot be read
-// whole.
-PieceState ReadPiece(const std::string& path, char* buffer, Sha256& piece, Sha256* whole) {
-    if (!IsRegularFile(path, /*followLinks=*/false)) {
-        return PieceState::Missing;
-    }
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::noFollow)) {
-        return errno == ENOENT ? PieceState::Missing : PieceState::Unreadable;
-    }
-    try {
-        std::int64_t left = file.SizeAtOpen();
-        while (left > 0) {
-            const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
-            const std::size_t got = file.Read(buffer, want);
-            if (got == 0) {
-                break;
-            }
-            piece.Update(buffer, got);
-            if (whole) {
-                whole->Update(buffer, got);
-            }
-            left -= static_cast<std::int64_t>(got);
-        }
-        char more;
-        if (left != 0 || file.Read(&more, 1) != 0) {
-            return PieceState::Unreadable;
-        }
-    } catch (const CFileException&) {
-        return PieceState::Unreadable;
-    }
-    return PieceState::Sound;  // read whole; the caller compares the hash
-}
 
 // Pieces read side by side: a batch of the list's names at a time keeps memory bounded
 // whatever its length.
@@ -185,10 +149,10 @@ std::optional<SetCheckSummary> CheckSet(
 
     // Every piece, read as the restore reads it, in batches of the list: each piece's digest on
     // a worker of the pool, and with a checksum file the whole's, one stream through the pieces
-    // in order, on a worker of its own as long as every piece so far is vouched for. A pool
-    // without threads (ulimit -u) does the same work on this one.
+    // in order on a worker of its own (HashInOrder) as long as every piece so far is vouched
+    // for. A pool without threads (ulimit -u) does the same work on this one.
     recovery::WorkerPool pool;
-    BufferStash buffers(pool.Size());
+    BufferStash buffers(pool.Size());  // one for every task that runs at a time
     Sha256 wholeHash;
     bool wholeRead = summary.haveSums;  // every piece so far sound, the whole hashed so far
     bool wholeFailed = false;           // the stream's own read of a piece was refused
@@ -211,19 +175,18 @@ std::optional<SetCheckSummary> CheckSet(
         unsound = false;
         pool.Run(batch.size() + 1, [&](std::size_t task) {
             if (task == 0) {
-                // The whole, piece after piece; given up once a piece is found not sound.
-                if (!streamWhole) {
-                    return;
-                }
-                BufferStash::Lease buffer(buffers);
-                for (const ListedPiece& piece : batch) {
-                    if (unsound || !piece.name || !piece.expected) {
-                        return;
+                // The whole, piece after piece, up to a piece no line vouches for; given up once
+                // a piece is found not sound.
+                if (streamWhole) {
+                    std::vector<std::string> paths;
+                    for (const ListedPiece& piece : batch) {
+                        if (!piece.name || !piece.expected) {
+                            break;
+                        }
+                        paths.push_back(folder + *piece.name);
                     }
-                    if (ReadPiece(folder + *piece.name, buffer.get(), wholeHash, nullptr) !=
-                        PieceState::Sound) {
+                    if (!HashInOrder(paths, wholeHash, unsound)) {
                         wholeFailed = true;
-                        return;
                     }
                 }
                 return;
@@ -233,7 +196,7 @@ std::optional<SetCheckSummary> CheckSet(
             if (piece.name) {
                 BufferStash::Lease buffer(buffers);
                 Sha256 hash;
-                piece.state = ReadPiece(folder + *piece.name, buffer.get(), hash, nullptr);
+                piece.state = ReadPiece(folder + *piece.name, buffer.get(), hash);
                 if (piece.state == PieceState::Sound) {
                     const Sha256Digest digest = hash.Final();
                     piece.state = !summary.haveSums || !piece.expected ? PieceState::Unchecked
