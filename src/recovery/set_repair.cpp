@@ -246,8 +246,10 @@ RepairOutcome RepairInputs(
     const std::size_t column = static_cast<std::size_t>(std::min<std::uint64_t>(
         sliceSize,
         std::max<std::uint64_t>(64, budget * 3 / 4 / std::max<std::size_t>(m, 1) / 64 * 64)));
-    const std::size_t batch =
-        static_cast<std::size_t>(std::clamp<std::uint64_t>(budget / 4 / column, 1, pool.Size()));
+    // Several slices for every thread in a batch: fewer hand-overs between the reads and the
+    // multiply-add, and each output block takes more inputs while it is in the cache.
+    const std::size_t batch = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(budget / 4 / column, 1, 4 * pool.Size()));
     std::vector<CopyBuffer> inputs;
     for (std::size_t g = 0; g < batch; ++g) {
         inputs.push_back(MakeCopyBuffer(column));
