@@ -1,8 +1,10 @@
 // untranslated file: the script's text, the same bytes in every language; it speaks the
 // reader's language when it runs.
 // The joiner script is plain POSIX sh and uses only POSIX utilities (cat, ls, mkdir, mv, rm,
-// rmdir, dirname), so it runs under dash, busybox sh, bash and macOS's /bin/sh alike. Its text
-// is fixed but for a few single-quoted literals: the names, the sizes and the hash.
+// rmdir, dirname, and awk when there is one), so it runs under dash, busybox sh, bash and
+// macOS's /bin/sh alike. Its text is fixed but for a few single-quoted literals: the names, the
+// sizes and the hash. A set whose pieces all check out costs a few processes and no loop of the
+// shell's over them; only a set with a fault is gone through piece by piece, to name it.
 #include "split/sh_joiner.h"
 
 #include <algorithm>
@@ -92,6 +94,7 @@ bad=0
 
 # 作業用フォルダと、その中の結合途中のファイルを消します。
 cleanup() {
+	exec 3>&-
 	if [ -n "$work" ]; then
 		rm -f -- "$work/part"
 		rmdir -- "$work" 2>/dev/null
@@ -140,9 +143,25 @@ size_of() {
 }
 
 # 一度の ls で、引数の分割ファイル（./名前）すべての一覧を $listing に入れます。
-# ls は名前をバイト順に並べるので、引数もその順に書いてあります。
+# ls は名前をバイト順に並べるので、引数もその順に書いてあります。最初の引数は、その順の
+# 分割したときの大きさ（それぞれの後に空白）です。どれも読める通常のファイルで、一覧の
+# 大きさがそのとおりなら whole=1 にして、1 つずつの確認を省きます（awk がなければ省きません）。
 list_pieces() {
+	want=$1
+	shift
 	listing=$(LC_ALL=C ls -lnLd -- "$@" 2>/dev/null)
+	sizes=$(printf '%s\n' "$listing" |
+		awk '$1 !~ /^-/ { print "x"; exit } { printf "%s ", $5 }' 2>/dev/null)
+	whole=
+	if [ -n "$listing" ] && [ "$sizes" = "$want" ]; then
+		whole=1
+		for piece in "$@"; do
+			if [ ! -r "$piece" ]; then
+				whole=
+				break
+			fi
+		done
+	fi
 }
 
 field5() {
@@ -171,6 +190,7 @@ check_piece() {
 # （名前に / はないので、ほかの分割ファイルの行と取り違えることはありません）。
 # 一覧に行のない分割ファイルは、ないか読めないものです。
 check_pieces() {
+	[ -z "$whole" ] || return 0
 	IFS='
 '
 	for line in $listing; do
@@ -203,7 +223,7 @@ join_pieces() {
 			printf ' %s ..... joining\n' "${piece#./}"
 		fi
 	done
-	if ! cat -- "$@" >> "$work/part"; then
+	if ! cat -- "$@" >&3; then
 		error "$output を結合できませんでした。" "Could not join $output."
 		fail
 	fi
@@ -251,7 +271,10 @@ until mkdir -m 700 -- "./.zelto-join-$$-$n" 2>/dev/null; do
 	n=$((n + 1))
 done
 work=./.zelto-join-$$-$n
-if ! : > "$work/part"; then
+# 結合途中のファイルは 3 番で開いたままにして、cat が順に続きを書きます（>> で開いた
+# ファイルには、cat がカーネルの中で写すことができません）。command があると、開けな
+# くてもシェルは終わらずに、ここで知らせます。
+if ! : > "$work/part" || ! command exec 3<> "$work/part"; then
 	error "$output を書き込めません。" "Cannot write $output."
 	fail
 fi
@@ -289,6 +312,7 @@ if [ -n "$output_sha256" ]; then
 	fi
 fi
 
+exec 3>&-
 if ! mv -f -- "$work/part" "./$output"; then
 	error "$output を置けませんでした。" "Could not put $output in place."
 	fail
@@ -362,12 +386,13 @@ void WriteShJoinerScript(const ShJoinerSet& set,
         // Byte order, as ls lists its operands in the C locale.
         std::sort(sorted.begin(), sorted.end(),
                   [](const ShJoinerPiece* a, const ShJoinerPiece* b) { return a->name < b->name; });
-        std::string list = "list_pieces", check = "check_pieces";
+        std::string sizes, names, check = "check_pieces";
         for (const ShJoinerPiece* piece : sorted) {
-            list += " " + ShQuote("./" + piece->name);
+            sizes += std::to_string(piece->size) + " ";
+            names += " " + ShQuote("./" + piece->name);
             check += " " + ShQuote("./" + piece->name) + " " + ShQuote(std::to_string(piece->size));
         }
-        write(list + "\n" + check + "\n");
+        write("list_pieces " + ShQuote(sizes) + names + "\n" + check + "\n");
     }
     write(kCheckAndJoin);
     for (const auto& batch : Batches(set.pieces)) {

@@ -321,6 +321,17 @@ bool CSplitJob::RemoveEarlierSetFiles() {
             }
         }
     }
+    // Pieces of an earlier, longer set numbered past this run's last: a join from the first
+    // piece would take them as the rest of this set. They run on until the first number
+    // missing.
+    for (std::int64_t n = std::int64_t{m_firstNumber} + m_pieceCount;; ++n) {
+        const std::string path = folder + PieceFileName(n);
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || SameFile(path, m_source.GetPath())) {
+            break;
+        }
+        earlier.emplace_back(false, path);
+    }
     for (const auto& [wanted, path] : earlier) {
         struct stat status;
         // The input itself under a set file's name (split without that file) stays. A name

@@ -96,9 +96,10 @@ class CSplitJob {
     // The set's own names must fit the folder's limit (255 bytes on most file systems): a name
     // too long for NAME.sha256 would fail after every piece was written. False after the boxes.
     bool SetNamesFit();
-    // Removes the batch file, list, checksum file and sh joiner of this set's names that an
-    // earlier split left and this run will write afresh or not at all, so that no stale one
-    // describes the new pieces. False after the boxes when one cannot be removed.
+    // Removes the batch file, list, checksum file, sh joiner and recovery files of this set's
+    // names that an earlier split left and this run will write afresh or not at all, and the
+    // earlier pieces numbered past this run's last, so that no stale one describes or joins
+    // the new pieces. False after the boxes when one cannot be removed.
     bool RemoveEarlierSetFiles();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();

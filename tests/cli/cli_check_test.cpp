@@ -121,6 +121,38 @@ TEST_F(CliCheckTest, AReSplitLeavesNoFileOfTheOlderSet) {
         << refused.err;
 }
 
+// Pieces of an older, longer set numbered past the new last piece go too: a join from the
+// first piece would take them as the rest of the new set, and without a checksum file beside
+// it nothing would say so.
+TEST_F(CliCheckTest, AReSplitRemovesTheOlderSetsPiecesPastItsLast) {
+    const std::string longer = PatternBytes(6000, 3), shorter = PatternBytes(2500, 8);
+    fs::create_directory(Data("out"));
+    WriteFileBytes(Data("REPORT.DOC"), longer);
+    ASSERT_EQ(Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")}).status, 0);
+    WriteFileBytes(Data("out/REPORT.8"), "not in the older set: after a gap");
+    WriteFileBytes(Data("REPORT.DOC"), shorter);
+    CliResult again = Run({"split", "-q", "-b", "1K", "-d", Data("out"), "--no-sha256", "--no-sh",
+                           "--no-bat", Data("REPORT.DOC")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.2",
+                                                              "REPORT.8", "REPORT.zlt"}));
+    fs::remove(Data("out/REPORT.8"));
+    fs::remove(Data("out/REPORT.zlt"));
+    CliResult joined = Run({"restore", "-y", Data("out/REPORT.0")});
+    ASSERT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(ReadFileBytes(Data("out/REPORT")), shorter);
+    // One that cannot be removed stops the split before its first piece, and says which.
+    fs::create_directory(Data("out/REPORT.3"));
+    WriteFileBytes(Data("REPORT.DOC"), longer.substr(0, 2000));
+    CliResult refused = Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(
+        refused.err.find("以前の分割で作られたファイルを削除できません。\n" + Data("out/REPORT.3")),
+        std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(Data("out/REPORT.1")), shorter.substr(1024, 1024));
+}
+
 // Names near the 255-byte limit: a split whose set files would not all fit is refused before
 // the first piece, not after every piece when NAME.sha256 cannot be made.
 TEST_F(CliCheckTest, ASetWhoseNamesWouldNotFitIsRefusedBeforeThePieces) {

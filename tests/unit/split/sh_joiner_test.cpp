@@ -343,7 +343,8 @@ TEST_F(ShJoinerTest, ALargeSetTakesAFewProcessesAndEveryPieceIsStillChecked) {
     // 10000 pieces: ls lists NAME.1000 before NAME.101, the batches end inside the run, and a
     // piece's name is the end of another's ("B.12" and "AB.12" would both end in "B.12").
     constexpr std::size_t kPieces = 10000;
-    const Strings logged = {"ls", "cat"};
+    // awk lets a whole set pass without a loop over its pieces; a faulty one is still named.
+    const Strings logged = {"ls", "cat", "awk"};
     setDir = dir / "many/";
     fs::create_directory(setDir);
     outputName = "DATA.BIN";
@@ -385,8 +386,8 @@ TEST_F(ShJoinerTest, ALargeSetTakesAFewProcessesAndEveryPieceIsStillChecked) {
                 EXPECT_EQ(run.status, 0) << run.err;
                 EXPECT_EQ(ReadFileBytes(Output()), whole);
                 EXPECT_NE(run.out.find("チェックサムが一致しました。"), std::string::npos);
-                // ls and cat a few times each for the whole set, ls once more for the result.
-                EXPECT_LE(ReadFileBytes(dir / "runs").size(), 12u);
+                // ls, awk and cat once a batch (four here), ls once more for the result.
+                EXPECT_LE(ReadFileBytes(dir / "runs").size(), 13u);
                 fs::remove(Output());
             } else {
                 EXPECT_EQ(run.status, 1);

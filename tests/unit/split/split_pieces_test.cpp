@@ -99,17 +99,17 @@ TEST_F(SplitPiecesTest, NumbersFrom1000OnShowTheirBoxOnceAndTheRunGoesOn) {
     ExpectCleanedUp();
 }
 
-TEST_F(SplitPiecesTest, ASecondShorterRunLeavesTheHigherPiecesOfTheFirst) {
+// The higher pieces of an earlier, longer run would be joined with the new ones by a join from
+// the first piece; they go, up to the first number missing. Pieces past that gap stay.
+TEST_F(SplitPiecesTest, ASecondShorterRunRemovesTheHigherPiecesOfTheFirst) {
     const std::string path = MakeInput("IN.BIN", 5000, 1);
     EXPECT_EQ(MakeJob(path, {dir.Path(), 1000, 0, 1, 0}).Split(), 0);
-    const std::string first = input;
+    zelto::testing::WriteFileBytes(dir / "IN.6", "past a gap");
     MakeInput("IN.BIN", 1500, 2);
     EXPECT_EQ(MakeJob(path, {dir.Path(), 1000, 0, 1, 0}).Split(), 0);
-    EXPECT_EQ(Written("IN.BIN"), (Names{"IN.0", "IN.1", "IN.2", "IN.3", "IN.4"}));
+    EXPECT_EQ(Written("IN.BIN"), (Names{"IN.0", "IN.1", "IN.6"}));
     EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
     EXPECT_EQ(ReadFileBytes(dir / "IN.1"), input.substr(1000));  // emptied, then rewritten
-    EXPECT_EQ(ReadFileBytes(dir / "IN.2"), first.substr(2000, 1000));
-    EXPECT_EQ(ReadFileBytes(dir / "IN.4"), first.substr(4000));
 }
 
 TEST_F(SplitPiecesTest, ShowsTheRunInTheProgressWindow) {
