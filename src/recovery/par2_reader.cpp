@@ -43,25 +43,39 @@ class PacketWalk {
 
     // False when the walk stopped early, the file being too damaged to read through.
     bool Run(const std::function<bool(const Header&)>& visit) {
+        // One window of the file is kept and read again only when the walk leaves it: a volume
+        // file holds thousands of small packets, each found within the same window.
         std::vector<char> window(
             static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, m_size)));
+        std::uint64_t held = 0;  // the window's offset in the file
+        std::size_t got = 0;     // and the bytes it holds from there
         std::uint64_t pos = 0;
         while (pos + kPacketHeaderSize <= m_size) {
-            const std::size_t got = ReadAt(
-                m_file, window.data(), std::min<std::uint64_t>(window.size(), m_size - pos), pos);
-            if (got < kPacketMagic.size()) {
-                break;
+            if (pos < held || pos + kPacketMagic.size() > held + got) {
+                held = pos;
+                got = ReadAt(m_file, window.data(),
+                             std::min<std::uint64_t>(window.size(), m_size - pos), pos);
+                if (got < kPacketMagic.size()) {
+                    break;
+                }
             }
+            const std::size_t from = static_cast<std::size_t>(pos - held);
             const void* found =
-                memmem(window.data(), got, kPacketMagic.data(), kPacketMagic.size());
+                memmem(window.data() + from, got - from, kPacketMagic.data(), kPacketMagic.size());
             if (found == nullptr) {
-                pos += got - (kPacketMagic.size() - 1);
+                // A magic cut by the window's end is found in the next one.
+                pos = held + got - (kPacketMagic.size() - 1);
+                got = 0;
                 continue;
             }
-            const std::uint64_t at = pos + (static_cast<const char*>(found) - window.data());
+            const std::uint64_t at = held + (static_cast<const char*>(found) - window.data());
             std::uint8_t raw[kPacketHeaderSize];
-            if (at + kPacketHeaderSize > m_size ||
-                ReadAt(m_file, raw, kPacketHeaderSize, at) != kPacketHeaderSize) {
+            if (at + kPacketHeaderSize > m_size) {
+                break;
+            }
+            if (at + kPacketHeaderSize <= held + got) {
+                std::memcpy(raw, window.data() + (at - held), kPacketHeaderSize);
+            } else if (ReadAt(m_file, raw, kPacketHeaderSize, at) != kPacketHeaderSize) {
                 break;
             }
             Header header;

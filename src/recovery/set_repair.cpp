@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "platform/control_bytes.h"
 #include "platform/copy_buffer.h"
@@ -49,7 +50,11 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
     const std::uint64_t size = OpenFileSize(file);
     std::vector<char> chunk(
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, sliceSize)));
+    // A file of one slice (a piece, as a split makes them) has the whole's MD5 in its slice's
+    // unpadded one: its bytes are hashed once.
+    const bool oneSlice = entry.slices.size() == 1;
     Md5 whole;
+    std::optional<Md5Digest> wholeDigest;
     bool wholeRead = true;
     for (std::size_t j = 0; j < entry.slices.size(); ++j) {
         // The slice's bytes in the file as described; the checksums pad the last with zeros.
@@ -64,7 +69,7 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
             const std::size_t read = ReadAt(file, chunk.data(), step, start + done);
             md5.Update(chunk.data(), read);
             crc = Crc32(crc, chunk.data(), read);
-            if (wholeRead) {
+            if (wholeRead && !oneSlice) {
                 whole.Update(chunk.data(), read);
             }
             done += read;
@@ -77,6 +82,9 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
         if (!complete) {
             break;  // the file ends here: the slices from here on are all missing
         }
+        if (oneSlice) {
+            wholeDigest = md5.Peek();
+        }
         const SliceChecksum seen{md5.PeekPadded(sliceSize - meant),
                                  Crc32Zeros(crc, sliceSize - meant)};
         if (seen == entry.slices[j]) {
@@ -84,8 +92,11 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
             --scan.badSlices;
         }
     }
+    if (!oneSlice) {
+        wholeDigest = whole.Peek();
+    }
     const bool whole_ =
-        size == entry.length && wholeRead && whole.Peek() == entry.md5 && scan.badSlices == 0;
+        size == entry.length && wholeRead && wholeDigest == entry.md5 && scan.badSlices == 0;
     scan.state = whole_ ? InputState::Whole : InputState::Damaged;
     return scan;
 }
@@ -235,8 +246,10 @@ RepairOutcome RepairInputs(
     const std::size_t column = static_cast<std::size_t>(std::min<std::uint64_t>(
         sliceSize,
         std::max<std::uint64_t>(64, budget * 3 / 4 / std::max<std::size_t>(m, 1) / 64 * 64)));
-    const std::size_t batch =
-        static_cast<std::size_t>(std::clamp<std::uint64_t>(budget / 4 / column, 1, pool.Size()));
+    // Several slices for every thread in a batch: fewer hand-overs between the reads and the
+    // multiply-add, and each output block takes more inputs while it is in the cache.
+    const std::size_t batch = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(budget / 4 / column, 1, 4 * pool.Size()));
     std::vector<CopyBuffer> inputs;
     for (std::size_t g = 0; g < batch; ++g) {
         inputs.push_back(MakeCopyBuffer(column));

@@ -3,14 +3,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/copy_buffer.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
+#include "recovery/worker_pool.h"
 #include "restore/listed_pieces.h"
+#include "restore/piece_reading.h"
 #include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
@@ -23,42 +29,54 @@ namespace zelto {
 
 namespace {
 
-// Reads the piece as the restore does (never through a link, no further than its size when
-// opened, refused when it gives more or fewer bytes), into its own hash and the whole's.
-// Missing when it is not there as a regular file, Unreadable when it is but cannot be read
-// whole.
-PieceState ReadPiece(const std::string& path, char* buffer, Sha256& piece, Sha256* whole) {
-    if (!IsRegularFile(path, /*followLinks=*/false)) {
-        return PieceState::Missing;
-    }
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::noFollow)) {
-        return errno == ENOENT ? PieceState::Missing : PieceState::Unreadable;
-    }
-    try {
-        std::int64_t left = file.SizeAtOpen();
-        while (left > 0) {
-            const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
-            const std::size_t got = file.Read(buffer, want);
-            if (got == 0) {
-                break;
-            }
-            piece.Update(buffer, got);
-            if (whole) {
-                whole->Update(buffer, got);
-            }
-            left -= static_cast<std::int64_t>(got);
+// Pieces read side by side: a batch of the list's names at a time keeps memory bounded
+// whatever its length.
+constexpr std::size_t kPieceBatch = 4096;
+
+struct ListedPiece {
+    std::string line;                 // as the list gives it
+    std::optional<std::string> name;  // its bare name, when it is one
+    const std::optional<Sha256Digest>* expected = nullptr;
+    PieceState state = PieceState::Missing;
+};
+
+// Read buffers for the workers: one for each task the pool can run at a time, made once.
+class BufferStash {
+  public:
+    explicit BufferStash(std::size_t count) {
+        m_buffers.reserve(count);
+        m_free.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            m_buffers.push_back(MakeCopyBuffer(kCopyBufferSize));
+            m_free.push_back(m_buffers.back().get());
         }
-        char more;
-        if (left != 0 || file.Read(&more, 1) != 0) {
-            return PieceState::Unreadable;
-        }
-    } catch (const CFileException&) {
-        return PieceState::Unreadable;
     }
-    return PieceState::Sound;  // read whole; the caller compares the hash
-}
+
+    class Lease {
+      public:
+        explicit Lease(BufferStash& stash) : m_stash(stash) {
+            std::lock_guard lock(m_stash.m_mutex);
+            m_buffer = m_stash.m_free.back();
+            m_stash.m_free.pop_back();
+        }
+        ~Lease() {
+            std::lock_guard lock(m_stash.m_mutex);
+            m_stash.m_free.push_back(m_buffer);  // within the capacity reserved
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        char* get() const { return m_buffer; }
+
+      private:
+        BufferStash& m_stash;
+        char* m_buffer = nullptr;
+    };
+
+  private:
+    std::mutex m_mutex;
+    std::vector<CopyBuffer> m_buffers;
+    std::vector<char*> m_free;
+};
 
 }  // namespace
 
@@ -129,42 +147,80 @@ std::optional<SetCheckSummary> CheckSet(
         return refuse(Tr(restore_text::kOutputCreateFailed), outputPath);
     }
 
-    // Every piece, read as the restore reads it; with a checksum file, the whole file too, as
-    // long as every piece so far could be read and vouched for.
-    CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
-    Sha256 pieceHash, wholeHash;
-    bool wholeRead = summary.haveSums;
-    for (; remaining != 0; --remaining) {
-        const bool more = file.ReadString(line);
-        const std::optional<std::string> name = BareNameToUtf8(line);
-        PieceState state = PieceState::Missing;
-        if (name) {
-            const std::optional<Sha256Digest>* expected =
-                summary.haveSums ? sums.Find(*name) : nullptr;
-            state = ReadPiece(folder + *name, buffer.get(), pieceHash,
-                              wholeRead && expected ? &wholeHash : nullptr);
-            if (state == PieceState::Sound) {
-                const Sha256Digest digest = pieceHash.Final();
-                state = !expected             ? PieceState::Unchecked
-                        : *expected == digest ? PieceState::Sound
-                                              : PieceState::Damaged;
+    // Every piece, read as the restore reads it, in batches of the list: each piece's digest on
+    // a worker of the pool, and with a checksum file the whole's, one stream through the pieces
+    // in order on a worker of its own (HashInOrder) as long as every piece so far is vouched
+    // for. A pool without threads (ulimit -u) does the same work on this one.
+    recovery::WorkerPool pool;
+    BufferStash buffers(pool.Size());  // one for every task that runs at a time
+    Sha256 wholeHash;
+    bool wholeRead = summary.haveSums;  // every piece so far sound, the whole hashed so far
+    bool wholeFailed = false;           // the stream's own read of a piece was refused
+    std::atomic<bool> unsound{false};   // some piece of this batch is not sound
+    std::vector<ListedPiece> batch;
+    bool more = true;
+    while (remaining != 0 && more) {
+        batch.clear();
+        for (; remaining != 0 && more && batch.size() < kPieceBatch; --remaining) {
+            more = file.ReadString(line);
+            ListedPiece& piece = batch.emplace_back();
+            piece.line = line;
+            piece.name = BareNameToUtf8(line);
+            if (piece.name && summary.haveSums) {
+                piece.expected = sums.Find(*piece.name);
             }
+            // A count larger than the names: the first line past the end is one piece missing.
         }
-        wholeRead = wholeRead && state == PieceState::Sound;
-        onPiece(NameForMessage(line), state);
-        ++(state == PieceState::Sound        ? summary.sound
-           : state == PieceState::Damaged    ? summary.damaged
-           : state == PieceState::Unchecked  ? summary.unchecked
-           : state == PieceState::Unreadable ? summary.unreadable
-                                             : summary.missing);
-        // A count larger than the names: the first line past the end is one piece missing.
-        if (!more) {
-            break;
+        const bool streamWhole = wholeRead;
+        unsound = false;
+        pool.Run(batch.size() + 1, [&](std::size_t task) {
+            if (task == 0) {
+                // The whole, piece after piece, up to a piece no line vouches for; given up once
+                // a piece is found not sound.
+                if (streamWhole) {
+                    std::vector<std::string> paths;
+                    for (const ListedPiece& piece : batch) {
+                        if (!piece.name || !piece.expected) {
+                            break;
+                        }
+                        paths.push_back(folder + *piece.name);
+                    }
+                    if (!HashInOrder(paths, wholeHash, unsound)) {
+                        wholeFailed = true;
+                    }
+                }
+                return;
+            }
+            ListedPiece& piece = batch[task - 1];
+            piece.state = PieceState::Missing;
+            if (piece.name) {
+                BufferStash::Lease buffer(buffers);
+                Sha256 hash;
+                piece.state = ReadPiece(folder + *piece.name, buffer.get(), hash);
+                if (piece.state == PieceState::Sound) {
+                    const Sha256Digest digest = hash.Final();
+                    piece.state = !summary.haveSums || !piece.expected ? PieceState::Unchecked
+                                  : *piece.expected == digest          ? PieceState::Sound
+                                                                       : PieceState::Damaged;
+                }
+            }
+            if (piece.state != PieceState::Sound) {
+                unsound = true;
+            }
+        });
+        for (const ListedPiece& piece : batch) {
+            wholeRead = wholeRead && piece.state == PieceState::Sound;
+            onPiece(NameForMessage(piece.line), piece.state);
+            ++(piece.state == PieceState::Sound        ? summary.sound
+               : piece.state == PieceState::Damaged    ? summary.damaged
+               : piece.state == PieceState::Unchecked  ? summary.unchecked
+               : piece.state == PieceState::Unreadable ? summary.unreadable
+                                                       : summary.missing);
         }
     }
     // Sound pieces in a wrong order, or a list that leaves one out, make another whole: the
-    // restore refuses it, with this box.
-    if (wholeRead && *sums.Find(*outputName) != wholeHash.Final()) {
+    // restore refuses it, with this box. So does a piece that changed between its two reads.
+    if (wholeRead && (wholeFailed || *sums.Find(*outputName) != wholeHash.Final())) {
         summary.wholeDamaged = true;
         ShowMessage(host, Tr(restore_text::kPieceDamaged));
         ShowMessage(host, outputPath);

@@ -359,8 +359,8 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorAndTheRestoreLeavesNothing) {
 }
 
 // With no thread to spare for the hashes and the recovery files (ulimit -u), or only one, a
-// split and a restore still take and check every hash, on the copy's own thread, and a damaged
-// piece is still rebuilt.
+// split, a restore, verify and repair still take and check every hash, on the copy's own
+// thread, and a damaged piece is still rebuilt.
 TEST_F(CliTest, WithoutThreadsToSpareEveryHashIsStillTakenAndChecked) {
     const std::string input = PatternBytes(3000000, 4);
     WriteFileBytes(Data("REPORT.DOC"), input);
@@ -392,6 +392,15 @@ TEST_F(CliTest, WithoutThreadsToSpareEveryHashIsStillTakenAndChecked) {
         EXPECT_NE(repaired.err.find("壊れているかない断片が 1 個あります。"), std::string::npos)
             << repaired.err;
         EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), input);
+
+        // verify and repair check every piece and the whole on the one thread there is.
+        WriteFileBytes(Data("out/REPORT.1"), piece);
+        CliResult bad = Run({"verify", Data("out/REPORT.zlt")}, limited);
+        EXPECT_EQ(bad.status, 1) << bad.err;
+        EXPECT_NE(bad.out.find("REPORT.1: "), std::string::npos) << bad.out;
+        CliResult repair = Run({"repair", Data("out/REPORT.zlt")}, limited);
+        EXPECT_EQ(repair.status, 0) << repair.err;
+        EXPECT_EQ(Run({"verify", Data("out/REPORT.zlt")}, limited).status, 0);
     }
 }
 

@@ -85,5 +85,42 @@ TEST(Par2Reader, DamagedAndMixedFilesStillGiveTheirSet) {
     EXPECT_EQ(mixed->description.files[0].name.substr(0, 2), "A.");
 }
 
+// Packets wherever the reader's window of the file ends: a magic or a header cut by it, a file
+// whose packets come after more than one window of other bytes.
+TEST(Par2Reader, PacketsAcrossTheReadWindowAreFound) {
+    zelto::testing::TempDir dir;
+    InputFileEntry file;
+    file.name = "x";
+    file.length = 4;
+    file.md5 = Md5Of("abcd", 4);
+    file.md5First16k = file.md5;
+    file.id = Md5Of("x", 1);
+    file.slices = {{file.md5, Crc32(0, "abcd", 4)}};
+    const std::string main = MainPacketBody(4, {file});
+    const Md5Digest setId = Md5Of(main.data(), main.size());
+    std::string description(reinterpret_cast<const char*>(file.id.data()), 16);
+    description.append(reinterpret_cast<const char*>(file.md5.data()), 16);
+    description.append(reinterpret_cast<const char*>(file.md5.data()), 16);
+    PutLe64(description, 4);
+    description += "x";
+    description.resize((description.size() + 3) / 4 * 4, '\0');
+    std::string checksums(reinterpret_cast<const char*>(file.id.data()), 16);
+    checksums.append(reinterpret_cast<const char*>(file.md5.data()), 16);
+    PutLe32(checksums, file.slices[0].crc32);
+    const std::string packets = Packet(setId, kMainPacket, main) +
+                                Packet(setId, kFileDescriptionPacket, description) +
+                                Packet(setId, kSliceChecksumPacket, checksums);
+    constexpr std::size_t kWindow = 1 << 20;
+    for (std::size_t junk :
+         {std::size_t{0}, kWindow - 4, kWindow - 20, kWindow - 70, kWindow + 1, 2 * kWindow + 3}) {
+        zelto::testing::WriteFileBytes(dir / "x.par2", std::string(junk, 'j') + packets);
+        const auto set = ReadRecoverySet({dir / "x.par2"});
+        ASSERT_TRUE(set.has_value()) << junk << ": " << set.error();
+        ASSERT_EQ(set->description.files.size(), 1u) << junk;
+        EXPECT_EQ(set->description.files[0].name, "x") << junk;
+        EXPECT_EQ(set->description.files[0].slices, file.slices) << junk;
+    }
+}
+
 }  // namespace
 }  // namespace zelto::recovery

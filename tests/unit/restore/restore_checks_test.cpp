@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/sha256.h"
 #include "restore/restore_job.h"
 #include "restore/restore_messages.h"
 #include "restore/set_check.h"
@@ -313,6 +314,65 @@ TEST_F(RestoreChecksTest, VerifyFailsWhereTheRestoreRefuses) {
     ASSERT_TRUE(sound);
     EXPECT_TRUE(sound->Whole());
     EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(host.BoxTexts(), Boxes{});
+}
+
+// A set of more pieces than the check reads side by side at a time: the whole is hashed
+// across the batches, and the report keeps the list's order.
+TEST_F(RestoreChecksTest, VerifyOfManyPiecesKeepsTheWholeAndTheOrder) {
+    constexpr int kPieces = 4100;
+    std::vector<std::string> names, sumLines;
+    Sha256 whole;
+    for (int i = 0; i < kPieces; ++i) {
+        const std::string name = "P." + std::to_string(i);
+        const std::string bytes = "piece " + std::to_string(i) + "\n";
+        WriteFileBytes(Dir() / name, bytes);
+        Sha256 piece;
+        piece.Update(bytes.data(), bytes.size());
+        whole.Update(bytes.data(), bytes.size());
+        names.push_back(name);
+        sumLines.push_back(ToHex(piece.Final()) + "  " + name);
+    }
+    sumLines.push_back(ToHex(whole.Final()) + "  DATA.BIN");
+    WriteSumLines(sumLines);
+    auto verify = [&](std::vector<std::string>* heard) {
+        host.boxes.clear();
+        return CheckSet(host, Dir() / "DATA.zlt", Dir() / "DATA.zlt",
+                        [&](const std::string& name, PieceState state) {
+                            heard->push_back(name + (state == PieceState::Sound ? "" : " bad"));
+                        });
+    };
+
+    WriteList("DATA.BIN", names);
+    std::vector<std::string> heard;
+    std::optional<SetCheckSummary> sound = verify(&heard);
+    ASSERT_TRUE(sound);
+    EXPECT_TRUE(sound->Whole());
+    EXPECT_EQ(heard, names);
+
+    // Two sound pieces swapped, one on each side of a batch's end, make another whole.
+    std::vector<std::string> swapped = names;
+    std::swap(swapped[4095], swapped[4096]);
+    WriteList("DATA.BIN", swapped);
+    heard.clear();
+    std::optional<SetCheckSummary> other = verify(&heard);
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(other->wholeDamaged);
+    EXPECT_EQ(heard, swapped);
+    EXPECT_EQ(host.BoxTexts(), (Boxes{text::kPieceDamaged, Dir() / "DATA.BIN"}));
+
+    // A damaged piece in the second batch is named in its place, and is the only fault said.
+    WriteList("DATA.BIN", names);
+    WriteFileBytes(Dir() / "P.4098", "piece 4098?");
+    heard.clear();
+    std::optional<SetCheckSummary> damaged = verify(&heard);
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->damaged, 1);
+    EXPECT_EQ(damaged->sound, kPieces - 1);
+    EXPECT_FALSE(damaged->wholeDamaged);
+    std::vector<std::string> expected = names;
+    expected[4098] += " bad";
+    EXPECT_EQ(heard, expected);
     EXPECT_EQ(host.BoxTexts(), Boxes{});
 }
 
