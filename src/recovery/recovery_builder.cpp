@@ -94,18 +94,19 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     m_stripe = std::min(kStripe, m_chunk);
     m_stripeLocks = std::vector<std::mutex>((m_stride + m_stripe - 1) / m_stripe);
 
+    // Every buffer first: the workers hold on to theirs while the list would grow.
     const unsigned wanted = threads != 0 ? threads : DefaultThreads();
+    m_buffers.reserve(wanted);
+    m_threads.reserve(wanted);
     m_buffers.push_back(MakeCopyBuffer(kBatch * (m_chunk + 64)));
+    while (m_buffers.size() < wanted) {
+        m_buffers.push_back(MakeCopyBuffer(kBatch * (m_chunk + 64)));
+    }
     for (unsigned t = 0; t < wanted; ++t) {
         try {
-            if (t != 0) {
-                m_buffers.push_back(MakeCopyBuffer(kBatch * (m_chunk + 64)));
-            }
             m_threads.push_back(StartWorkerThread([this, t] { Work(t); }));
         } catch (const std::system_error&) {
             break;  // no more to be had (ulimit -u): those started, or the caller, do the work
-        } catch (const std::bad_alloc&) {
-            break;
         }
     }
 }
