@@ -115,9 +115,10 @@ int RunRepair(int argc, char** argv) {
     auto check = [&] {
         return CheckSet(host, command.list, dest, [](const std::string&, PieceState) {});
     };
-    // The recovery files' look first: it reads every piece once (MD5, on all cores), and only
-    // a set they find bad pays for the repair and the checksum file's word on the result.
-    const RecoveryLook look = LookForRecovery(command.list, dest);
+    // The recovery files' look first: it reads every piece once (SHA-256 against the checksum
+    // file, MD5 where that is not enough, on all cores), and only a set they find bad pays for
+    // the repair and the checksum file's word on the result.
+    const RecoveryLook look = LookForRecovery(command.list, dest, /*trustSums=*/true);
     if (!look.Usable() || look.BadPieces() == 0) {
         std::optional<SetCheckSummary> summary = check();
         if (!summary) {

@@ -27,7 +27,8 @@ namespace {
 constexpr std::size_t kReadChunk = 1 << 20;
 
 // Checks one input file slice by slice.
-InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const std::string& path) {
+InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const std::string& path,
+                  const KnownWhole& knownWhole) {
     InputScan scan;
     scan.name = entry.name;
     scan.goodSlices.assign(entry.slices.size(), false);
@@ -48,6 +49,12 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
         return scan;
     }
     const std::uint64_t size = OpenFileSize(file);
+    if (knownWhole && size == entry.length && knownWhole(entry, path)) {
+        scan.goodSlices.assign(entry.slices.size(), true);
+        scan.badSlices = 0;
+        scan.state = InputState::Whole;
+        return scan;
+    }
     std::vector<char> chunk(
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, sliceSize)));
     // A file of one slice (a piece, as a split makes them) has the whole's MD5 in its slice's
@@ -126,13 +133,15 @@ bool RepairScan::Blocked() const {
                        [](const InputScan& f) { return f.state == InputState::NotRegular; });
 }
 
-RepairScan ScanInputs(const RecoverySet& set, const std::string& folder) {
+RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
+                      const KnownWhole& knownWhole) {
     RepairScan scan;
     const auto& files = set.description.files;
     scan.files.resize(files.size());
     WorkerPool pool;
     pool.Run(files.size(), [&](std::size_t i) {
-        scan.files[i] = ScanOne(files[i], set.description.sliceSize, folder + files[i].name);
+        scan.files[i] =
+            ScanOne(files[i], set.description.sliceSize, folder + files[i].name, knownWhole);
     });
     for (const InputScan& file : scan.files) {
         scan.missingSlices += file.badSlices;

@@ -44,8 +44,14 @@ struct RepairScan {
 // Whether `name` is one plain file name a repair may create in the set's folder.
 bool IsPlainFileName(const std::string& name);
 
-// Reads every input file of `set` in `folder` (ending in '/').
-RepairScan ScanInputs(const RecoverySet& set, const std::string& folder);
+// Reads every input file of `set` in `folder` (ending in '/'). `knownWhole(entry, path)`, when
+// given, may vouch by other means (the set's checksum file) for a file of the length the set
+// describes: its slices are then taken as good without reading them for their MD5s. A repair
+// still checks every rebuilt file against its MD5, so a word that was wrong fails it, with
+// nothing changed.
+using KnownWhole = std::function<bool(const InputFileEntry& entry, const std::string& path)>;
+RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
+                      const KnownWhole& knownWhole = {});
 
 struct RepairOutcome {
     bool repaired = false;

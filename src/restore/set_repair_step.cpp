@@ -3,12 +3,14 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "platform/copy_buffer.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
+#include "restore/piece_reading.h"
 #include "restore/restore_list.h"
 #include "restore/set_sums.h"
 #include "split/file_record.h"
@@ -104,7 +106,8 @@ std::int64_t RecoveryLook::BadPieces() const {
         });
 }
 
-RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath) {
+RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
+                             bool trustSums) {
     RecoveryLook look;
     const CFileRecord list(listPath), dest(destPath);
     look.folder = dest.GetDrive() + dest.GetDir();
@@ -119,7 +122,38 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
         return look;
     }
     look.set = *read;
-    look.scan = recovery::ScanInputs(*look.set, look.folder);
+    // The checksum file's digests of the pieces, looked up before the workers start (a lookup
+    // hashes the name with the digests' own hash).
+    std::map<std::string, Sha256Digest> vouched;
+    SumFileDigests sums;
+    const std::string sumPath = look.folder + list.GetName() + kSumFileExtension;
+    if (trustSums && ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read) {
+        for (const recovery::InputFileEntry& entry : look.set->description.files) {
+            const std::optional<Sha256Digest>* expected =
+                look.pieceNames.contains(entry.name) ? sums.Find(entry.name) : nullptr;
+            if (expected && *expected) {
+                vouched.emplace(entry.name, **expected);
+            }
+        }
+    }
+    recovery::KnownWhole knownWhole;
+    if (!vouched.empty()) {
+        knownWhole = [&](const recovery::InputFileEntry& entry, const std::string& path) {
+            const auto expected = vouched.find(entry.name);
+            if (expected == vouched.end()) {
+                return false;
+            }
+            // One buffer for each worker of the scan, for as long as the worker lives.
+            static thread_local CopyBuffer buffer;
+            if (!buffer) {
+                buffer = MakeCopyBuffer(kCopyBufferSize);
+            }
+            Sha256 hash;
+            return ReadPiece(path, buffer.get(), hash) == PieceState::Sound &&
+                   hash.Final() == expected->second;
+        };
+    }
+    look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole);
     return look;
 }
 

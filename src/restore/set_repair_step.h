@@ -36,8 +36,11 @@ struct RecoveryLook {
 std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base);
 
 // The recovery files of `listPath`'s set in the folder of `destPath`, read, and every input file
-// they describe checked. Writes nothing, shows nothing.
-RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath);
+// they describe checked. Writes nothing, shows nothing. With `trustSums`, a piece whose SHA-256
+// and length match the set's checksum file and the recovery files is taken as whole without its
+// MD5s (SHA-256 is the quicker hash); a repair still checks every piece it rebuilds against both.
+RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
+                             bool trustSums = false);
 
 // One line on what the look found: how many pieces are bad, how many recovery slices they
 // need and how many are usable, and whether a repair can be made.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "cli_fixture.h"
+#include "platform/sha256.h"
+#include "recovery/recovery_messages.h"
 
 namespace zelto::testing {
 namespace {
@@ -90,6 +92,37 @@ TEST_F(CliRecoveryTest, RepairRebuildsLostAndDamagedPiecesAndLeavesGoodOnesAlone
     result = Run({"repair", List()});
     EXPECT_EQ(result.status, 0);
     EXPECT_NE(result.out.find("修復の必要はありません"), std::string::npos);
+}
+
+// repair takes the checksum file's word for the pieces it vouches for, and the recovery files'
+// MD5s for the rest: a piece changed since the recovery files were made, with its line in the
+// checksum file changed too, makes the rebuild fail its checks, and nothing is written. Without
+// a checksum file the MD5s find that piece as well.
+TEST_F(CliRecoveryTest, RepairTakesTheChecksumFilesWordOnlyAsFarAsTheRebuildProvesIt) {
+    SplitWithRecovery("2");
+    const std::string changed = PatternBytes(100000, 9);
+    WriteFileBytes(Piece(1), changed);
+    std::string sums = ReadFileBytes(Data("DATA.sha256"));
+    const std::size_t line = sums.find("  DATA.1\n") - 64;
+    Sha256 hash;
+    hash.Update(changed.data(), changed.size());
+    sums.replace(line, 64, ToHex(hash.Final()));
+    WriteFileBytes(Data("DATA.sha256"), sums);
+    ::unlink(Piece(3).c_str());
+    const std::vector<std::string> before = ListDir(Data());
+    CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_NE(result.err.find(recovery::recovery_text::kRebuiltMismatch), std::string::npos)
+        << result.err;
+    EXPECT_EQ(ListDir(Data()), before);
+    EXPECT_EQ(ReadFileBytes(Piece(1)), changed);
+
+    ::unlink(Data("DATA.sha256").c_str());
+    result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("DATA.1: 修復しました"), std::string::npos) << result.out;
+    EXPECT_EQ(ReadFileBytes(Piece(1)), m_input.substr(100000, 100000));
+    EXPECT_EQ(ReadFileBytes(Piece(3)), m_input.substr(300000, 100000));
 }
 
 TEST_F(CliRecoveryTest, RepairThatCannotBeMadeSaysHowManyMoreAndChangesNothing) {
