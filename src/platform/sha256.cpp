@@ -1,7 +1,11 @@
 #include "platform/sha256.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+// The digest functions themselves rather than EVP: an EVP digest first sets up libcrypto's
+// provider machinery, which keeps about 1.4 MiB of the library resident for nothing a digest
+// needs, more than a whole job's buffers. They run the same code. OpenSSL 3 marks them
+// deprecated but keeps them; EVP is the way back should they ever go.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/sha.h>
 
 #include <new>
 #include <stdexcept>
@@ -13,48 +17,30 @@ namespace zelto {
 namespace {
 
 void Check(int result) {
-    // SHA-256 in libcrypto fails only when it cannot get memory or the library is broken.
+    // SHA-256 in libcrypto fails only when the library is broken.
     if (result != 1) {
         throw std::runtime_error("SHA-256 (OpenSSL) failed");
     }
 }
 
-// The one SHA-256 implementation, fetched once. The library's configuration file is not read:
-// nothing in it is needed for a digest, and reading it costs memory on every run.
-const EVP_MD* Algorithm() {
-    static const EVP_MD* const algorithm = [] {
-        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG, nullptr);
-        const EVP_MD* fetched = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-        if (!fetched) {
-            throw std::runtime_error("SHA-256 (OpenSSL) is not available");
-        }
-        return fetched;
-    }();
-    return algorithm;
-}
-
 }  // namespace
 
-Sha256::Sha256() : m_context(EVP_MD_CTX_new()) {
-    if (!m_context) {
-        throw std::bad_alloc();
-    }
-    Check(EVP_DigestInit_ex(m_context, Algorithm(), nullptr));
+Sha256::Sha256() : m_state(new SHA256_CTX) {
+    Check(SHA256_Init(m_state));
 }
 
 Sha256::~Sha256() {
-    EVP_MD_CTX_free(m_context);
+    delete m_state;
 }
 
 void Sha256::Update(const void* bytes, std::size_t count) {
-    Check(EVP_DigestUpdate(m_context, bytes, count));
+    Check(SHA256_Update(m_state, bytes, count));
 }
 
 Sha256Digest Sha256::Final() {
     Sha256Digest digest;
-    unsigned int length = 0;
-    Check(EVP_DigestFinal_ex(m_context, digest.data(), &length));
-    Check(EVP_DigestInit_ex(m_context, Algorithm(), nullptr));
+    Check(SHA256_Final(digest.data(), m_state));
+    Check(SHA256_Init(m_state));
     return digest;
 }
 

@@ -1,5 +1,4 @@
-// SHA-256 through OpenSSL's libcrypto (EVP), which uses the CPU's SHA instructions where it has
-// them.
+// SHA-256 through OpenSSL's libcrypto, which uses the CPU's SHA instructions where it has them.
 #pragma once
 
 #include <array>
@@ -8,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-struct evp_md_ctx_st;
+struct SHA256state_st;
 
 namespace zelto {
 
@@ -26,7 +25,7 @@ class Sha256 {
     Sha256Digest Final();
 
   private:
-    evp_md_ctx_st* m_context;
+    SHA256state_st* m_state;
 };
 
 // 64 lower-case hex digits.
