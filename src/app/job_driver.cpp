@@ -18,8 +18,8 @@
 #include "platform/path_parts.h"
 #include "restore/piece_removal.h"
 #include "restore/restore_job.h"
-#include "restore/set_repair_step.h"
 #include "restore/restore_list.h"
+#include "restore/set_repair_step.h"
 #include "settings/folder_path.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
@@ -151,6 +151,12 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
     job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
+    // The recovery data is computed from the pieces as they are written, while the copy goes
+    // on; a split that ends early stops it, and nothing of it is written.
+    std::optional<SplitRecoveryData> recoveryData;
+    if (options.recovery > 0) {
+        job.SetPieceConsumer(&recoveryData.emplace(options.recovery));
+    }
     if (job.Split() != 0) {
         ShowMessage(host, Tr(kSplitFailed));
         return 1;
@@ -169,7 +175,8 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     // After the two files that travel (a disk that fills up with recovery data keeps them), and
     // before the checksum file, which names the recovery files too.
-    if (options.recovery > 0 && WriteSplitRecovery(host, job, options.recovery) != 0) {
+    if (options.recovery > 0 &&
+        WriteSplitRecovery(host, job, options.recovery, &*recoveryData) != 0) {
         ShowMessage(host, Tr(kRecoveryFailed));
         result = 1;
     }

@@ -9,6 +9,7 @@
 #include "platform/sha256.h"
 #include "progress/job_progress_dlg.h"
 #include "recovery/par2_packets.h"
+#include "recovery/recovery_builder.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/recovery_writer.h"
@@ -35,9 +36,69 @@ Sha256Digest HashFile(const std::string& path) {
     return hash.Final();
 }
 
+std::uint32_t CutCount(std::int32_t requested, std::int64_t pieces) {
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(requested, pieces));
+}
+
+recovery::RecoveryWriteRequest RequestFor(const CSplitJob& job, std::uint32_t count) {
+    const CFileRecord& target = job.Target();
+    recovery::RecoveryWriteRequest request;
+    request.folder = target.GetDrive() + target.GetDir();
+    request.baseName = target.GetName();
+    request.pieceNames = job.PieceFileNames();
+    request.count = count;
+    request.creator = std::string("Created by Zelto ") + ZELTO_VERSION;
+    return request;
+}
+
 }  // namespace
 
-int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested) {
+SplitRecoveryData::SplitRecoveryData(std::int32_t requested, std::uint64_t memoryBudget)
+    : m_requested(requested),
+      m_memoryBudget(memoryBudget != 0 ? memoryBudget : recovery::kRecoveryMemoryBudget) {}
+
+SplitRecoveryData::~SplitRecoveryData() = default;
+
+void SplitRecoveryData::Begin(const CSplitJob& job, CFile& input, std::int64_t inputSize,
+                              std::int32_t pieceSize) {
+    m_builder.reset();
+    m_done = 0;
+    m_pieces = job.PieceCount();
+    if (m_requested <= 0 || m_pieces <= 0 ||
+        m_pieces > static_cast<std::int64_t>(recovery::kMaxInputSlices) ||
+        !recovery::RecoveryBuilder::Fits(CutCount(m_requested, m_pieces),
+                                         static_cast<std::uint64_t>(pieceSize), m_memoryBudget)) {
+        return;
+    }
+    // Every piece has the full size but the last, which has the rest.
+    std::vector<std::uint64_t> lengths(static_cast<std::size_t>(m_pieces),
+                                       static_cast<std::uint64_t>(pieceSize));
+    lengths.back() =
+        static_cast<std::uint64_t>(inputSize - std::int64_t{pieceSize} * (m_pieces - 1));
+    try {
+        recovery::RecoveryWriteRequest request = RequestFor(job, CutCount(m_requested, m_pieces));
+        request.memoryBudget = m_memoryBudget;
+        m_builder = std::make_unique<recovery::RecoveryBuilder>(request, input, lengths);
+    } catch (const std::exception&) {
+        // The heads could not be read (the input shrank, a read error, no memory): the split
+        // goes on, and the second pass after it says what is wrong, if anything still is.
+        m_builder.reset();
+    }
+}
+
+void SplitRecoveryData::PieceDone(std::int64_t index) {
+    if (m_builder && index == m_done) {
+        m_builder->PieceDone(static_cast<std::size_t>(index));
+        ++m_done;
+    }
+}
+
+bool SplitRecoveryData::Complete() const {
+    return m_builder && m_done == m_pieces;
+}
+
+int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
+                       SplitRecoveryData* data) {
     const std::int64_t pieces = job.PieceCount();
     if (requested <= 0 || pieces <= 0) {
         return 0;
@@ -46,28 +107,24 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested) {
         ShowMessage(host, Tr(recovery::recovery_text::kTooManyPieces));
         return 1;
     }
-    std::int64_t count = requested;
-    if (count > pieces) {
-        count = pieces;
+    if (requested > pieces) {
         ShowMessage(
             host, Format(Tr("回復用ファイルの数を断片の数 (%1 個) にしました。"), {Itoa(pieces)}));
     }
-    const CFileRecord& target = job.Target();
-    recovery::RecoveryWriteRequest request;
-    request.folder = target.GetDrive() + target.GetDir();
-    request.baseName = target.GetName();
-    request.pieceNames = job.PieceFileNames();
-    request.count = static_cast<std::uint32_t>(count);
-    request.creator = std::string("Created by Zelto ") + ZELTO_VERSION;
+    recovery::RecoveryWriteRequest request = RequestFor(job, CutCount(requested, pieces));
+    if (data != nullptr) {
+        request.memoryBudget = data->MemoryBudget();
+    }
     // A window of its own while the recovery data is computed, moved after each batch of
-    // pieces, so the desktop stays drawn and the terminal shows how far it got.
+    // pieces (or each piece the workers still had when the split ended), so the desktop
+    // stays drawn and the terminal shows how far it got.
     CJobProgressDlg progress(host);
     progress.Create();
     progress.SetRange(0, 1);
     progress.SetStatusText(Tr("回復用ファイルを作成中"));
     WaitCursor wait(host);
-    // Cancel (Ctrl-C in zelto-cli) is seen between batches. Recovery files already written
-    // stay, as pieces do; one left unfinished holds no packet that checks out.
+    // Cancel (Ctrl-C in zelto-cli) is seen between batches (or pieces). Recovery files already
+    // written stay, as pieces do; one left unfinished holds no packet that checks out.
     request.progress = [&](std::uint64_t done, std::uint64_t total) {
         progress.KeepAlive(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
         if (progress.PollCancel() && AskYesNo(host, Tr(kStopQuestion))) {
@@ -76,7 +133,12 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested) {
     };
     std::vector<std::string> names;
     try {
-        names = recovery::WriteRecoveryFiles(request);
+        if (data != nullptr && data->Complete()) {
+            // Computed during the split: what is left is the wait for the last pieces.
+            names = data->Builder()->Finish(request.progress);
+        } else {
+            names = recovery::WriteRecoveryFiles(request);
+        }
     } catch (const recovery::RecoveryError& error) {
         ShowMessage(host, error.what());
         return 1;

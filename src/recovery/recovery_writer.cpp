@@ -11,6 +11,7 @@
 #include "recovery/par2_packets.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_error.h"
+#include "recovery/recovery_layout.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
 #include "recovery/slice_accumulator.h"
@@ -20,8 +21,6 @@
 namespace zelto::recovery {
 
 namespace {
-
-constexpr std::size_t kFirstPart = 16384;  // the part of a file its id is taken from
 
 void OpenPiece(CFile& file, const std::string& path) {
     if (!file.Open(path, CFile::modeRead)) {
@@ -49,55 +48,26 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
     auto pathOf = [&](std::size_t i) { return request.folder + request.pieceNames[i]; };
 
     // Each piece's length and id first: the ids fix the order of the slices in the code.
-    RecoverySetDescription set;
-    set.files.resize(pieces);
+    std::vector<PieceHead> heads(pieces);
     {
-        std::vector<char> first(kFirstPart);
+        std::vector<char> first(kFileIdPart);
         for (std::size_t i = 0; i < pieces; ++i) {
             CFile file;
             OpenPiece(file, pathOf(i));
-            InputFileEntry& entry = set.files[i];
-            entry.name = request.pieceNames[i];
-            entry.length = OpenFileSize(file);
-            const std::size_t got = ReadAt(file, first.data(), kFirstPart, 0);
-            if (got != std::min<std::uint64_t>(entry.length, kFirstPart)) {
+            heads[i].length = OpenFileSize(file);
+            const std::size_t got = ReadAt(file, first.data(), kFileIdPart, 0);
+            if (got != std::min<std::uint64_t>(heads[i].length, kFileIdPart)) {
                 throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) + "\n" +
                                     pathOf(i));
             }
-            entry.md5First16k = Md5Of(first.data(), got);
-            entry.id = FileId(entry.md5First16k, entry.length, entry.name);
+            heads[i].md5First16k = Md5Of(first.data(), got);
         }
     }
-    std::uint64_t longest = 0;
-    for (const InputFileEntry& entry : set.files) {
-        longest = std::max(longest, entry.length);
-    }
-    set.sliceSize = std::max<std::uint64_t>(4, (longest + 3) / 4 * 4);
+    const SetLayout layout = LayOutSet(request.pieceNames, heads);
+    const RecoverySetDescription& set = layout.set;
     const std::uint64_t sliceSize = set.sliceSize;
-
-    // Input order: by id. order[s] is the piece of slice s (empty pieces have no slice).
-    std::vector<std::size_t> byId(pieces);
-    std::iota(byId.begin(), byId.end(), 0);
-    std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
-        return FileIdLess(set.files[a].id, set.files[b].id);
-    });
-    std::vector<std::size_t> slicePiece;
-    for (std::size_t i : byId) {
-        if (set.files[i].length != 0) {
-            slicePiece.push_back(i);
-        }
-    }
-    const std::vector<std::uint32_t> constants = InputConstantLogs(slicePiece.size());
-
-    {
-        std::vector<InputFileEntry> sorted;
-        sorted.reserve(pieces);
-        for (std::size_t i : byId) {
-            sorted.push_back(set.files[i]);
-        }
-        const std::string main = MainPacketBody(sliceSize, sorted);
-        set.setId = Md5Of(main.data(), main.size());
-    }
+    const std::vector<std::size_t>& slicePiece = layout.slicePiece;
+    const std::vector<std::uint32_t>& constants = layout.constants;
 
     // Memory: a quarter of the budget for the pieces being read, the rest for the outputs.
     const std::uint64_t budget = std::max<std::uint64_t>(request.memoryBudget, 1 << 20);
@@ -125,25 +95,16 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
     std::string critical;
     auto criticalPackets = [&]() -> const std::string& {
         if (critical.empty()) {
-            std::vector<InputFileEntry> sorted;
-            for (std::size_t i : byId) {
-                InputFileEntry entry = set.files[i];
-                const PieceHashes& h = *hashes[i];
-                entry.md5 = h.whole.Peek();
-                if (entry.length != 0) {
-                    const std::uint64_t padding = sliceSize - entry.length;
-                    entry.slices.push_back(
-                        SliceChecksum{h.whole.PeekPadded(padding), Crc32Zeros(h.crc, padding)});
-                }
-                sorted.push_back(std::move(entry));
+            std::vector<PieceSums> sums(pieces);
+            for (std::size_t i = 0; i < pieces; ++i) {
+                sums[i] = SumsOf(hashes[i]->whole, hashes[i]->crc, set.files[i].length, sliceSize);
             }
-            RecoverySetDescription described{set.setId, sliceSize, std::move(sorted)};
-            critical = CriticalPackets(described, request.creator);
+            critical = CriticalPacketsOf(layout, sums, request.creator);
         }
         return critical;
     };
 
-    constexpr std::size_t kRecoveryHead = kPacketHeaderSize + 4;  // header and exponent
+    constexpr std::size_t kRecoveryHead = kRecoverySliceHead;
     const std::uint64_t groups = (count + groupSize - 1) / groupSize;
     const std::uint64_t columns = (sliceSize + column - 1) / column;
     const std::uint64_t batchesTotal =
@@ -154,11 +115,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         SliceAccumulator accumulator(pool, outputs, column);
         std::vector<Md5> packetHashes(outputs);
         for (std::size_t k = 0; k < outputs; ++k) {
-            packetHashes[k].Update(set.setId.data(), 16);
-            packetHashes[k].Update(kRecoverySlicePacket.data(), 16);
-            std::string exponent;
-            PutLe32(exponent, first + static_cast<std::uint32_t>(k));
-            packetHashes[k].Update(exponent.data(), 4);
+            StartRecoverySliceHash(packetHashes[k], set.setId,
+                                   first + static_cast<std::uint32_t>(k));
         }
         std::vector<CFile> volumes(oneColumn ? 0 : outputs);
         for (std::size_t k = 0; k < volumes.size(); ++k) {
@@ -220,9 +178,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         // Empty pieces were never read.
         const std::string& criticalBytes = criticalPackets();
         for (std::size_t k = 0; k < outputs; ++k) {
-            std::string head = PacketHeader(kRecoveryHead + sliceSize, packetHashes[k].Peek(),
-                                            set.setId, kRecoverySlicePacket);
-            PutLe32(head, first + static_cast<std::uint32_t>(k));
+            const std::string head = RecoverySliceHead(
+                layout, first + static_cast<std::uint32_t>(k), packetHashes[k].Peek());
             if (oneColumn) {
                 const std::string path = request.folder + names[1 + first + k];
                 CFile volume;

@@ -18,6 +18,7 @@
 #include "platform/numbers.h"
 #include "platform/range_copy.h"
 #include "progress/job_progress_dlg.h"
+#include "split/piece_consumer.h"
 #include "split/recovery_file_names.h"
 #include "split/split_messages.h"
 #include "split/sum_file.h"
@@ -457,6 +458,9 @@ std::int32_t CSplitJob::Split() {
         run.buffer.reset();
         run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
     }
+    if (m_pieceConsumer != nullptr) {
+        m_pieceConsumer->Begin(*this, run.source, m_sourceSize, m_pieceSize);
+    }
     // With hashes, the bytes pass through the hashers' slots, a slot at a time.
     const std::size_t chunkSize = run.hasher ? kHashSlotSize : kCopyBufferSize;
 
@@ -531,6 +535,9 @@ std::int32_t CSplitJob::Split() {
     auto finishPiece = [&](bool poll) -> bool {
         Written(run.piece);
         run.piece.Close();
+        if (m_pieceConsumer != nullptr) {
+            m_pieceConsumer->PieceDone(number - m_firstNumber);
+        }
         if (run.hasher) {
             run.hasher->EndPart();
             while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {

@@ -18,6 +18,7 @@ namespace zelto {
 class CFile;
 class CStdioFile;
 class FolderSync;
+class SplitPieceConsumer;
 
 // Bytes copied per read and write; the one buffer of a run.
 inline constexpr std::size_t kCopyBufferSize = 655360;
@@ -49,6 +50,9 @@ class CSplitJob {
     // Recovery files for `count` pieces (0: none) will follow the pieces: Split refuses, before
     // the first piece, one that would be the input or that a join would rebuild the input over.
     void WillWriteRecovery(std::uint32_t count) { m_recoveryCount = count; }
+    // Told of every piece as it is finished (not owned; null: nobody). It sees the run from
+    // its Begin to its last piece; a run that ends early just stops calling it.
+    void SetPieceConsumer(SplitPieceConsumer* consumer) { m_pieceConsumer = consumer; }
     // The bare names of the pieces of the last run, in order.
     std::vector<std::string> PieceFileNames() const;
     // A line the checksum file gets for another file of the set (a recovery file), before the
@@ -139,6 +143,7 @@ class CSplitJob {
     std::optional<Sha256Digest> m_wholeDigest;
     bool m_tooManyNumbersShown = false;
     std::uint32_t m_recoveryCount = 0;
+    SplitPieceConsumer* m_pieceConsumer = nullptr;
     std::vector<std::pair<std::string, Sha256Digest>> m_extraSums;
     // The recovery files' names for this run's piece count, or none.
     std::vector<std::string> RecoveryNames() const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/job_driver.h"
+#include "app/split_recovery.h"
 #include "file_size_limit.h"
 #include "platform/file.h"
 #include "scripted_host.h"
@@ -74,6 +75,47 @@ TEST(RecoveryDriverTest, AWriteErrorInTheRecoveryFilesKeepsTheBatchFileAndTheLis
         EXPECT_TRUE(FileExists(dir / name)) << name;
     }
     EXPECT_FALSE(FileExists(dir / "A.par2"));
+    EXPECT_EQ(host.viewsAlive, 0);
+}
+
+// The recovery data is computed during the split when it fits the memory budget, after it in
+// a second pass when not: the same files either way.
+TEST(RecoveryDriverTest, TheFilesAreTheSameWhetherMadeDuringTheSplitOrAfterIt) {
+    const std::string input = testing::PatternBytes(9999, 5);
+    std::vector<std::string> made[2];
+    for (const bool during : {true, false}) {
+        SCOPED_TRACE(during ? "during" : "after");
+        TempDir dir;
+        WriteFileBytes(dir / "A.DAT", input);
+        ScriptedHost host;
+        CSplitJob job(host, dir / "A.DAT", dir.Path(), 1000, 0, 1, 0);
+        job.WillWrite(false, false, true, false);
+        job.WillWriteRecovery(3);
+        SplitRecoveryData data(3, during ? 0 : 1);
+        job.SetPieceConsumer(&data);
+        ASSERT_EQ(job.Split(), 0);
+        EXPECT_EQ(data.Complete(), during);
+        ASSERT_EQ(WriteSplitRecovery(host, job, 3, &data), 0);
+        for (const char* name : {"A.par2", "A.vol0+1.par2", "A.vol1+1.par2", "A.vol2+1.par2"}) {
+            made[during ? 0 : 1].push_back(ReadFileBytes(dir / name));
+        }
+        EXPECT_EQ(host.BoxTexts(), Names{});
+    }
+    EXPECT_TRUE(made[0] == made[1]);
+}
+
+// A split stopped after some pieces: no recovery file, whatever the workers had done.
+TEST(RecoveryDriverTest, ASplitStoppedMidwayLeavesNoRecoveryFile) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.DAT", testing::PatternBytes(5500));
+    ScriptedHost host;
+    host.PressCancelDuringPiece(3);
+    host.Answers({Yes});
+    EXPECT_EQ(ExecuteSplit(host, dir / "A.DAT", WithRecovery(2)), 1);
+    EXPECT_TRUE(FileExists(dir / "A.0"));
+    for (const std::string& name : testing::ListDir(dir.Path())) {
+        EXPECT_FALSE(name.ends_with(".par2")) << name;
+    }
     EXPECT_EQ(host.viewsAlive, 0);
 }
 
