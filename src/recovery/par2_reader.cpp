@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "platform/file.h"
 #include "recovery/piece_io.h"
@@ -31,13 +32,24 @@ struct Header {
     std::uint64_t offset = 0, length = 0;
     Md5Digest hash{}, setId{};
     PacketType type{};
+    // The body's first 16 bytes (a file's id, for the packets that describe one), when the walk's
+    // window holds them: unchecked, only to pass over a copy of a packet already taken.
+    std::optional<Md5Digest> lead;
 };
 
 // Walks the packets of one file. `visit` checks a packet and says whether it was a good one
 // (the walk then goes on after it) or not (the walk looks for the next magic one byte on).
+// The walks' read buffers, made once for all the files of a set: a fresh megabyte for every
+// walk and every packet checked cost more than the reads.
+struct WalkBuffers {
+    std::unique_ptr<char[]> window = std::make_unique_for_overwrite<char[]>(kWindow);
+    std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kWindow);
+};
+
 class PacketWalk {
   public:
-    PacketWalk(CFile& file, std::uint64_t size) : m_file(file), m_size(size) {
+    PacketWalk(CFile& file, std::uint64_t size, WalkBuffers& buffers)
+        : m_file(file), m_size(size), m_buffers(buffers) {
         m_budget = 4 * size + (64ull << 20);
     }
 
@@ -45,7 +57,8 @@ class PacketWalk {
     bool Run(const std::function<bool(const Header&)>& visit) {
         // One window of the file is kept and read again only when the walk leaves it: a volume
         // file holds thousands of small packets, each found within the same window.
-        std::vector<char> window(
+        const std::span<char> window(
+            m_buffers.window.get(),
             static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, m_size)));
         std::uint64_t held = 0;  // the window's offset in the file
         std::size_t got = 0;     // and the bytes it holds from there
@@ -84,6 +97,11 @@ class PacketWalk {
             std::memcpy(header.hash.data(), raw + 16, 16);
             std::memcpy(header.setId.data(), raw + 32, 16);
             std::memcpy(header.type.data(), raw + 48, 16);
+            if (at + kPacketHeaderSize + 16 <= held + got) {
+                header.lead.emplace();
+                std::memcpy(header.lead->data(), window.data() + (at - held) + kPacketHeaderSize,
+                            16);
+            }
             const bool sane = header.length >= kPacketHeaderSize && header.length % 4 == 0 &&
                               header.length <= m_size - at;
             pos = sane && visit(header) ? at + header.length : at + 1;
@@ -103,7 +121,9 @@ class PacketWalk {
         }
         m_budget -= hashed;
         Md5 md5;
-        std::vector<char> chunk(std::min<std::uint64_t>(kWindow, hashed));
+        const std::span<char> chunk(
+            m_buffers.chunk.get(),
+            static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, hashed)));
         if (body != nullptr) {
             body->clear();
         }
@@ -129,6 +149,7 @@ class PacketWalk {
     CFile& m_file;
     std::uint64_t m_size;
     std::uint64_t m_budget;
+    WalkBuffers& m_buffers;
 };
 
 struct MainInfo {
@@ -165,11 +186,13 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
         files.push_back(std::move(file));
     }
 
+    WalkBuffers buffers;
+
     // First pass: the main packets, to choose the set.
     std::map<Md5Digest, MainInfo> mains;
     std::string note;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        PacketWalk walk(*files[f], sizes[f]);
+        PacketWalk walk(*files[f], sizes[f], buffers);
         const bool complete = walk.Run([&](const Header& header) {
             if (header.type != kMainPacket || header.length > kMaxCriticalPacket ||
                 header.length < kPacketHeaderSize + 12) {
@@ -239,7 +262,7 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
     RecoverySet result;
     const std::uint64_t sliceSize = main.sliceSize;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        PacketWalk walk(*files[f], sizes[f]);
+        PacketWalk walk(*files[f], sizes[f], buffers);
         const bool complete = walk.Run([&](const Header& header) {
             if (header.setId != setId) {
                 return false;
@@ -271,6 +294,20 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
                 return header.type == kMainPacket || header.type == kCreatorPacket
                            ? header.length <= kMaxCriticalPacket && walk.Check(header, nullptr)
                            : false;
+            }
+            // Every volume repeats the critical packets: a copy of one already taken, or of one
+            // for a file outside the set, is passed over without its MD5 (the walk looks for
+            // the next packet from here, as after a damaged one).
+            if (header.lead) {
+                if (!wanted.contains(*header.lead)) {
+                    return false;
+                }
+                const auto known = described.find(*header.lead);
+                if (known != described.end() && ((fileDescription && known->second.entry) ||
+                                                 (checksums && known->second.checksums) ||
+                                                 (unicode && known->second.unicode))) {
+                    return false;
+                }
             }
             std::string body;
             if (!walk.Check(header, &body)) {

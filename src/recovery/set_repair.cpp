@@ -339,37 +339,48 @@ RepairOutcome RepairInputs(
         }
     }
 
-    // Each rebuilt file must be what the set describes, and what the caller knows of it.
+    // Each rebuilt file must be what the set describes, and what the caller knows of it: all
+    // of them checked side by side, and each one's data put on disk while the others are.
+    std::vector<std::size_t> made;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        if (!rebuilt[f]) {
-            continue;
+        if (rebuilt[f]) {
+            made.push_back(f);
         }
+    }
+    std::vector<char> sound(made.size(), 0);
+    pool.Run(made.size(), [&](std::size_t i) {
+        const std::size_t f = made[i];
         CFile out;
         if (!out.Open(rebuilt[f]->TemporaryPath(), CFile::modeRead)) {
             throw CFileException(rebuilt[f]->TemporaryPath(), CFileException::Operation::Read,
                                  errno);
         }
+        CopyBuffer chunk = MakeCopyBuffer(kReadChunk);
         Md5 md5;
         std::uint64_t at = 0;
-        while (std::size_t got = ReadAt(out, copy.get(), kReadChunk, at)) {
-            md5.Update(copy.get(), got);
+        while (std::size_t got = ReadAt(out, chunk.get(), kReadChunk, at)) {
+            md5.Update(chunk.get(), got);
             at += got;
         }
-        if (at != files[f].length || md5.Peek() != files[f].md5 ||
-            !check(files[f].name, rebuilt[f]->TemporaryPath())) {
-            outcome.message =
-                std::string(Tr(recovery_text::kRebuiltMismatch)) + "\n" + folder + files[f].name;
+        sound[i] = at == files[f].length && md5.Peek() == files[f].md5 &&
+                   check(files[f].name, rebuilt[f]->TemporaryPath());
+        // Commit's own flush then finds the data there; an error here is its to report.
+        if (sound[i]) {
+            ::fsync(rebuilt[f]->File().Descriptor());
+        }
+    });
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (!sound[i]) {
+            outcome.message = std::string(Tr(recovery_text::kRebuiltMismatch)) + "\n" + folder +
+                              files[made[i]].name;
             return outcome;  // the temporary files go with `rebuilt`
         }
     }
-    for (std::size_t f = 0; f < files.size(); ++f) {
-        if (rebuilt[f]) {
-            if (!rebuilt[f]->Commit()) {
-                throw CFileException(folder + files[f].name, CFileException::Operation::Write,
-                                     errno);
-            }
-            outcome.rebuilt.push_back(files[f].name);
+    for (const std::size_t f : made) {
+        if (!rebuilt[f]->Commit()) {
+            throw CFileException(folder + files[f].name, CFileException::Operation::Write, errno);
         }
+        outcome.rebuilt.push_back(files[f].name);
     }
     outcome.repaired = true;
     return outcome;

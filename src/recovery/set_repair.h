@@ -60,12 +60,12 @@ struct RepairOutcome {
 };
 
 // Rebuilds what `scan` found missing or damaged. `check(name, temporaryPath)` is asked about
-// every rebuilt file before anything is renamed (the checksum file's word on it); false from it
-// stops the repair with nothing changed. Throws CFileException for read and write errors, with
-// every temporary file removed. Only the files `mayWrite` names (all, when it is empty) are
-// rebuilt: another file of the set that is missing or damaged is solved for, as the code needs,
-// but never written, so recovery files that describe a file beside the pieces (a restore list, a
-// stranger's file in a shared folder) cannot replace it.
+// every rebuilt file before anything is renamed (the checksum file's word on it), from several
+// threads at once; false from it stops the repair with nothing changed. Throws CFileException for
+// read and write errors, with every temporary file removed. Only the files `mayWrite` names (all,
+// when it is empty) are rebuilt: another file of the set that is missing or damaged is solved for,
+// as the code needs, but never written, so recovery files that describe a file beside the pieces (a
+// restore list, a stranger's file in a shared folder) cannot replace it.
 inline constexpr std::uint64_t kRepairMemoryBudget = 256ull << 20;
 
 RepairOutcome RepairInputs(

@@ -195,11 +195,19 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
     SumFileDigests sums;
     const std::string sumPath = look.folder + CFileRecord(listPath).GetName() + kSumFileExtension;
     const bool useSums = ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read;
+    // What the checksum file says of each piece, looked up before the rebuilt ones are checked
+    // side by side (a lookup hashes the name with the digests' own hash).
+    std::map<std::string, std::optional<Sha256Digest>> expected;
+    for (const recovery::InputFileEntry& entry : look.set->description.files) {
+        if (const std::optional<Sha256Digest>* line = useSums ? sums.Find(entry.name) : nullptr) {
+            expected.emplace(entry.name, *line);
+        }
+    }
     const recovery::RepairOutcome outcome = recovery::RepairInputs(
         *look.set, look.scan, look.folder,
         [&](const std::string& name, const std::string& temporary) {
-            const std::optional<Sha256Digest>* expected = useSums ? sums.Find(name) : nullptr;
-            return !expected || (*expected && HashFile(temporary) == *expected);
+            const auto line = expected.find(name);
+            return line == expected.end() || (line->second && HashFile(temporary) == *line->second);
         },
         recovery::kRepairMemoryBudget,
         [&](const std::string& name) { return look.pieceNames.contains(name); });
