@@ -135,7 +135,12 @@ void RecoveryBuilder::Failed(std::exception_ptr error) {
 }
 
 std::vector<std::size_t> RecoveryBuilder::TakeBatch() {
-    const std::size_t taken = std::min(kBatch, m_waiting.size());
+    std::size_t taken = std::min(kBatch, m_waiting.size());
+    if (m_handed == m_request.pieceNames.size() && !m_threads.empty()) {
+        // The last pieces are shared out among the workers: the split waits for them.
+        const std::size_t share = (m_waiting.size() + m_threads.size() - 1) / m_threads.size();
+        taken = std::min(taken, std::max<std::size_t>(share, 1));
+    }
     std::vector<std::size_t> batch(m_waiting.begin(), m_waiting.begin() + taken);
     m_waiting.erase(m_waiting.begin(), m_waiting.begin() + taken);
     return batch;

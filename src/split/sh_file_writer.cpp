@@ -37,13 +37,14 @@ std::int32_t CSplitJob::WriteShFile() {
     ShJoinerSet set;
     // The name the list and the batch file rebuild, so all three joins and the checksum file agree.
     set.outputName = TravelForm(sourceName);
+    // Each piece's name and size made when the script's text needs it, never all at once.
     const std::int64_t size = m_sourceSize;
-    set.pieces.reserve(static_cast<std::size_t>(m_pieceCount));
-    for (std::int64_t k = 0; k < m_pieceCount; ++k) {
-        const std::int64_t start = k * m_pieceSize;
-        set.pieces.push_back(
-            {PieceFileName(m_firstNumber + k), std::min<std::int64_t>(m_pieceSize, size - start)});
-    }
+    set.pieceCount = static_cast<std::size_t>(m_pieceCount);
+    set.pieceAt = [&](std::size_t k) {
+        const std::int64_t start = static_cast<std::int64_t>(k) * m_pieceSize;
+        return ShJoinerPiece{PieceFileName(m_firstNumber + static_cast<std::int64_t>(k)),
+                             std::min<std::int64_t>(m_pieceSize, size - start)};
+    };
     if (m_wholeDigest) {
         set.sha256Hex = ToHex(*m_wholeDigest);
     }

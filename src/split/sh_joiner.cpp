@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -333,21 +332,22 @@ exit 0
 constexpr std::size_t kBatchPieces = 4096;
 constexpr std::size_t kBatchNameBytes = 64 * 1024;
 
-// The pieces in join order, cut into runs that one command line carries.
-std::vector<std::span<const ShJoinerPiece>> Batches(const std::vector<ShJoinerPiece>& pieces) {
-    std::vector<std::span<const ShJoinerPiece>> batches;
+// The pieces in join order, cut into runs that one command line carries: [first, end) each.
+std::vector<std::pair<std::size_t, std::size_t>> Batches(const ShJoinerSet& set) {
+    std::vector<std::pair<std::size_t, std::size_t>> batches;
     std::size_t start = 0, bytes = 0;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const std::size_t size = pieces[k].name.size() + 8;  // "./", the quotes, the blank
+    const std::size_t count = set.Count();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t size = set.At(k).name.size() + 8;  // "./", the quotes, the blank
         if (k > start && (k - start == kBatchPieces || bytes + size > kBatchNameBytes)) {
-            batches.emplace_back(pieces.data() + start, k - start);
+            batches.emplace_back(start, k);
             start = k;
             bytes = 0;
         }
         bytes += size;
     }
-    if (start < pieces.size()) {
-        batches.emplace_back(pieces.data() + start, pieces.size() - start);
+    if (start < count) {
+        batches.emplace_back(start, count);
     }
     return batches;
 }
@@ -358,19 +358,19 @@ void WriteShJoinerScript(const ShJoinerSet& set,
                          const std::function<void(std::string_view)>& write) {
     write(kHeader);
     write(kLanguage);
-    const bool carried =
-        CarriesAsBareName(set.outputName) &&
-        std::all_of(set.pieces.begin(), set.pieces.end(),
-                    [](const ShJoinerPiece& piece) { return CarriesAsBareName(piece.name); });
+    const std::size_t count = set.Count();
+    bool carried = CarriesAsBareName(set.outputName);
+    std::int64_t total = 0;
+    for (std::size_t k = 0; carried && k < count; ++k) {
+        const ShJoinerPiece piece = set.At(k);
+        carried = CarriesAsBareName(piece.name);
+        total += piece.size;
+    }
     if (!carried) {
         write(kRefusal);
         return;
     }
 
-    std::int64_t total = 0;
-    for (const ShJoinerPiece& piece : set.pieces) {
-        total += piece.size;
-    }
     write("output=" + ShQuote(set.outputName) + "\n");
     write("output_size=" + ShQuote(std::to_string(total)) + "\n");
     write("output_sha256=" + ShQuote(set.sha256Hex.value_or("")) + "\n");
@@ -378,27 +378,28 @@ void WriteShJoinerScript(const ShJoinerSet& set,
     // The pieces go to ls and cat a batch at a time: a few processes for the whole set, and
     // each command line far below any system's limit on the size of its arguments. A batch's
     // lines are handed over as they are made, so the text is never held whole.
-    for (const auto& batch : Batches(set.pieces)) {
-        std::vector<const ShJoinerPiece*> sorted;
-        for (const ShJoinerPiece& piece : batch) {
-            sorted.push_back(&piece);
+    const auto batches = Batches(set);
+    for (const auto& [first, end] : batches) {
+        std::vector<ShJoinerPiece> sorted;
+        for (std::size_t k = first; k < end; ++k) {
+            sorted.push_back(set.At(k));
         }
         // Byte order, as ls lists its operands in the C locale.
         std::sort(sorted.begin(), sorted.end(),
-                  [](const ShJoinerPiece* a, const ShJoinerPiece* b) { return a->name < b->name; });
+                  [](const ShJoinerPiece& a, const ShJoinerPiece& b) { return a.name < b.name; });
         std::string sizes, names, check = "check_pieces";
-        for (const ShJoinerPiece* piece : sorted) {
-            sizes += std::to_string(piece->size) + " ";
-            names += " " + ShQuote("./" + piece->name);
-            check += " " + ShQuote("./" + piece->name) + " " + ShQuote(std::to_string(piece->size));
+        for (const ShJoinerPiece& piece : sorted) {
+            sizes += std::to_string(piece.size) + " ";
+            names += " " + ShQuote("./" + piece.name);
+            check += " " + ShQuote("./" + piece.name) + " " + ShQuote(std::to_string(piece.size));
         }
         write("list_pieces " + ShQuote(sizes) + names + "\n" + check + "\n");
     }
     write(kCheckAndJoin);
-    for (const auto& batch : Batches(set.pieces)) {
+    for (const auto& [first, end] : batches) {
         std::string join = "join_pieces";
-        for (const ShJoinerPiece& piece : batch) {
-            join += " " + ShQuote("./" + piece.name);
+        for (std::size_t k = first; k < end; ++k) {
+            join += " " + ShQuote("./" + set.At(k).name);
         }
         write(join + "\n");
     }

@@ -20,6 +20,13 @@ struct ShJoinerSet {
     std::string outputName;                // bare UTF-8 name of the rebuilt file
     std::vector<ShJoinerPiece> pieces;     // in join order
     std::optional<std::string> sha256Hex;  // whole file's hash (64 lower-case hex) when written
+    // In place of `pieces`, when given: `pieceCount` pieces, the k-th (from 0) made on demand,
+    // so that a set of millions of pieces is never held whole.
+    std::size_t pieceCount = 0;
+    std::function<ShJoinerPiece(std::size_t k)> pieceAt;
+
+    std::size_t Count() const { return pieceAt ? pieceCount : pieces.size(); }
+    ShJoinerPiece At(std::size_t k) const { return pieceAt ? pieceAt(k) : pieces[k]; }
 };
 
 // The whole joiner script: "#!/bin/sh" first, UTF-8, LF line ends. Every name stands in it as
