@@ -99,7 +99,19 @@ void CopyHasher::Work(Reader reader) {
             }
             continue;
         }
-        Read(reader, m_slots[next % kSlots]);
+        // What fails here (no memory for the digests) is thrown on the copy's thread; the
+        // slots still count as read, so the copy never waits for them.
+        if (!m_failed.load()) {
+            try {
+                Read(reader, m_slots[next % kSlots]);
+            } catch (...) {
+                std::lock_guard lock(m_mutex);
+                if (!m_error) {
+                    m_error = std::current_exception();
+                }
+                m_failed.store(true);
+            }
+        }
         m_read[reader].store(next + 1);
         // The copy is woken only when what it waits for is there, not for every slot.
         const std::uint64_t wanted = m_copyWaitsFor.load();
@@ -191,7 +203,15 @@ void CopyHasher::EndPart() {
     slot.partEnds.push_back(slot.size);
 }
 
+void CopyHasher::ThrowIfFailed() {
+    if (m_failed.load()) {
+        std::lock_guard lock(m_mutex);
+        std::rethrow_exception(m_error);
+    }
+}
+
 std::optional<Sha256Digest> CopyHasher::TakePart() {
+    ThrowIfFailed();
     if (m_digestsTaken == m_digestsDone.load()) {
         return std::nullopt;  // without the lock: the usual answer while a run goes on
     }
@@ -215,6 +235,7 @@ Sha256Digest CopyHasher::Finish() {
         Publish();
         WaitForReaders(m_published.load());
     }
+    ThrowIfFailed();
     // Every reader is done and asleep, so the whole's hash is ours now.
     if (!m_hashWhole) {
         return {};

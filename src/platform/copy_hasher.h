@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -45,7 +46,8 @@ class CopyHasher {
     void Add(std::size_t count);
     // The current part ends here; its digest follows the earlier parts' in TakePart().
     void EndPart();
-    // The digest of the oldest ended part not taken yet, if it is done; never waits.
+    // The digest of the oldest ended part not taken yet, if it is done; never waits. Throws
+    // what a hash thread could not do (no memory), as WaitPart and Finish do.
     std::optional<Sha256Digest> TakePart();
     // The same, waiting for it; nullopt when no ended part is left to take.
     std::optional<Sha256Digest> WaitPart();
@@ -98,6 +100,10 @@ class CopyHasher {
     std::uint64_t m_digestsTaken = 0;
     std::deque<Sha256Digest> m_partDigests;
     std::vector<std::thread> m_threads;
+    // A hash thread's failure, thrown on the copy's thread by TakePart, WaitPart and Finish.
+    std::atomic<bool> m_failed{false};
+    std::exception_ptr m_error;
+    void ThrowIfFailed();
 };
 
 }  // namespace zelto

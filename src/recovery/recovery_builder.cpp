@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <stdexcept>
 #include <system_error>
 
@@ -134,44 +133,47 @@ void RecoveryBuilder::Failed(std::exception_ptr error) {
     }
 }
 
-std::vector<std::size_t> RecoveryBuilder::TakeBatch() {
-    std::size_t taken = std::min(kBatch, m_waiting.size());
+RecoveryBuilder::Batch RecoveryBuilder::TakeBatch() {
+    const std::size_t waiting = m_handed - m_taken;
+    std::size_t taken = std::min(kBatch, waiting);
     if (m_handed == m_request.pieceNames.size() && !m_threads.empty()) {
         // The last pieces are shared out among the workers: the split waits for them.
-        const std::size_t share = (m_waiting.size() + m_threads.size() - 1) / m_threads.size();
+        const std::size_t share = (waiting + m_threads.size() - 1) / m_threads.size();
         taken = std::min(taken, std::max<std::size_t>(share, 1));
     }
-    std::vector<std::size_t> batch(m_waiting.begin(), m_waiting.begin() + taken);
-    m_waiting.erase(m_waiting.begin(), m_waiting.begin() + taken);
+    const Batch batch{m_taken, taken};
+    m_taken += taken;
     return batch;
 }
 
 bool RecoveryBuilder::BatchReady() const {
-    return m_waiting.size() >= kBatch ||
-           (!m_waiting.empty() && m_handed == m_request.pieceNames.size());
+    const std::size_t waiting = m_handed - m_taken;
+    return waiting >= kBatch || (waiting != 0 && m_handed == m_request.pieceNames.size());
 }
 
-void RecoveryBuilder::RunBatch(const std::vector<std::size_t>& batch, char* buffer, bool skip) {
+void RecoveryBuilder::RunBatch(Batch batch, char* buffers, bool skip) {
     if (!skip) {
         try {
-            AddPieces(batch, buffer);
+            AddPieces(batch, buffers);
         } catch (...) {
             Failed(std::current_exception());
         }
     }
     {
         std::lock_guard lock(m_mutex);
-        m_finished += batch.size();
+        m_finished += batch.count;
     }
     m_progress.notify_all();
 }
 
 void RecoveryBuilder::PieceDone(std::size_t index) {
-    std::vector<std::size_t> batch;
+    Batch batch;
     bool skip = false;
     {
         std::lock_guard lock(m_mutex);
-        m_waiting.push_back(index);
+        if (index != m_handed || m_handed == m_request.pieceNames.size()) {
+            return;  // pieces come in order, each once: Finish says that one is missing
+        }
         ++m_handed;
         if (!BatchReady()) {
             return;
@@ -191,7 +193,7 @@ void RecoveryBuilder::PieceDone(std::size_t index) {
 void RecoveryBuilder::Work(unsigned worker) {
     char* buffer = m_buffers[worker].get();
     for (;;) {
-        std::vector<std::size_t> batch;
+        Batch batch;
         bool skip;
         {
             std::unique_lock lock(m_mutex);
@@ -209,7 +211,7 @@ void RecoveryBuilder::Work(unsigned worker) {
     }
 }
 
-void RecoveryBuilder::AddPieces(const std::vector<std::size_t>& batch, char* buffers) {
+void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
     struct Piece {
         std::size_t index;
         std::string path;
@@ -222,11 +224,11 @@ void RecoveryBuilder::AddPieces(const std::vector<std::size_t>& batch, char* buf
         std::size_t even = 0;  // bytes of the chunk being added in, rounded up to even
     };
     const std::uint32_t count = m_request.count;
-    std::vector<Piece> pieces(batch.size());
+    std::vector<Piece> pieces(batch.count);
     std::uint64_t longest = 0;
-    for (std::size_t b = 0; b < batch.size(); ++b) {
+    for (std::size_t b = 0; b < batch.count; ++b) {
         Piece& piece = pieces[b];
-        piece.index = batch[b];
+        piece.index = batch.first + b;
         piece.path = m_request.folder + m_request.pieceNames[piece.index];
         piece.length = m_lengths[piece.index];
         piece.buffer = buffers + b * (m_chunk + 64);
@@ -278,7 +280,7 @@ void RecoveryBuilder::AddPieces(const std::vector<std::size_t>& batch, char* buf
         std::size_t left = stripes;
         for (bool wait = false; left != 0; wait = true) {
             for (std::size_t n = 0; n < stripes; ++n) {
-                const std::size_t j = (n + batch.front()) % stripes;
+                const std::size_t j = (n + batch.first) % stripes;
                 if (added[j]) {
                     continue;
                 }

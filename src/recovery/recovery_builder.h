@@ -8,7 +8,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -44,8 +43,9 @@ class RecoveryBuilder {
 
     unsigned Threads() const { return static_cast<unsigned>(m_threads.size()); }
 
-    // Piece `index` has all its bytes on disk under its name. Never throws for the piece: what
-    // goes wrong with it (a read error, a piece that changed) is thrown by Finish.
+    // Piece `index` has all its bytes on disk under its name; the pieces come in order. Never
+    // throws: what goes wrong with a piece (a read error, a piece that changed, no memory) is
+    // thrown by Finish.
     void PieceDone(std::size_t index);
     // Once every piece is done: waits for the workers (calling `progress`, when given, with
     // the pieces worked in so far, at least once; what it throws passes out, and nothing is
@@ -58,12 +58,15 @@ class RecoveryBuilder {
     void Work(unsigned worker);
     // Under the lock: whether a batch may be taken (enough pieces, or the last ones), and
     // taking it.
+    struct Batch {
+        std::size_t first = 0, count = 0;  // pieces first, first + 1, …
+    };
     bool BatchReady() const;
-    std::vector<std::size_t> TakeBatch();
+    Batch TakeBatch();
     // Adds the batch in (unless `skip`) and counts it done; what goes wrong is kept for Finish.
-    void RunBatch(const std::vector<std::size_t>& batch, char* buffers, bool skip);
+    void RunBatch(Batch batch, char* buffers, bool skip);
     // Reads the pieces back side by side and adds them in; throws for a piece.
-    void AddPieces(const std::vector<std::size_t>& batch, char* buffers);
+    void AddPieces(Batch batch, char* buffers);
     void Failed(std::exception_ptr error);
     std::uint8_t* Output(std::size_t k) {
         return reinterpret_cast<std::uint8_t*>(m_outputs.get()) + k * m_stride;
@@ -84,8 +87,8 @@ class RecoveryBuilder {
 
     std::mutex m_mutex;
     std::condition_variable m_wake, m_progress;
-    std::deque<std::size_t> m_waiting;
-    std::size_t m_handed = 0, m_finished = 0;
+    // Pieces are handed over in order: those from m_taken to m_handed wait for a worker.
+    std::size_t m_handed = 0, m_taken = 0, m_finished = 0;
     std::exception_ptr m_error;
     bool m_stop = false;
     std::vector<std::thread> m_threads;
