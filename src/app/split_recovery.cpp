@@ -1,6 +1,7 @@
 #include "app/split_recovery.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "platform/copy_buffer.h"
@@ -93,6 +94,10 @@ void SplitRecoveryData::PieceDone(std::int64_t index) {
     }
 }
 
+void SplitRecoveryData::Release() {
+    m_builder.reset();
+}
+
 bool SplitRecoveryData::Complete() const {
     return m_builder && m_done == m_pieces;
 }
@@ -133,10 +138,19 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     };
     std::vector<std::string> names;
     try {
+        bool written = false;
         if (data != nullptr && data->Complete()) {
             // Computed during the split: what is left is the wait for the last pieces.
-            names = data->Builder()->Finish(request.progress);
-        } else {
+            try {
+                names = data->Builder()->Finish(request.progress);
+                written = true;
+            } catch (const std::bad_alloc&) {
+                // A worker short of memory (ulimit -v): the slices and the workers go, and
+                // the second pass, which needs less at once, makes the files.
+                data->Release();
+            }
+        }
+        if (!written) {
             names = recovery::WriteRecoveryFiles(request);
         }
     } catch (const recovery::RecoveryError& error) {
@@ -145,9 +159,17 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     }
     // The checksum file names them too, so sha256sum -c checks the whole set.
     std::vector<Sha256Digest> digests(names.size());
-    recovery::WorkerPool pool;
-    pool.Run(names.size(),
-             [&](std::size_t i) { digests[i] = HashFile(request.folder + names[i]); });
+    try {
+        recovery::WorkerPool pool;
+        pool.Run(names.size(),
+                 [&](std::size_t i) { digests[i] = HashFile(request.folder + names[i]); });
+    } catch (const std::bad_alloc&) {
+        // No room for a buffer on every core (ulimit -v): one file after the other, once the
+        // pool's threads have given their stacks back.
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            digests[i] = HashFile(request.folder + names[i]);
+        }
+    }
     for (std::size_t i = 0; i < names.size(); ++i) {
         job.AddSumFileLine(names[i], digests[i]);
     }

@@ -31,6 +31,8 @@ class SplitRecoveryData final : public SplitPieceConsumer {
     bool Complete() const;
     std::uint64_t MemoryBudget() const { return m_memoryBudget; }
     recovery::RecoveryBuilder* Builder() { return m_builder.get(); }
+    // Gives back the memory and the threads of what was computed; Complete() is false after.
+    void Release();
 
   private:
     std::int32_t m_requested;
