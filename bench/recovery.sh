@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times zelto-cli's recovery files against Debian's par2 on one 1 GiB file in 1.44MByte pieces
-# (742 pieces), in one run:
+# (737 pieces), in one run:
 #   split --recovery 1 and 10            vs  par2 create of the same pieces, same redundancy
 #                                            (one slice per piece, 1 and 10 recovery slices)
 #   split --recovery 1 and 10            vs  zelto-cli's own split without recovery files
