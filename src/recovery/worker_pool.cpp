@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/worker_thread.h"
+
 namespace zelto::recovery {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -11,7 +13,9 @@ WorkerPool::WorkerPool(unsigned threads) {
     }
     for (unsigned i = 1; i < threads; ++i) {
         try {
-            m_threads.emplace_back([this] { Work(); });
+            // With every signal blocked, as the job's other background threads: a Ctrl-C or a
+            // SIGTERM is the job's thread's to handle.
+            m_threads.push_back(StartWorkerThread([this] { Work(); }));
         } catch (const std::system_error&) {
             break;  // no more to be had (ulimit -u): the threads started and the caller's do it
         }
