@@ -45,10 +45,6 @@ unsigned DefaultThreads() {
     return std::clamp(cores > 3 ? cores - 2 : 1u, 1u, kMostThreads);
 }
 
-[[noreturn]] void PieceChanged(const std::string& path) {
-    throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) + "\n" + path);
-}
-
 }  // namespace
 
 bool RecoveryBuilder::Fits(std::uint32_t count, std::uint64_t longestPiece, std::uint64_t budget) {
@@ -73,7 +69,7 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(lengths[i], kFileIdPart));
         if (ReadAt(input, first.data(), want, offset) != want) {
-            PieceChanged(input.Path());
+            ThrowPieceChanged(input.Path());
         }
         heads[i] = PieceHead{lengths[i], Md5Of(first.data(), want)};
         offset += lengths[i];
@@ -97,7 +93,6 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     const unsigned wanted = threads != 0 ? threads : DefaultThreads();
     m_buffers.reserve(wanted);
     m_threads.reserve(wanted);
-    m_buffers.push_back(MakeCopyBuffer(kBatch * (m_chunk + 64)));
     while (m_buffers.size() < wanted) {
         m_buffers.push_back(MakeCopyBuffer(kBatch * (m_chunk + 64)));
     }
@@ -233,11 +228,10 @@ void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
         piece.length = m_lengths[piece.index];
         piece.buffer = buffers + b * (m_chunk + 64);
         if (!piece.file.Open(piece.path, CFile::modeRead | CFile::noFollow)) {
-            throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" +
-                                piece.path);
+            ThrowPieceUnreadable(piece.path);
         }
         if (OpenFileSize(piece.file) != piece.length) {
-            PieceChanged(piece.path);
+            ThrowPieceChanged(piece.path);
         }
         if (piece.length != 0) {
             piece.tables.reserve(count);
@@ -260,12 +254,12 @@ void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
             const std::size_t bytes =
                 static_cast<std::size_t>(std::min<std::uint64_t>(m_chunk, piece.length - offset));
             if (ReadAt(piece.file, piece.buffer, bytes, offset) != bytes) {
-                PieceChanged(piece.path);
+                ThrowPieceChanged(piece.path);
             }
             // The piece on disk must be the one whose head gave its id.
             if (offset == 0 && Md5Of(piece.buffer, std::min(bytes, kFileIdPart)) !=
                                    m_layout.set.files[piece.index].md5First16k) {
-                PieceChanged(piece.path);
+                ThrowPieceChanged(piece.path);
             }
             piece.md5.Update(piece.buffer, bytes);
             piece.crc = Crc32(piece.crc, piece.buffer, bytes);
@@ -310,7 +304,7 @@ void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
     for (Piece& piece : pieces) {
         // Bytes the piece gained after it was written are not in the recovery data.
         if (OpenFileSize(piece.file) != piece.length) {
-            PieceChanged(piece.path);
+            ThrowPieceChanged(piece.path);
         }
         m_sums[piece.index] = SumsOf(piece.md5, piece.crc, piece.length, m_layout.set.sliceSize);
     }
@@ -359,25 +353,12 @@ std::vector<std::string> RecoveryBuilder::Finish(
     }
     const std::string critical = CriticalPacketsOf(m_layout, m_sums, m_request.creator);
     const std::vector<std::string> names = RecoveryFileNames(m_request.baseName, count);
-    auto create = [&](const std::string& name, CFile& file) {
-        const std::string path = m_request.folder + name;
-        if (!file.Open(path, CFile::modeCreate)) {
-            throw CFileException(path, CFileException::Operation::Write, errno);
-        }
-    };
     for (std::uint32_t k = 0; k < count; ++k) {
-        CFile volume;
-        create(names[1 + k], volume);
-        const std::string head = RecoverySliceHead(m_layout, k, packetHashes[k]);
-        volume.Write(head.data(), head.size());
-        volume.Write(Output(k), static_cast<std::size_t>(sliceSize));
-        volume.Write(critical.data(), critical.size());
-        volume.Close();
+        WriteVolumeFile(m_request.folder + names[1 + k],
+                        RecoverySliceHead(m_layout, k, packetHashes[k]), Output(k), sliceSize,
+                        critical);
     }
-    CFile index;
-    create(names[0], index);
-    index.Write(critical.data(), critical.size());
-    index.Close();
+    WriteIndexFile(m_request.folder + names[0], critical);
     return names;
 }
 

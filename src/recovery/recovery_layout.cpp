@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/file.h"
+#include "recovery/recovery_error.h"
+#include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
+#include "text/catalogue.h"
 
 namespace zelto::recovery {
 
@@ -88,6 +92,37 @@ std::string RecoverySliceHead(const SetLayout& layout, std::uint32_t exponent,
                                     layout.set.setId, kRecoverySlicePacket);
     PutLe32(head, exponent);
     return head;
+}
+
+void CreateRecoveryFile(const std::string& path, CFile& file) {
+    if (!file.Open(path, CFile::modeCreate)) {
+        throw CFileException(path, CFileException::Operation::Write, errno);
+    }
+}
+
+void WriteVolumeFile(const std::string& path, const std::string& head, const std::uint8_t* slice,
+                     std::uint64_t sliceSize, const std::string& critical) {
+    CFile volume;
+    CreateRecoveryFile(path, volume);
+    volume.Write(head.data(), head.size());
+    volume.Write(slice, static_cast<std::size_t>(sliceSize));
+    volume.Write(critical.data(), critical.size());
+    volume.Close();
+}
+
+void WriteIndexFile(const std::string& path, const std::string& critical) {
+    CFile index;
+    CreateRecoveryFile(path, index);
+    index.Write(critical.data(), critical.size());
+    index.Close();
+}
+
+void ThrowPieceUnreadable(const std::string& path) {
+    throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" + path);
+}
+
+void ThrowPieceChanged(const std::string& path) {
+    throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) + "\n" + path);
 }
 
 }  // namespace zelto::recovery

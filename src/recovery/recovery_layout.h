@@ -1,6 +1,7 @@
 // What the writers of a set's recovery files share: the set laid out from its pieces' heads
 // (ids, the order of the slices, their constants, the set id), the critical packets once every
-// piece is hashed, and the head of a recovery slice packet.
+// piece is hashed, the head of a recovery slice packet, the files themselves, and the errors for
+// a piece that cannot be read or is no longer what it was.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,10 @@
 
 #include "recovery/md5.h"
 #include "recovery/par2_packets.h"
+
+namespace zelto {
+class CFile;
+}
 
 namespace zelto::recovery {
 
@@ -53,5 +58,17 @@ void StartRecoverySliceHash(Md5& hash, const Md5Digest& setId, std::uint32_t exp
 // The header and exponent of the recovery slice packet of `exponent`.
 std::string RecoverySliceHead(const SetLayout& layout, std::uint32_t exponent,
                               const Md5Digest& packetHash);
+
+// Creates the recovery file at `path` for writing; throws CFileException when it cannot.
+void CreateRecoveryFile(const std::string& path, CFile& file);
+// A volume written whole: its slice packet's `head`, the slice, the critical packets.
+void WriteVolumeFile(const std::string& path, const std::string& head, const std::uint8_t* slice,
+                     std::uint64_t sliceSize, const std::string& critical);
+// The index file: the critical packets alone.
+void WriteIndexFile(const std::string& path, const std::string& critical);
+
+// A piece that cannot be opened, or whose bytes are no longer those the set was made from.
+[[noreturn]] void ThrowPieceUnreadable(const std::string& path);
+[[noreturn]] void ThrowPieceChanged(const std::string& path);
 
 }  // namespace zelto::recovery

@@ -24,7 +24,7 @@ namespace {
 
 void OpenPiece(CFile& file, const std::string& path) {
     if (!file.Open(path, CFile::modeRead)) {
-        throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" + path);
+        ThrowPieceUnreadable(path);
     }
 }
 
@@ -57,8 +57,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
             heads[i].length = OpenFileSize(file);
             const std::size_t got = ReadAt(file, first.data(), kFileIdPart, 0);
             if (got != std::min<std::uint64_t>(heads[i].length, kFileIdPart)) {
-                throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) + "\n" +
-                                    pathOf(i));
+                ThrowPieceChanged(pathOf(i));
             }
             heads[i].md5First16k = Md5Of(first.data(), got);
         }
@@ -120,10 +119,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         }
         std::vector<CFile> volumes(oneColumn ? 0 : outputs);
         for (std::size_t k = 0; k < volumes.size(); ++k) {
-            const std::string path = request.folder + names[1 + first + k];
-            if (!volumes[k].Open(path, CFile::modeCreate)) {
-                throw CFileException(path, CFileException::Operation::Write, errno);
-            }
+            CreateRecoveryFile(request.folder + names[1 + first + k], volumes[k]);
         }
         const bool hashing = first == 0;
         for (std::uint64_t offset = 0; offset < sliceSize; offset += column) {
@@ -145,8 +141,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                         got = ReadAt(file, buffer, expected, offset);
                         if (got != expected ||
                             (offset + got == entry.length && OpenFileSize(file) != entry.length)) {
-                            throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) +
-                                                "\n" + pathOf(piece));
+                            ThrowPieceChanged(pathOf(piece));
                         }
                     }
                     std::memset(buffer + got, 0, length - got);
@@ -181,15 +176,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
             const std::string head = RecoverySliceHead(
                 layout, first + static_cast<std::uint32_t>(k), packetHashes[k].Peek());
             if (oneColumn) {
-                const std::string path = request.folder + names[1 + first + k];
-                CFile volume;
-                if (!volume.Open(path, CFile::modeCreate)) {
-                    throw CFileException(path, CFileException::Operation::Write, errno);
-                }
-                volume.Write(head.data(), head.size());
-                volume.Write(accumulator.Output(k), static_cast<std::size_t>(sliceSize));
-                volume.Write(criticalBytes.data(), criticalBytes.size());
-                volume.Close();
+                WriteVolumeFile(request.folder + names[1 + first + k], head, accumulator.Output(k),
+                                sliceSize, criticalBytes);
             } else {
                 WriteAt(volumes[k], head.data(), head.size(), 0);
                 WriteAt(volumes[k], criticalBytes.data(), criticalBytes.size(),
@@ -199,14 +187,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         }
     }
 
-    const std::string index = request.folder + names[0];
-    CFile file;
-    if (!file.Open(index, CFile::modeCreate)) {
-        throw CFileException(index, CFileException::Operation::Write, errno);
-    }
-    const std::string& criticalBytes = criticalPackets();
-    file.Write(criticalBytes.data(), criticalBytes.size());
-    file.Close();
+    WriteIndexFile(request.folder + names[0], criticalPackets());
     return names;
 }
 
