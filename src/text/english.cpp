@@ -49,6 +49,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "が含まれているため、バッチファイルを作成できません。",
      "The file name holds characters a batch file cannot use (control characters, "
      "\" < > | * ?), so the batch file cannot be created."},
+    {"ファイル名が Windows の予約したデバイス名 (CON, PRN, AUX, NUL, COM1～COM9, LPT1～LPT9) "
+     "のため、バッチファイルを作成できません。",
+     "The file name is a device name that Windows reserves (CON, PRN, AUX, NUL, COM1 to COM9, "
+     "LPT1 to LPT9), so the batch file cannot be created."},
+    {"復元するファイルの名前がバッチファイル自身の名前と同じため、バッチファイルを作成できません。",
+     "The restored file would have the batch file's own name, so the batch file cannot be "
+     "created."},
     {"ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。",
      "The file name holds control characters, so the restore files cannot be created."},
     {"ファイル名に \\ (¥) または : が含まれているため、復元用ファイルを作成できません。",
@@ -445,7 +452,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"回復用ファイルの数 %1 が正しくありません。0 (作らない) から 999 までの数を指定してください。",
      "The number of recovery files %1 is not valid. Give a number from 0 (none) to 999."},
     {"1 から 999 までの整数を入力してください。", "Enter a whole number from 1 to 999."},
-    {"1 から 2147483647 までの整数を入力してください。", "Enter a whole number from 1 to 2147483647."},
+    {"1 から 2147483647 までの整数を入力してください。",
+     "Enter a whole number from 1 to 2147483647."},
     {"断片が32768個を超えるため、回復用ファイルは作れません。",
      "There are more than 32768 pieces, so no recovery files can be made for them."},
     {"回復用ファイルの作成中に断片が変更されました。",
