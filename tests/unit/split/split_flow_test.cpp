@@ -13,6 +13,7 @@
 #include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
+#include "text/language.h"
 
 namespace zelto {
 namespace {
@@ -265,6 +266,23 @@ TEST_F(SplitFlowTest, AnInputThatShrinksEndsTheRunAsAFailure) {
         EXPECT_EQ(testing::ListDir(folder.Path()), (Names{"IN.0", "IN.1"})) << c.what;
         ExpectCleanedUp();
     }
+    // In English, in English.
+    SetLanguage(Language::English);
+    testing::TempDir folder;
+    host = testing::ScriptedHost();
+    const std::string path = MakeInput("IN.BIN", 2005);
+    CSplitJob job = MakeJob(path, {folder.Path(), 1000, 0, 1, 0});
+    host.onDrain = [&] {
+        if (host.statusTexts.size() == 1) {
+            std::filesystem::resize_file(path, 1500);
+        }
+    };
+    EXPECT_EQ(job.Split(), 1);
+    SetLanguage(LanguageFromEnvironment());
+    EXPECT_EQ(host.BoxTexts(),
+              Names{"The file changed while it was being split (it became shorter). The split "
+                    "stops.\n" +
+                    path});
 }
 
 // An input that grows is split at the size it had when the run started.
