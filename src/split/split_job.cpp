@@ -252,7 +252,7 @@ bool CSplitJob::CheckBeforeFirstPiece() {
     for (const std::string& name : RecoveryNames()) {
         const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
         if (SameFile(path, m_source.GetPath())) {
-            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, path);
             return false;
         }
@@ -519,8 +519,8 @@ std::int32_t CSplitJob::Split() {
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(chunkSize)));
             std::size_t got = copyChunk(want);
             if (got < want) {
-                ShowMessage(m_host,
-                            std::string(split_text::kSourceChanged) + "\n" + m_source.GetPath());
+                ShowMessage(m_host, std::string(Tr(split_text::kSourceChanged)) + "\n" +
+                                        m_source.GetPath());
                 return false;
             }
             count -= static_cast<std::int64_t>(got);
