@@ -13,6 +13,7 @@
 
 #include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
+#include "platform/digest_list.h"
 #include "platform/file.h"
 #include "platform/folder_sync.h"
 #include "platform/numbers.h"
@@ -399,7 +400,7 @@ std::string CSplitJob::SetFileNamedLikeTheSource() const {
 
 std::int32_t CSplitJob::Split() {
     SplitRun run(m_host);
-    m_pieceDigests.clear();
+    m_pieceDigests.reset();
     m_wholeDigest.reset();
     // 64 bits: the count goes one past the last number, which may be 2147483647.
     std::int64_t number = m_firstNumber;
@@ -457,6 +458,7 @@ std::int32_t CSplitJob::Split() {
     if (m_willWriteSums) {
         run.buffer.reset();
         run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
+        m_pieceDigests = std::make_unique<DigestList>(m_target.GetDrive() + m_target.GetDir());
     }
     if (m_pieceConsumer != nullptr) {
         m_pieceConsumer->Begin(*this, run.source, m_sourceSize, m_pieceSize);
@@ -541,7 +543,7 @@ std::int32_t CSplitJob::Split() {
         if (run.hasher) {
             run.hasher->EndPart();
             while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
-                m_pieceDigests.push_back(*digest);
+                m_pieceDigests->Append(*digest);
             }
         }
         if (poll && run.progress.PollCancel() && AskYesNo(m_host, Tr(split_text::kStopQuestion))) {
@@ -579,7 +581,7 @@ std::int32_t CSplitJob::Split() {
     if (run.hasher) {
         Sha256Digest whole = run.hasher->Finish();
         while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
-            m_pieceDigests.push_back(*digest);
+            m_pieceDigests->Append(*digest);
         }
         m_wholeDigest = whole;
     }
