@@ -11,6 +11,11 @@ namespace zelto {
 namespace {
 
 constexpr CatalogueEntry kEnglish[] = {
+    // A folder another job holds (src/app/job_driver.cpp).
+    {"このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくだ"
+     "さい。",
+     "Another split, restore, verify or repair is running in this folder. Run this again when it "
+     "has ended."},
     // The split's boxes (src/split/split_messages.h).
     {"分割を始めます。", "Start the split?"},
     {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
@@ -447,7 +452,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"回復用ファイルの数 %1 が正しくありません。0 (作らない) から 999 までの数を指定してください。",
      "The number of recovery files %1 is not valid. Give a number from 0 (none) to 999."},
     {"1 から 999 までの整数を入力してください。", "Enter a whole number from 1 to 999."},
-    {"1 から 2147483647 までの整数を入力してください。", "Enter a whole number from 1 to 2147483647."},
+    {"1 から 2147483647 までの整数を入力してください。",
+     "Enter a whole number from 1 to 2147483647."},
     {"断片が32768個を超えるため、回復用ファイルは作れません。",
      "There are more than 32768 pieces, so no recovery files can be made for them."},
     {"回復用ファイルの作成中に断片が変更されました。",
