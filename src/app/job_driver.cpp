@@ -38,6 +38,9 @@ constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました�
 constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
+constexpr const char* kFolderBusy =
+    "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
+    "い。";
 constexpr const char* kTooFewParts =
     "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 
@@ -76,6 +79,18 @@ std::string SplitDestination(const std::string& cutPath, const std::string& inpu
 std::string RestoreDestination(const std::string& pastePath, const std::string& listPath) {
     std::string folder = TidyFolder(pastePath);
     return folder.empty() ? listPath : folder;
+}
+
+bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFolder,
+                   CFolderLock::Kind kind) {
+    const CFileRecord record(pathInFolder);
+    const std::string folder = record.GetDrive() + record.GetDir();
+    if (lock.Take(folder, kind)) {
+        return true;
+    }
+    ShowMessage(host, Tr(kFolderBusy));
+    ShowMessage(host, folder.empty() ? std::string("./") : folder);
+    return false;
 }
 
 namespace {
@@ -146,8 +161,14 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
             pieces = (size + pieceSize - 1) / pieceSize;
         }
     }
-    CSplitJob job(host, input, SplitDestination(options.cutPath, input), cutSize, options.firstExt,
-                  options.extZero, options.message);
+    const std::string destination = SplitDestination(options.cutPath, input);
+    CFolderLock folderLock;
+    if (!HoldSetFolder(host, folderLock, destination, CFolderLock::Kind::Alone)) {
+        ShowMessage(host, Tr(kSplitFailed));
+        return 1;
+    }
+    CSplitJob job(host, input, destination, cutSize, options.firstExt, options.extZero,
+                  options.message);
     job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
                   options.shFile == 1);
     job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
@@ -200,7 +221,12 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         return 1;
     }
     const std::string folder = TidyFolder(options.pastePath);
+    CFolderLock folderLock;
     if (JoinsFromFirstPiece(list)) {
+        if (!HoldSetFolder(host, folderLock, list, CFolderLock::Kind::Shared)) {
+            ShowMessage(host, Tr(kRestoreFailed));
+            return 1;
+        }
         CJoinJob job(host, list, folder, options.message);
         if (job.Restore() != 0) {
             ShowMessage(host, Tr(kRestoreFailed));
@@ -209,6 +235,10 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         return RemoveIfAsked(host, options, job);
     }
     const std::string dest = RestoreDestination(options.pastePath, list);
+    if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
+        ShowMessage(host, Tr(kRestoreFailed));
+        return 1;
+    }
     // Recovery files beside a damaged set: the repair is offered first; without them, or on
     // No, the restore runs as it always did.
     OfferRepairBeforeRestore(host, list, dest);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/folder_lock.h"
 #include "platform/ui_host.h"
 #include "settings/job_options.h"
 #include "settings/option_store.h"
@@ -23,6 +24,13 @@ std::string SplitDestination(const std::string& cutPath, const std::string& inpu
 // Where a restore (and verify) looks for the pieces and puts the file: the stored folder, tidied
 // as the pages store it, or with none stored the list's own path, whose folder the job takes.
 std::string RestoreDestination(const std::string& pastePath, const std::string& listPath);
+
+// Takes the folder of a set for a job: a split holds it alone, the other jobs share it, so that
+// no restore, verify or repair reads a set a split is still writing, and no two splits write
+// one. The folder is given as a path ending in '/' (empty for the current one) or as a file's
+// path in it. When another job holds it, says so with the folder's path and returns false.
+bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFolder,
+                   CFolderLock::Kind kind);
 
 // A split, its batch file, restore list, checksum file and sh joiner, with the summary boxes. The
 // input is trimmed and refused when empty. 0 when the split and every writer asked for succeeded,

@@ -77,6 +77,10 @@ int RunVerify(int argc, char** argv) {
     options.pastePath = command.pastePath.value_or(options.pastePath);
     // As for a restore: a stored folder tidied, or with none stored the list's own path.
     const std::string dest = RestoreDestination(options.pastePath, command.list);
+    CFolderLock folderLock;
+    if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
+        return kExitFailed;
+    }
     std::optional<SetCheckSummary> summary =
         CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
             std::printf("%s\n", TerminalSafe(PieceLine(name, state), false).c_str());
@@ -112,6 +116,12 @@ int RunRepair(int argc, char** argv) {
     RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     options.pastePath = command.pastePath.value_or(options.pastePath);
     const std::string dest = options.pastePath.empty() ? command.list : options.pastePath;
+    // Shared: a repair puts each rebuilt piece in place by a rename, so a restore beside it reads
+    // the old piece or the new one; a split of the folder is what it must not meet.
+    CFolderLock folderLock;
+    if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
+        return kExitFailed;
+    }
     auto check = [&] {
         return CheckSet(host, command.list, dest, [](const std::string&, PieceState) {});
     };

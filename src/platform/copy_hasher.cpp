@@ -201,6 +201,11 @@ void CopyHasher::EndPart() {
     }
     Slot& slot = m_slots[m_filling % kSlots];
     slot.partEnds.push_back(slot.size);
+    // Tiny parts (a million one-byte pieces) would fill a slot with more part ends than
+    // bytes: it goes to the readers early, and the ends held stay few.
+    if (slot.partEnds.size() >= kMaxPartsPerSlot) {
+        Publish();
+    }
 }
 
 void CopyHasher::ThrowIfFailed() {

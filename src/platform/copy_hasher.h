@@ -60,6 +60,7 @@ class CopyHasher {
   private:
     static constexpr int kSlots = 8;
     static constexpr std::uint64_t kWakeReadersAt = kSlots / 2;
+    static constexpr std::size_t kMaxPartsPerSlot = 1024;
     struct Slot {
         CopyBuffer bytes;
         std::size_t size = 0;

@@ -13,6 +13,7 @@
 
 #include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
+#include "platform/digest_list.h"
 #include "platform/file.h"
 #include "platform/folder_sync.h"
 #include "platform/numbers.h"
@@ -252,7 +253,7 @@ bool CSplitJob::CheckBeforeFirstPiece() {
     for (const std::string& name : RecoveryNames()) {
         const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
         if (SameFile(path, m_source.GetPath())) {
-            ShowMessage(m_host, split_text::kOverwritesSource);
+            ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, path);
             return false;
         }
@@ -399,7 +400,7 @@ std::string CSplitJob::SetFileNamedLikeTheSource() const {
 
 std::int32_t CSplitJob::Split() {
     SplitRun run(m_host);
-    m_pieceDigests.clear();
+    m_pieceDigests.reset();
     m_wholeDigest.reset();
     // 64 bits: the count goes one past the last number, which may be 2147483647.
     std::int64_t number = m_firstNumber;
@@ -457,6 +458,7 @@ std::int32_t CSplitJob::Split() {
     if (m_willWriteSums) {
         run.buffer.reset();
         run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
+        m_pieceDigests = std::make_unique<DigestList>(m_target.GetDrive() + m_target.GetDir());
     }
     if (m_pieceConsumer != nullptr) {
         m_pieceConsumer->Begin(*this, run.source, m_sourceSize, m_pieceSize);
@@ -519,8 +521,8 @@ std::int32_t CSplitJob::Split() {
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(chunkSize)));
             std::size_t got = copyChunk(want);
             if (got < want) {
-                ShowMessage(m_host,
-                            std::string(split_text::kSourceChanged) + "\n" + m_source.GetPath());
+                ShowMessage(m_host, std::string(Tr(split_text::kSourceChanged)) + "\n" +
+                                        m_source.GetPath());
                 return false;
             }
             count -= static_cast<std::int64_t>(got);
@@ -530,6 +532,17 @@ std::int32_t CSplitJob::Split() {
             }
         }
         return true;
+    };
+    // False after the box when the input was written to in place during the run: the pieces
+    // and their digests may hold some bytes from before and some from after. Bytes it gains
+    // are not split, and one that shrinks runs short in the copy itself.
+    auto sourceUnchanged = [&]() -> bool {
+        if (run.source.ChangeSinceOpen() != CFile::Change::Rewritten) {
+            return true;
+        }
+        ShowMessage(m_host,
+                    std::string(Tr(split_text::kSourceRewritten)) + "\n" + m_source.GetPath());
+        return false;
     };
     // Between pieces: the cancel request, the bar, the next number.
     auto finishPiece = [&](bool poll) -> bool {
@@ -541,8 +554,11 @@ std::int32_t CSplitJob::Split() {
         if (run.hasher) {
             run.hasher->EndPart();
             while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
-                m_pieceDigests.push_back(*digest);
+                m_pieceDigests->Append(*digest);
             }
+        }
+        if (!sourceUnchanged()) {
+            return false;
         }
         if (poll && run.progress.PollCancel() && AskYesNo(m_host, Tr(split_text::kStopQuestion))) {
             return false;
@@ -571,15 +587,14 @@ std::int32_t CSplitJob::Split() {
                 return 1;
             }
         }
-        if (!openPiece() || !copyBytes(lastSize)) {
+        if (!openPiece() || !copyBytes(lastSize) || !finishPiece(false)) {
             return 1;
         }
-        finishPiece(false);
     }
     if (run.hasher) {
         Sha256Digest whole = run.hasher->Finish();
         while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
-            m_pieceDigests.push_back(*digest);
+            m_pieceDigests->Append(*digest);
         }
         m_wholeDigest = whole;
     }

@@ -17,6 +17,7 @@ namespace zelto {
 
 class CFile;
 class CStdioFile;
+class DigestList;
 class FolderSync;
 class SplitPieceConsumer;
 
@@ -138,8 +139,9 @@ class CSplitJob {
     bool m_willWriteList = false;
     bool m_willWriteSums = false;  // the pieces are hashed while they are copied
     bool m_willWriteSh = false;
-    // Filled by a Split run that hashes: one digest per piece, and the whole input's.
-    std::vector<Sha256Digest> m_pieceDigests;
+    // Filled by a Split run that hashes: one digest per piece (kept on disk beside the pieces
+    // when there are many), and the whole input's.
+    std::unique_ptr<DigestList> m_pieceDigests;
     std::optional<Sha256Digest> m_wholeDigest;
     bool m_tooManyNumbersShown = false;
     std::uint32_t m_recoveryCount = 0;

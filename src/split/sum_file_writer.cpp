@@ -1,6 +1,9 @@
 // The writer of the checksum file (NAME.sha256) from the digests the split took while copying.
+#include <unistd.h>
+
 #include <optional>
 
+#include "platform/digest_list.h"
 #include "platform/file.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
@@ -20,7 +23,7 @@ std::int32_t CSplitJob::WriteSumFile() {
     if (!path) {
         return 1;
     }
-    if (!m_wholeDigest || static_cast<std::int64_t>(m_pieceDigests.size()) != m_pieceCount) {
+    if (!m_wholeDigest || !m_pieceDigests || m_pieceDigests->Size() != m_pieceCount) {
         // No hashes were taken: nothing true could be written.
         ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
         ShowMessage(m_host, *path);
@@ -35,12 +38,24 @@ std::int32_t CSplitJob::WriteSumFile() {
         file.Write(text.data(), text.size());
         text.clear();
     };
-    for (std::int64_t k = 0; k < m_pieceCount; ++k) {
-        text += SumFileLine(m_pieceDigests[k], PieceFileName(m_firstNumber + k));
+    std::int64_t number = m_firstNumber;
+    const bool read = m_pieceDigests->ForEach([&](const Sha256Digest& digest) {
+        text += SumFileLine(digest, PieceFileName(number++));
         if (text.size() >= 65536) {
             flush();
         }
+    });
+    if (!read) {
+        // The digests kept on disk could not be read back: a file without them vouches for
+        // nothing, so none is left.
+        file.Close();
+        ::unlink(path->c_str());
+        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
+        ShowMessage(m_host, *path);
+        return 1;
     }
+    // Their file goes now, before the flush at the end could write it to disk for nothing.
+    m_pieceDigests.reset();
     for (const auto& [name, digest] : m_extraSums) {
         text += SumFileLine(digest, name);
     }

@@ -51,6 +51,7 @@ TEST_F(CliTest, TheFilesOfASplitAreTheSameBytesInEitherLanguage) {
 // Every message, question, report and help text in English, and none of them Japanese.
 TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
     WriteFileBytes(Data("DATA"), PatternBytes(5000));
+    WriteFileBytes(Data("IN.par2"), PatternBytes(3000));
     ASSERT_EQ(Run({"split", "-q", "-b", "2000", "--no-zero-pad", "--sha256", Data("DATA")}).status,
               0);
     struct Case {
@@ -72,6 +73,14 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
         {{"split", "-q", "--confirm", Data("DATA")},
          1,
          "Start the split? [y/n] \nzelto-cli: There is no terminal to answer the question."},
+        {{"split", "-q", "--recovery", "1", Data("IN.par2")},
+         1,
+         "Cannot write over the file being split."},
+        // A file that says 4096 bytes and gives a few.
+        {{"split", "-q", "-d", Data(), "/sys/devices/system/cpu/online"},
+         1,
+         "The file changed while it was being split (it became shorter). The split stops.\n"
+         "/sys/devices/system/cpu/online\n"},
         {{"restore", "-q", Data("none.zlt")}, 1, "Cannot open the restore list."},
         {{"verify", Data("DATA.zlt")},
          0,

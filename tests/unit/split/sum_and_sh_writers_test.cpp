@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/digest_list.h"
 #include "platform/sha256.h"
 #include "split/sh_joiner.h"
 #include "split/split_messages.h"
@@ -78,8 +79,10 @@ TEST_F(SumAndShWritersTest, TheChecksumFileHoldsEveryPieceThenTheWhole) {
 TEST_F(SumAndShWritersTest, TheShJoinerGetsTheNamesSizesAndHash) {
     CSplitJob job = SplitHashing("A 'B'.bin", 2500, {"", 1000, 0, 1, 0});
     ASSERT_EQ(job.WriteShFile(), 0);
-    const ShJoinerSet set{
-        "A 'B'.bin", {{"A 'B'.0", 1000}, {"A 'B'.1", 1000}, {"A 'B'.2", 500}}, Hex(input)};
+    ShJoinerSet set;
+    set.outputName = "A 'B'.bin";
+    set.pieces = {{"A 'B'.0", 1000}, {"A 'B'.1", 1000}, {"A 'B'.2", 500}};
+    set.sha256Hex = Hex(input);
     EXPECT_EQ(ReadFileBytes(dir / "A 'B'.sh"), ShJoinerScript(set));
     // Friendly to ./NAME.sh; `sh NAME.sh` is the documented way.
     const mode_t mask = ::umask(022);
@@ -113,6 +116,23 @@ TEST_F(SumAndShWritersTest, TheNewWritersShowNoMore999Boxes) {
     EXPECT_EQ(host.boxes.size(), before);
     const std::string sums = ReadFileBytes(dir / "DATA.sha256");
     EXPECT_NE(sums.find("  DATA.1001\n"), std::string::npos);
+}
+
+TEST_F(SumAndShWritersTest, ManyPiecesDigestsComeBackInOrderAndLeaveNoFileBehind) {
+    // More pieces than the digests held in memory: the rest wait in an unnamed file beside
+    // the pieces, which no listing shows and which the checksum file reads back in order.
+    const std::size_t count = 2 * DigestList::kBatch + 3;
+    CSplitJob job = MakeJob(MakeInput("MANY.BIN", count), {"", 1, 0, 1, 0});
+    job.WillWrite(false, false, true, false);
+    ASSERT_EQ(job.Split(), 0);
+    ASSERT_EQ(job.WriteSumFile(), 0);
+    std::string expected;
+    for (std::size_t k = 0; k < count; ++k) {
+        expected += Hex(input.substr(k, 1)) + "  MANY." + std::to_string(k) + "\n";
+    }
+    expected += Hex(input) + "  MANY.BIN\n";
+    EXPECT_EQ(ReadFileBytes(dir / "MANY.sha256"), expected);
+    EXPECT_EQ(testing::ListDir(dir.Path()).size(), count + 2);  // the pieces, the input, the sums
 }
 
 TEST_F(SumAndShWritersTest, WithoutTheSplitsHashesNoChecksumFileIsWritten) {
