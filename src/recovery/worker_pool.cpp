@@ -6,16 +6,18 @@
 #include <system_error>
 
 #include "platform/worker_thread.h"
+#include "recovery/recovery_writer.h"
 
 namespace zelto::recovery {
 
 namespace {
 
-// Address space held back while the threads start. Each thread's stack takes 8 MiB of it, so
-// under a limit of address space (ulimit -v) a pool that started threads until the next one
+// Address space held back while the threads start: as much as the work on the pool may use
+// (the recovery files' budget; a verify needs far less). Each thread's stack takes 8 MiB of it,
+// so under a limit of address space (ulimit -v) a pool that started threads until the next one
 // failed left nothing for the work's own buffers, and the job failed for want of memory where
 // fewer threads would have done it. A pool that cannot hold this much back starts none.
-constexpr std::size_t kRoomForTheWork = 32u << 20;
+constexpr std::size_t kRoomForTheWork = kRecoveryMemoryBudget;
 
 class HeldBack {
   public:
