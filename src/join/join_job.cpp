@@ -202,7 +202,7 @@ std::int32_t CJoinJob::Restore() {
             return 1;
         }
         if (opened.st_size != piece.size) {
-            ShowWithPath(Tr(join_text::kPieceChanged), path);
+            ShowWithPath(Tr(restore_text::kPieceChanged), path);
             return 1;
         }
         piecesRead.push_back(RemovableFrom(path, opened));
@@ -214,7 +214,7 @@ std::int32_t CJoinJob::Restore() {
                 std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
             const std::size_t got = run.piece.Read(run.buffer.get(), want == 0 ? 1 : want);
             if (want == 0 ? got != 0 : got < want) {
-                ShowWithPath(Tr(join_text::kPieceChanged), path);
+                ShowWithPath(Tr(restore_text::kPieceChanged), path);
                 return 1;
             }
             if (want == 0) {
@@ -227,6 +227,11 @@ std::int32_t CJoinJob::Restore() {
             wholeHasher.Update(run.buffer.get(), got);
             left -= static_cast<std::int64_t>(got);
             run.progress.KeepAlive(piece.size - left, piece.size);
+        }
+        // Written to in place while it was read: what was read is no longer the piece.
+        if (run.piece.ChangeSinceOpen() != CFile::Change::None) {
+            ShowWithPath(Tr(restore_text::kPieceChanged), path);
+            return 1;
         }
         run.piece.Close();
         if (pieceHasher.Wants()) {

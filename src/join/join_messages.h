@@ -19,7 +19,6 @@ inline constexpr const char* kBadOutputName =
     "チェックサムファイルにある復元先の名前が使えません。";
 inline constexpr const char* kSizeDiffers =
     "分割ファイルの合計の大きさがチェックサムファイルと違います。";
-inline constexpr const char* kPieceChanged = "復元中に復元元ファイルが変更されました。";
 inline constexpr const char* kReplaceQuestion = "%1 は既にあります。置き換えますか?";
 
 // Volumes that are not plain byte splits, and the tools that put them together.

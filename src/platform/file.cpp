@@ -108,18 +108,20 @@ int GiveUp(int fd) {
     return -1;
 }
 
-int OpenForReading(const std::string& path, bool noFollow, std::int64_t& size) {
+int OpenForReading(const std::string& path, bool noFollow, struct stat& st) {
     int fd = OpenRetrying(
         path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         return -1;
     }
-    struct stat st;
     if (::fstat(fd, &st) != 0 || !IsRegularFile(st) || !ClearNonBlocking(fd)) {
         return GiveUp(fd);
     }
-    size = static_cast<std::int64_t>(st.st_size);
     return fd;
+}
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 int OpenForWriting(const std::string& path, mode_t mode) {
@@ -168,9 +170,9 @@ int OpenForWriting(const std::string& path, mode_t mode) {
 
 bool CFile::Open(const std::string& path, unsigned flags) {
     const bool create = (flags & modeCreate) != 0;
-    std::int64_t size = 0;
+    struct stat opened {};
     int fd = create ? OpenForWriting(path, (flags & executable) ? 0777 : 0666)
-                    : OpenForReading(path, (flags & noFollow) != 0, size);
+                    : OpenForReading(path, (flags & noFollow) != 0, opened);
     if (fd < 0) {
         if (errno == EMFILE || errno == ENFILE) {
             throw CFileException(path, CFileException::Operation::Open, errno);
@@ -182,11 +184,27 @@ bool CFile::Open(const std::string& path, unsigned flags) {
     }
     m_fd = fd;
     m_path = path;
-    m_sizeAtOpen = size;
+    m_sizeAtOpen = static_cast<std::int64_t>(opened.st_size);
+    m_modifiedAtOpen = opened.st_mtim;
     if (!create) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     return true;
+}
+
+CFile::Change CFile::ChangeSinceOpen() const {
+    struct stat now;
+    if (::fstat(m_fd, &now) != 0) {
+        return Change::Rewritten;
+    }
+    const auto size = static_cast<std::int64_t>(now.st_size);
+    if (size < m_sizeAtOpen) {
+        return Change::Shrank;
+    }
+    if (size > m_sizeAtOpen) {
+        return Change::Grew;
+    }
+    return SameTime(now.st_mtim, m_modifiedAtOpen) ? Change::None : Change::Rewritten;
 }
 
 void CFile::Adopt(int fd, std::string path) {

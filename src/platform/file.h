@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -86,6 +87,11 @@ class CFile {
     // about it (/proc/self/pagemap is "regular", of size 0, and reads for 256 GiB): a reader
     // that must end goes no further than this.
     std::int64_t SizeAtOpen() const { return m_sizeAtOpen; }
+    // What became of a file opened for reading since it was opened, by its size and its
+    // modification time (Rewritten when it cannot be looked at). Not by its change time, which
+    // a rename or a chmod moves too, leaving the bytes as they were.
+    enum class Change { None, Grew, Shrank, Rewritten };
+    Change ChangeSinceOpen() const;
 
     // Reads up to `count` bytes, fewer only at the end of the file.
     std::size_t Read(void* buffer, std::size_t count);
@@ -97,6 +103,7 @@ class CFile {
     int m_fd = -1;
     std::string m_path;
     std::int64_t m_sizeAtOpen = 0;
+    timespec m_modifiedAtOpen{};
 };
 
 // Far longer than any line of a restore list (a file name is at most 255 bytes), and small

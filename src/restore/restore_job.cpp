@@ -275,6 +275,11 @@ std::int32_t CRestoreJob::Restore() {
             ShowWithPath(Tr(restore_text::kPieceSizeChanged), m_piece.GetPath());
             return 1;
         }
+        // Written to in place while it was read: what was copied is no longer the piece.
+        if (run.piece.ChangeSinceOpen() != CFile::Change::None) {
+            ShowWithPath(Tr(restore_text::kPieceChanged), m_piece.GetPath());
+            return 1;
+        }
         if (checking) {
             run.hasher->EndPart();
             const std::optional<Sha256Digest>* expected = sums.Find(*pieceName);

@@ -23,6 +23,8 @@ inline constexpr const char* kOutputIsInput =
 // read, or it is a file that lies about its size.
 inline constexpr const char* kPieceSizeChanged =
     "復元元ファイルのサイズと読み込めたデータの量が違います。";
+// A piece written to while it was read: what was read of it is no longer what it holds.
+inline constexpr const char* kPieceChanged = "復元中に復元元ファイルが変更されました。";
 // A piece, or the rebuilt file, whose hash is not the one the checksum file gives.
 inline constexpr const char* kPieceDamaged = "復元元ファイルが壊れています。";
 // The checksum file is there but cannot be read: its checks cannot be skipped quietly.

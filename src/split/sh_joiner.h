@@ -23,7 +23,7 @@ struct ShJoinerSet {
     // In place of `pieces`, when given: `pieceCount` pieces, the k-th (from 0) made on demand,
     // so that a set of millions of pieces is never held whole.
     std::size_t pieceCount = 0;
-    std::function<ShJoinerPiece(std::size_t k)> pieceAt;
+    std::function<ShJoinerPiece(std::size_t k)> pieceAt{};
 
     std::size_t Count() const { return pieceAt ? pieceCount : pieces.size(); }
     ShJoinerPiece At(std::size_t k) const { return pieceAt ? pieceAt(k) : pieces[k]; }

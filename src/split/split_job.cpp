@@ -533,6 +533,17 @@ std::int32_t CSplitJob::Split() {
         }
         return true;
     };
+    // False after the box when the input was written to in place during the run: the pieces
+    // and their digests may hold some bytes from before and some from after. Bytes it gains
+    // are not split, and one that shrinks runs short in the copy itself.
+    auto sourceUnchanged = [&]() -> bool {
+        if (run.source.ChangeSinceOpen() != CFile::Change::Rewritten) {
+            return true;
+        }
+        ShowMessage(m_host,
+                    std::string(Tr(split_text::kSourceRewritten)) + "\n" + m_source.GetPath());
+        return false;
+    };
     // Between pieces: the cancel request, the bar, the next number.
     auto finishPiece = [&](bool poll) -> bool {
         Written(run.piece);
@@ -545,6 +556,9 @@ std::int32_t CSplitJob::Split() {
             while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
                 m_pieceDigests->Append(*digest);
             }
+        }
+        if (!sourceUnchanged()) {
+            return false;
         }
         if (poll && run.progress.PollCancel() && AskYesNo(m_host, Tr(split_text::kStopQuestion))) {
             return false;
@@ -573,10 +587,9 @@ std::int32_t CSplitJob::Split() {
                 return 1;
             }
         }
-        if (!openPiece() || !copyBytes(lastSize)) {
+        if (!openPiece() || !copyBytes(lastSize) || !finishPiece(false)) {
             return 1;
         }
-        finishPiece(false);
     }
     if (run.hasher) {
         Sha256Digest whole = run.hasher->Finish();

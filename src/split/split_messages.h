@@ -25,6 +25,9 @@ inline constexpr const char* kFirstNumberTooLarge =
 // One box, followed by the input's path on its own line.
 inline constexpr const char* kSourceChanged =
     "分割中に分割元ファイルが変更されました (ファイルが短くなりました)。分割を中止します。";
+// The same, for an input written to in place (its size as it was, its modification time moved).
+inline constexpr const char* kSourceRewritten =
+    "分割中に分割元ファイルが変更されました。分割を中止します。";
 inline constexpr const char* kOverwritesSource = "分割元ファイルと同じファイルには書き込めません。";
 // The file a restore would rebuild has the name of one of the set's own files (the input
 // REPORT.zlt split into another folder): the restore would have to write over its own list,

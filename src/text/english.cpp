@@ -42,6 +42,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "2147483647 or less."},
     {"分割中に分割元ファイルが変更されました (ファイルが短くなりました)。分割を中止します。",
      "The file changed while it was being split (it became shorter). The split stops."},
+    {"分割中に分割元ファイルが変更されました。分割を中止します。",
+     "The file changed while it was being split. The split stops."},
     {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},
     {"分割元ファイルの名前が分割で作るファイルの名前と同じため、復元できません。",
      "The file to split has the name of a file the split itself writes, so the pieces could "

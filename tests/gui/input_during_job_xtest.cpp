@@ -145,7 +145,8 @@ struct JobUnderTest {
             // user's last input; without it, the progress window may open behind the dialog.
             QLineEdit* edit = dialog.Get<QLineEdit>(kInputEditId);
             if (QTest::qWaitForWindowExposed(&dialog) && WaitForXFocus(&dialog) && ClickAt(edit)) {
-                QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000);
+                // A click that gave no focus still counts as the user's input: go on.
+                static_cast<void>(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
             }
             look.start();
             dialog.Get<QPushButton>(kIdOk)->click();

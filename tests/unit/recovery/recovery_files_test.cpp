@@ -212,7 +212,7 @@ int RunIn(const TempDir& dir, const std::string& command) {
 }
 
 TEST(RecoveryFilesWithPar2, Par2VerifiesAndRepairsOurSets) {
-    for (const std::string stem : {std::string("DATA"), std::string("日本語のファイル名")}) {
+    for (const std::string& stem : {std::string("DATA"), std::string("日本語のファイル名")}) {
         SCOPED_TRACE(stem);
         TempDir dir;
         const PieceSet pieces = MakePieces(dir, stem, 3000, 31000);
@@ -229,7 +229,7 @@ TEST(RecoveryFilesWithPar2, Par2VerifiesAndRepairsOurSets) {
 }
 
 TEST(RecoveryFilesWithPar2, WeRepairWhatPar2Created) {
-    for (const std::string stem : {std::string("SET"), std::string("データ")}) {
+    for (const std::string& stem : {std::string("SET"), std::string("データ")}) {
         SCOPED_TRACE(stem);
         TempDir dir;
         const PieceSet pieces = MakePieces(dir, stem, 5000, 42000);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -353,21 +354,32 @@ TEST_F(JoinJobTest, AGuessedNameIsReplacedOnlyWhenAsked) {
 
 // A piece that grows or shrinks between the look ahead and its copy stops the join.
 TEST_F(JoinJobTest, APieceThatChangesDuringTheJoinStopsIt) {
-    for (int grow : {1, -1}) {
+    // Longer or shorter while the first piece is read; written over in place (the same size)
+    // while it is itself read.
+    for (int grow : {1, -1, 0}) {
         TempDir dir;
         WriteFileBytes(dir / "DATA.001", input.substr(0, 1000));
         WriteFileBytes(dir / "DATA.002", input.substr(1000, 1000));
+        std::filesystem::last_write_time(
+            dir / "DATA.002",
+            std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
         ScriptedHost host;
         host.onDrain = [&] {
-            if (host.statusTexts.size() == 1 && FileExists(dir / "DATA.002")) {
+            if (grow != 0 && host.statusTexts.size() == 1 && FileExists(dir / "DATA.002")) {
                 WriteFileBytes(dir / "DATA.002", input.substr(1000, 1000 + grow));
                 host.onDrain = nullptr;
+            }
+        };
+        host.onKeepAlive = [&] {
+            if (grow == 0 && host.statusTexts.size() == 2) {
+                WriteFileBytes(dir / "DATA.002", input.substr(0, 1000));
+                host.onKeepAlive = nullptr;
             }
         };
         CJoinJob job(host, dir / "DATA.001", "", 0);
         EXPECT_EQ(job.Restore(), 1);
         EXPECT_EQ(host.BoxTexts(),
-                  (std::vector<std::string>{join_text::kPieceChanged, dir / "DATA.002"}));
+                  (std::vector<std::string>{restore_text::kPieceChanged, dir / "DATA.002"}));
         EXPECT_FALSE(FileExists(dir / "DATA"));
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -400,10 +401,12 @@ TEST_F(RestoreChecksTest, NoPieceOrListIsReadThroughALink) {
 
 // A piece is read no further than the size it had when opened, and one that gives more or
 // fewer bytes is refused: a file that grows, shrinks, or lies about its size (a "regular" /proc
-// file of size 0) never fills the disk or slips in other bytes.
+// file of size 0) never fills the disk or slips in other bytes. One written to in place while
+// it is read is refused too, with no checksum file to catch it.
 TEST_F(RestoreChecksTest, APieceThatGivesMoreOrFewerBytesThanItsSizeIsRefused) {
-    for (bool grows : {true, false}) {
-        SCOPED_TRACE(grows ? "grows" : "shrinks");
+    enum Change { kGrows, kShrinks, kRewritten };
+    for (Change change : {kGrows, kShrinks, kRewritten}) {
+        SCOPED_TRACE(change);
         Fresh();
         fs::create_directory(Dir() / "in");
         WriteFileBytes(Dir() / "in/DATA.BIN", PatternBytes(3 * kCopyBufferSize, 1));
@@ -413,21 +416,31 @@ TEST_F(RestoreChecksTest, APieceThatGivesMoreOrFewerBytesThanItsSizeIsRefused) {
         ASSERT_EQ(split.Split(), 0);
         ASSERT_EQ(split.WriteRestoreList(), 0);
         fs::remove_all(Dir() / "in");
+        // A day old, so that a write now moves its modification time whatever the clock's step.
+        fs::last_write_time(Dir() / "DATA.0",
+                            fs::file_time_type::clock::now() - std::chrono::hours(24));
         host.boxes.clear();
         // After the first buffer of the first piece, the piece changes under the reader.
         bool changed = false;
         host.onKeepAlive = [&] {
             if (!changed) {
                 changed = true;
-                if (grows) {
+                if (change == kGrows) {
                     std::ofstream(Dir() / "DATA.0", std::ios::app | std::ios::binary) << "more";
-                } else {
+                } else if (change == kShrinks) {
                     fs::resize_file(Dir() / "DATA.0", kCopyBufferSize + 1);
+                } else {
+                    std::fstream piece(Dir() / "DATA.0",
+                                       std::ios::in | std::ios::out | std::ios::binary);
+                    piece.seekp(2 * kCopyBufferSize);
+                    piece << "X";
                 }
             }
         };
         EXPECT_EQ(Run(), 1);
-        EXPECT_EQ(host.BoxTexts(), (Boxes{text::kPieceSizeChanged, Dir() / "DATA.0"}));
+        EXPECT_EQ(host.BoxTexts(),
+                  (Boxes{change == kRewritten ? text::kPieceChanged : text::kPieceSizeChanged,
+                         Dir() / "DATA.0"}));
         EXPECT_FALSE(FileExists(Dir() / "DATA.BIN"));
         host.onKeepAlive = nullptr;
     }

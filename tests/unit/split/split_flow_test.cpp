@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/file.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
+#include "text/language.h"
 
 namespace zelto {
 namespace {
@@ -264,6 +267,55 @@ TEST_F(SplitFlowTest, AnInputThatShrinksEndsTheRunAsAFailure) {
             << c.what;
         EXPECT_EQ(testing::ListDir(folder.Path()), (Names{"IN.0", "IN.1"})) << c.what;
         ExpectCleanedUp();
+    }
+    // In English, in English.
+    SetLanguage(Language::English);
+    testing::TempDir folder;
+    host = testing::ScriptedHost();
+    const std::string path = MakeInput("IN.BIN", 2005);
+    CSplitJob job = MakeJob(path, {folder.Path(), 1000, 0, 1, 0});
+    host.onDrain = [&] {
+        if (host.statusTexts.size() == 1) {
+            std::filesystem::resize_file(path, 1500);
+        }
+    };
+    EXPECT_EQ(job.Split(), 1);
+    SetLanguage(LanguageFromEnvironment());
+    EXPECT_EQ(host.BoxTexts(),
+              Names{"The file changed while it was being split (it became shorter). The split "
+                    "stops.\n" +
+                    path});
+}
+
+// An input written over in place (its size unchanged) while it is split: the pieces may hold
+// bytes from before and after, so the run ends as a failure, small pieces or large, with or
+// without the hashes.
+TEST_F(SplitFlowTest, AnInputWrittenOverDuringTheRunEndsItAsAFailure) {
+    for (std::int32_t pieceSize : {1000, 700000}) {
+        for (bool hashes : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << pieceSize << (hashes ? " hashed" : ""));
+            testing::TempDir folder;
+            host = testing::ScriptedHost();
+            const std::string path =
+                MakeInput("IN.BIN", 2 * static_cast<std::size_t>(pieceSize) + 5);
+            // A day old, so that a write now moves its modification time whatever the clock's step.
+            std::filesystem::last_write_time(
+                path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24));
+            CSplitJob job = MakeJob(path, {folder.Path(), pieceSize, 0, 1, 0});
+            job.WillWrite(false, false, hashes, false);
+            host.onDrain = [&] {
+                if (host.statusTexts.size() == 1) {
+                    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                    file.seekp(pieceSize + 1);
+                    file << "X";
+                    host.onDrain = nullptr;
+                }
+            };
+            EXPECT_EQ(job.Split(), 1);
+            EXPECT_EQ(host.BoxTexts(),
+                      Names{std::string(split_text::kSourceRewritten) + "\n" + path});
+            ExpectCleanedUp();
+        }
     }
 }
 
