@@ -106,6 +106,17 @@ std::string ChosenPath(const std::string& given) {
     return std::string(TrimBlanks(given));
 }
 
+// After a restore that put its file in place: the set goes when asked and proven.
+template <typename Job>
+int RemoveIfAsked(UiHost& host, const RestoreOptions& options, const Job& job) {
+    if (options.removePieces != 1) {
+        return 0;
+    }
+    return RemoveProvenSet(host, job.Proven(), job.FilesToRemove(), job.OutputPath());
+}
+
+}  // namespace
+
 // A restore list is what the restore reads: a name ending in .zlt, or a file that starts with
 // the list's magic line. Any other file named like a first piece (NAME.001, xaa), or the volume
 // of an archiver, is the start of a set to join; the rest go to the list's reader, which says
@@ -127,17 +138,6 @@ bool JoinsFromFirstPiece(const std::string& path) {
     const bool namedLikeAPiece = !PieceNaming::ForFirstPiece(parts.name + parts.extension).empty();
     return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
 }
-
-// After a restore that put its file in place: the set goes when asked and proven.
-template <typename Job>
-int RemoveIfAsked(UiHost& host, const RestoreOptions& options, const Job& job) {
-    if (options.removePieces != 1) {
-        return 0;
-    }
-    return RemoveProvenSet(host, job.Proven(), job.FilesToRemove(), job.OutputPath());
-}
-
-}  // namespace
 
 int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
     const std::string input = ChosenPath(inputPath);

@@ -32,6 +32,10 @@ std::string RestoreDestination(const std::string& pastePath, const std::string& 
 bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFolder,
                    CFolderLock::Kind kind);
 
+// Whether `path` is the first piece of a set to join rather than a restore list: a list ends in
+// .zlt or starts with the list's magic line.
+bool JoinsFromFirstPiece(const std::string& path);
+
 // A split, its batch file, restore list, checksum file and sh joiner, with the summary boxes. The
 // input is trimmed and refused when empty. 0 when the split and every writer asked for succeeded,
 // else 1.

@@ -12,6 +12,7 @@
 #include "cli/terminal_text.h"
 #include "cli/usage_text.h"
 #include "cli/verify_report.h"
+#include "join/join_job.h"
 #include "platform/cp932.h"
 #include "platform/ending_signals.h"
 #include "platform/file.h"
@@ -73,6 +74,23 @@ int RunVerify(int argc, char** argv) {
         return PrintOut((std::string(kVersionLine) + "\n").c_str());
     }
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
+    auto printPiece = [](const std::string& name, PieceState state) {
+        std::printf("%s\n", TerminalSafe(PieceLine(name, state), false).c_str());
+    };
+    if (JoinsFromFirstPiece(command.list)) {
+        // The pieces are looked for beside the first one, wherever the file would be made.
+        CFolderLock folderLock;
+        if (!HoldSetFolder(host, folderLock, command.list, CFolderLock::Kind::Shared)) {
+            return kExitFailed;
+        }
+        CJoinJob job(host, command.list, "", 0);
+        std::optional<SetCheckSummary> summary = job.Check(printPiece);
+        if (!summary) {
+            return kExitFailed;
+        }
+        std::printf("%s\n", TerminalSafe(SummaryLine(*summary), false).c_str());
+        return summary->Whole() ? 0 : kExitFailed;
+    }
     RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     options.pastePath = command.pastePath.value_or(options.pastePath);
     // As for a restore: a stored folder tidied, or with none stored the list's own path.
@@ -81,10 +99,7 @@ int RunVerify(int argc, char** argv) {
     if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
         return kExitFailed;
     }
-    std::optional<SetCheckSummary> summary =
-        CheckSet(host, command.list, dest, [](const std::string& name, PieceState state) {
-            std::printf("%s\n", TerminalSafe(PieceLine(name, state), false).c_str());
-        });
+    std::optional<SetCheckSummary> summary = CheckSet(host, command.list, dest, printPiece);
     if (!summary) {
         return kExitFailed;
     }

@@ -41,6 +41,11 @@ std::string SummaryLine(const SetCheckSummary& s) {
                Format(Tr("チェックサムファイル (%1) がないため、内容は確認できませんでした。"),
                       {s.sumPath});
     }
+    // A join's check file that gives the whole file's digest but not the pieces' (NAME.CRC).
+    if (s.wholeSound && s.unchecked != 0 && s.Whole()) {
+        return Format(Tr("断片 %1 個をつなげたファイル全体がチェックサムと一致しました。"),
+                      {Itoa(total)});
+    }
     if (s.sound == total) {
         return s.wholeDamaged
                    ? Format(Tr("断片 %1 個はそれぞれチェックサムと一致しましたが、つなげたファイル"

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -61,22 +63,16 @@ void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
     ShowMessage(m_host, path);
 }
 
-std::int32_t CJoinJob::Restore() {
-    m_proven = false;
-    m_removable.clear();
-    m_outputPath.clear();
-    if (AskToStop(Tr(restore_text::kStart))) {
-        return 1;
-    }
+std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
     const PathParts given = SplitPath(m_firstPiece);
     const bool namedLikeAPiece = !PieceNaming::ForFirstPiece(given.name + given.extension).empty();
     switch (ForeignVolumeOf(m_firstPiece, namedLikeAPiece)) {
         case ForeignVolume::Rar:
             ShowWithPath(Tr(join_text::kRarVolume), m_firstPiece);
-            return 1;
+            return std::nullopt;
         case ForeignVolume::SplitZip:
             ShowWithPath(Tr(join_text::kSplitZip), m_firstPiece);
-            return 1;
+            return std::nullopt;
         case ForeignVolume::None:
             break;
     }
@@ -87,22 +83,22 @@ std::int32_t CJoinJob::Restore() {
             break;
         case SetProblem::NotAFirstPiece:
             ShowWithPath(Tr(join_text::kNotAFirstPiece), found.path);
-            return 1;
+            return std::nullopt;
         case SetProblem::NotTheFirst:
             ShowWithPath(Tr(join_text::kNotTheFirst), found.path);
-            return 1;
+            return std::nullopt;
         case SetProblem::Gap:
             ShowWithPath(Tr(join_text::kGap), found.path);
-            return 1;
+            return std::nullopt;
         case SetProblem::NotRegular:
             ShowWithPath(Tr(restore_text::kPieceOpenFailed), found.path);
-            return 1;
+            return std::nullopt;
         case SetProblem::UnequalSizes:
             ShowWithPath(Tr(join_text::kUnequalSizes), found.path);
-            return 1;
+            return std::nullopt;
         case SetProblem::FolderUnreadable:
             ShowWithPath(Tr(join_text::kFolderUnreadable), found.path);
-            return 1;
+            return std::nullopt;
     }
     const PieceSet& set = *found.set;
 
@@ -112,21 +108,36 @@ std::int32_t CJoinJob::Restore() {
             break;
         case ChecksProblem::Unreadable:
             ShowWithPath(Tr(restore_text::kSumFileUnreadable), read.path);
-            return 1;
+            return std::nullopt;
         case ChecksProblem::MissingPiece:
             ShowWithPath(Tr(join_text::kMissingPiece), read.path);
-            return 1;
+            return std::nullopt;
         case ChecksProblem::NotInChecks:
             ShowWithPath(Tr(restore_text::kNotInSumFile), read.path);
-            return 1;
+            return std::nullopt;
         case ChecksProblem::BadOutputName:
             ShowWithPath(Tr(join_text::kBadOutputName), read.path);
-            return 1;
+            return std::nullopt;
         case ChecksProblem::SizeDiffers:
             ShowWithPath(Tr(join_text::kSizeDiffers), read.path);
-            return 1;
+            return std::nullopt;
     }
-    const SetChecks& checks = read.checks;
+    return FoundSet{std::move(*found.set), std::move(read.checks)};
+}
+
+std::int32_t CJoinJob::Restore() {
+    m_proven = false;
+    m_removable.clear();
+    m_outputPath.clear();
+    if (AskToStop(Tr(restore_text::kStart))) {
+        return 1;
+    }
+    const std::optional<FoundSet> found = Find();
+    if (!found) {
+        return 1;
+    }
+    const PieceSet& set = found->set;
+    const SetChecks& checks = found->checks;
 
     const std::string outFolder = m_destFolder.empty() ? set.folder : m_destFolder;
     const std::string outputPath = outFolder + checks.outputName;
@@ -269,6 +280,90 @@ std::int32_t CJoinJob::Restore() {
         }
     }
     return 0;
+}
+
+std::optional<SetCheckSummary> CJoinJob::Check(
+    const std::function<void(const std::string& name, PieceState state)>& onPiece) {
+    const std::optional<FoundSet> found = Find();
+    if (!found) {
+        return std::nullopt;
+    }
+    const PieceSet& set = found->set;
+    const SetChecks& checks = found->checks;
+    SetCheckSummary summary;
+    summary.haveSums = !checks.sources.empty();
+    summary.sumPath =
+        summary.haveSums ? checks.sources.front() : set.folder + checks.outputName + ".sha256";
+    CheckHasher pieceHasher, wholeHasher;
+    for (const auto& [name, expected] : checks.pieces) {
+        for (const Expectation& e : expected) {
+            pieceHasher.Want(e.kind);
+        }
+    }
+    for (const Expectation& e : checks.whole) {
+        wholeHasher.Want(e.kind);
+    }
+    const CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
+    bool allRead = true;
+    auto tell = [&](const std::string& name, PieceState state, std::int64_t& count) {
+        ++count;
+        onPiece(name, state);
+    };
+    for (const PieceFile& piece : set.pieces) {
+        CFile file;
+        if (!file.Open(set.folder + piece.name, CFile::modeRead | CFile::noFollow)) {
+            allRead = false;
+            if (errno == ENOENT) {
+                tell(piece.name, PieceState::Missing, summary.missing);
+            } else {
+                tell(piece.name, PieceState::Unreadable, summary.unreadable);
+            }
+            continue;
+        }
+        // Exactly the size the set was found with, and nothing written to it meanwhile.
+        bool read = file.SizeAtOpen() == piece.size;
+        try {
+            for (std::int64_t left = piece.size; read && left >= 0;) {
+                const auto want = static_cast<std::size_t>(
+                    std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
+                const std::size_t got = file.Read(buffer.get(), want == 0 ? 1 : want);
+                if (want == 0) {
+                    read = got == 0;
+                    break;
+                }
+                read = got == want;
+                pieceHasher.Update(buffer.get(), got);
+                wholeHasher.Update(buffer.get(), got);
+                left -= static_cast<std::int64_t>(got);
+            }
+        } catch (const CFileException&) {
+            read = false;
+        }
+        pieceHasher.Finish();
+        if (!read || file.ChangeSinceOpen() != CFile::Change::None) {
+            allRead = false;
+            tell(piece.name, PieceState::Unreadable, summary.unreadable);
+            continue;
+        }
+        const auto expected = checks.pieces.find(piece.name);
+        if (expected == checks.pieces.end()) {
+            tell(piece.name, PieceState::Unchecked, summary.unchecked);
+        } else if (Matches(expected->second, pieceHasher)) {
+            tell(piece.name, PieceState::Sound, summary.sound);
+        } else {
+            tell(piece.name, PieceState::Damaged, summary.damaged);
+        }
+    }
+    wholeHasher.Finish();
+    if (allRead && !checks.whole.empty()) {
+        if (Matches(checks.whole, wholeHasher)) {
+            summary.wholeSound = true;
+        } else {
+            summary.wholeDamaged = true;
+            ShowWithPath(Tr(restore_text::kPieceDamaged), set.folder + checks.outputName);
+        }
+    }
+    return summary;
 }
 
 }  // namespace zelto

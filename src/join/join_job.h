@@ -3,11 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "join/piece_set.h"
+#include "join/set_checks.h"
 #include "platform/ui_host.h"
 #include "restore/piece_removal.h"
+#include "restore/set_check.h"
 
 namespace zelto {
 
@@ -25,6 +30,13 @@ class CJoinJob {
     // digest the check files give. Any early end leaves the folders as they were.
     std::int32_t Restore();
 
+    // The set checked as Restore would check it, writing nothing: the same refusals before any
+    // piece is read (nullopt after their boxes), then every piece read and, where the check
+    // files give its digest, compared, and the whole file's digest too. `onPiece` hears of
+    // every piece in order.
+    std::optional<SetCheckSummary> Check(
+        const std::function<void(const std::string& name, PieceState state)>& onPiece);
+
     // After a Restore that returned 0: whether a check file vouched for the rebuilt file (its
     // digest, or every piece's), the files to remove once it is in place (the pieces as read,
     // and the check file the splitter wrote, Total Commander's .CRC), and the rebuilt file.
@@ -33,6 +45,13 @@ class CJoinJob {
     const std::string& OutputPath() const { return m_outputPath; }
 
   private:
+    struct FoundSet {
+        PieceSet set;
+        SetChecks checks;
+    };
+    // The set beside the first piece and what its check files say of it; nullopt after the
+    // boxes of a refusal.
+    std::optional<FoundSet> Find();
     bool AskToStop(const std::string& question);
     void ShowWithPath(const char* reason, const std::string& path);
 

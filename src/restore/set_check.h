@@ -24,13 +24,14 @@ struct SetCheckSummary {
     std::int64_t sound = 0, damaged = 0, missing = 0, unchecked = 0, unreadable = 0;
     bool haveSums = false;      // a checksum file was beside the pieces
     bool wholeDamaged = false;  // every piece sound, but together not the whole file it names
+    bool wholeSound = false;    // a join's check file gave the whole file's digest, and it matched
     std::string sumPath;        // where it was looked for
 
     // What a restore would put in place: every piece there and readable and, when a checksum
     // file is beside them, every piece named and matching, and the whole too.
     bool Whole() const {
         return damaged == 0 && missing == 0 && unreadable == 0 && !wholeDamaged &&
-               (!haveSums || unchecked == 0);
+               (!haveSums || unchecked == 0 || wholeSound);
     }
 };
 

@@ -42,6 +42,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "2147483647 or less."},
     {"分割中に分割元ファイルが変更されました (ファイルが短くなりました)。分割を中止します。",
      "The file changed while it was being split (it became shorter). The split stops."},
+    {"断片 %1 個をつなげたファイル全体がチェックサムと一致しました。",
+     "The pieces joined together match the checksum of the whole file (%1 pieces)."},
     {"分割中に分割元ファイルが変更されました。分割を中止します。",
      "The file changed while it was being split. The split stops."},
     {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},
@@ -373,11 +375,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "  -y, --yes         answer yes to every question\n"
      "  -q, --quiet       show no progress bar\n"
      "      --help        display this help and exit\n"},
-    {"使い方: zelto-cli verify [オプション] リスト.zlt\n"
+    {"使い方: zelto-cli verify [オプション] リスト.zlt | 最初の断片\n"
      "\n"
      "復元リストに書かれた断片がそろっているかを確かめます。何も書きません。\n"
      "チェックサムファイル (リスト名.sha256) が断片の横にあれば、断片ごとに照合します。\n"
      "断片ごとに 1 行 (正常、破損、ありません) と、最後にまとめの 1 行を表示します。\n"
+     "最初の断片を渡すと、restore と同じように横にある断片とチェックファイルを見つけて\n"
+     "確かめます (-d は使いません)。\n"
      "\n"
      "  -d, --dest DIR    断片を探すフォルダ (空なら復元リストのフォルダ)\n"
      "      --help        この説明を表示して終了します\n"
@@ -386,12 +390,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "終了ステータス: 0 すべての断片があり、チェックサムと一致 (チェックサムファイルが\n"
      "ないときは、すべての断片がある)、1 足りない断片か壊れた断片がある、2 使い方の誤り。\n"
      "回復用ファイル (リスト名.par2) があれば、作り直せるかどうかも表示します。\n",
-     "Usage: zelto-cli verify [options] LIST.zlt\n"
+     "Usage: zelto-cli verify [options] LIST.zlt | FIRST-PIECE\n"
      "\n"
      "Checks that the pieces named in the restore list are all there. Writes\n"
      "nothing. With a checksum file (LIST.sha256) beside the pieces, each piece is\n"
      "checked against it. Prints one line per piece (sound, damaged, missing) and\n"
-     "a summary line last.\n"
+     "a summary line last. Given the first piece instead, it finds the other\n"
+     "pieces and the check files beside it as restore does (-d is not used).\n"
      "\n"
      "  -d, --dest DIR    folder to look for the pieces in (empty: the folder of\n"
      "                    the restore list)\n"

@@ -33,6 +33,26 @@ TEST_F(CliJoinTest, RestoreJoinsSplitsPiecesFromTheFirst) {
               (std::vector<long long>{1048576, 1048576, 402848}));
 }
 
+// verify takes a first piece as restore does: each piece's state, the summary, and the exit
+// status, with nothing written.
+TEST_F(CliJoinTest, VerifyChecksASetFromItsFirstPiece) {
+    WriteFileBytes(Data("source"), PatternBytes(3000, 2));
+    RunInData("split -b 1000 source s. && rm source && sha256sum s.aa s.ab s.ac > SHA256SUMS");
+
+    CliResult sound = Run({"verify", Data("s.aa")});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_EQ(
+        sound.out,
+        "s.aa: 正常\ns.ab: 正常\ns.ac: 正常\n断片 3 個すべてがチェックサムと一致しました。\n");
+
+    RunInData("printf X | dd of=s.ab bs=1 seek=10 conv=notrunc");
+    CliResult damaged = Run({"verify", Data("s.aa")});
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_NE(damaged.out.find("s.ab: 破損 (チェックサムが一致しません)\n"), std::string::npos)
+        << damaged.out;
+    EXPECT_FALSE(fs::exists(Data("s")));
+}
+
 // A guessed name that is already a file is a question: without a terminal or --yes the run
 // ends with nothing changed, and --yes replaces it.
 TEST_F(CliJoinTest, AGuessedNameIsReplacedOnlyWithAYes) {

@@ -66,7 +66,7 @@ cases=(
     "zelto-cli restore -q |B.ZLT a.zlt notes.txt pieces sub dir"
     "zelto-cli restore --d|--dest"
     "zelto-cli restore -b |"
-    "zelto-cli verify |B.ZLT a.zlt pieces sub dir"
+    "zelto-cli verify |B.ZLT a.zlt notes.txt pieces sub dir"
     "zelto-cli verify -d |pieces sub dir"
     "zelto-cli repair |B.ZLT a.zlt pieces sub dir"
     "zelto-cli split --recovery |"

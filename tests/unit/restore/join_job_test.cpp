@@ -131,6 +131,56 @@ TEST_F(JoinJobTest, JoinsGoldenSetsCheckedByTheirFiles) {
     }
 }
 
+// The same sets checked without a join: what each piece is, by the check files' word on it,
+// whether the whole matched, and nothing written. One changed byte shows where it can.
+TEST_F(JoinJobTest, ACheckSaysWhatEachPieceIsAndWritesNothing) {
+    using enum PieceState;
+    struct Case {
+        std::string set, first, damage;
+        std::vector<PieceState> states;
+        bool wholeSound, wholeDamaged, whole;
+    } cases[] = {
+        // .CRC gives the whole file's CRC-32 alone: the pieces are unchecked, the whole proves
+        // them.
+        {"totalcmd", "DATA.001", "", {Unchecked, Unchecked, Unchecked}, true, false, true},
+        {"totalcmd", "DATA.001", "DATA.002", {Unchecked, Unchecked, Unchecked}, false, true, false},
+        {"sfv", "disk.iso.001", "", {Sound, Sound, Sound}, false, false, true},
+        {"sfv", "disk.iso.001", "disk.iso.002", {Sound, Damaged, Sound}, false, false, false},
+        {"sha256sums", "xaa", "xab", {Sound, Damaged}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set + " " + c.damage);
+        TempDir dir;
+        fs::copy(Fixture(c.set), dir.Path());
+        if (!c.damage.empty()) {
+            std::string bytes = ReadFileBytes(dir / c.damage);
+            bytes[bytes.size() / 2] ^= 1;
+            WriteFileBytes(dir / c.damage, bytes);
+        }
+        const auto before = Snapshot(dir.Path());
+        ScriptedHost host;
+        CJoinJob job(host, dir / c.first, "", 0);
+        std::vector<PieceState> states;
+        const std::optional<SetCheckSummary> summary =
+            job.Check([&](const std::string&, PieceState state) { states.push_back(state); });
+        ASSERT_TRUE(summary) << ::testing::PrintToString(host.BoxTexts());
+        EXPECT_EQ(states, c.states);
+        EXPECT_TRUE(summary->haveSums);
+        EXPECT_EQ(summary->wholeSound, c.wholeSound);
+        EXPECT_EQ(summary->wholeDamaged, c.wholeDamaged);
+        EXPECT_EQ(summary->Whole(), c.whole);
+        EXPECT_EQ(Snapshot(dir.Path()), before);
+    }
+    // A set it would refuse to join is refused before any piece is read, with the same box.
+    TempDir dir;
+    fs::copy(Fixture("sfv"), dir.Path());
+    fs::remove(dir / "disk.iso.002");
+    ScriptedHost host;
+    CJoinJob job(host, dir / "disk.iso.001", "", 0);
+    EXPECT_FALSE(job.Check([](const std::string&, PieceState) { ADD_FAILURE(); }));
+    EXPECT_EQ(host.BoxTexts().size(), 2u);
+}
+
 // One changed byte in a piece, or a digest of another whole, stops the join with the file
 // named, and the folder stays as it was.
 TEST_F(JoinJobTest, ADigestThatDoesNotMatchChangesNothing) {
