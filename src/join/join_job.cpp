@@ -169,7 +169,7 @@ std::int32_t CJoinJob::Restore() {
     }
 
     JoinRun run(m_host);
-    if (!run.output.Create(outFolder, outputPath)) {
+    if (!run.output.Create(outFolder, outputPath, CReplacingFile::Naming::UnnamedWherePossible)) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }

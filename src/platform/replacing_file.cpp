@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <string>
 
 #include "platform/folder_sync.h"
 
@@ -103,9 +104,81 @@ void CReplacingFile::Written(std::int64_t size) noexcept {
     }
 }
 
-bool CReplacingFile::Create(const std::string& folder, const std::string& finalPath) {
+namespace {
+
+// Links the open file `fd` under `path`: through /proc, or (with CAP_DAC_READ_SEARCH) by its
+// descriptor. False with errno set.
+bool LinkDescriptor(int fd, const std::string& path) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return true;
+    }
+    const int error = errno;
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) {
+        return true;
+    }
+    errno = error;
+    return false;
+}
+
+std::string HiddenName(const std::string& folder) {
+    // Short whatever the final name's length.
+    return folder + ".zelto-" + RandomPart() + ".part";
+}
+
+}  // namespace
+
+int CReplacingFile::OpenUnnamed(const std::string& folder) {
+    auto open = [&] {
+        int fd;
+        do {
+            fd = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                        0666);
+        } while (fd < 0 && errno == EINTR);
+        return fd;
+    };
+    // Whether the file can be named at Commit is known only by naming one: a file of its own,
+    // under a name removed at once (a file named once and unnamed again can never be named).
+    const int probe = open();
+    if (probe < 0) {
+        return -1;
+    }
+    bool linked = false;
+    for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+        const std::string path = HiddenName(folder);
+        linked = LinkDescriptor(probe, path);
+        if (linked) {
+            ::unlink(path.c_str());
+        } else if (errno != EEXIST) {
+            break;
+        }
+    }
+    ::close(probe);
+    return linked ? open() : -1;
+}
+
+bool CReplacingFile::NameUnnamed() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = HiddenName(m_tempFolder);
+        if (LinkDescriptor(m_file.Descriptor(), path)) {
+            m_tempPath = path;
+            m_unnamed = false;
+            m_signalSlot = TakeSignalSlot(path);
+            return true;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool CReplacingFile::Create(const std::string& folder, const std::string& finalPath,
+                            Naming naming) {
     Discard();
     m_finalPath = finalPath;
+    m_tempFolder = folder;
     m_writeBackStarted = 0;
     if (m_folder.empty()) {  // the first Create
         do {
@@ -116,12 +189,15 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
         m_writeBack.Start(folder, 1);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        // Hidden, and short whatever the final name's length.
-        const std::string path = folder + ".zelto-" + RandomPart() + ".part";
-        int fd;
-        do {
-            fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        } while (fd < 0 && errno == EINTR);
+        std::string path;
+        int fd = naming == Naming::UnnamedWherePossible ? OpenUnnamed(folder) : -1;
+        if (fd < 0) {
+            path = HiddenName(folder);
+            do {
+                fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            0666);
+            } while (fd < 0 && errno == EINTR);
+        }
         if (fd < 0) {
             if (errno == EEXIST) {
                 continue;
@@ -132,7 +208,8 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
             return false;
         }
         m_tempPath = path;
-        m_signalSlot = TakeSignalSlot(path);
+        m_unnamed = path.empty();
+        m_signalSlot = m_unnamed ? nullptr : TakeSignalSlot(path);
         // A file it replaces keeps its mode, as a file rewritten in place would, when it is our
         // own (another user's 0666 file lends its mode to nobody); never the set-id bits. Set
         // before any byte is written, so a 0600 file's content is never readable by others.
@@ -155,6 +232,12 @@ bool CReplacingFile::Commit() {
         m_writeBack.Drain();
         if (::fsync(m_file.Descriptor()) != 0) {
             throw CFileException(m_finalPath, CFileException::Operation::Write, errno);
+        }
+        if (m_unnamed && !NameUnnamed()) {
+            const int error = errno;
+            Discard();
+            errno = error;
+            return false;
         }
         m_file.Close();
     } catch (...) {
@@ -181,6 +264,14 @@ bool CReplacingFile::Commit() {
 }
 
 void CReplacingFile::Discard() noexcept {
+    if (m_unnamed) {
+        m_unnamed = false;
+        try {
+            m_file.Close();  // and the file is gone
+        } catch (...) {
+        }
+        return;
+    }
     if (m_tempPath.empty()) {
         return;
     }

@@ -19,12 +19,21 @@ class CReplacingFile {
     CReplacingFile& operator=(const CReplacingFile&) = delete;
     ~CReplacingFile();
 
+    // How the file is kept until Commit: under a hidden name that others may open (a repair
+    // reads its files back by name), or, where the file system allows, with no name at all, so
+    // that nothing is left behind by any way out, a SIGKILL or a folder made read-only meanwhile
+    // included (a name that cannot be removed any more). An unnamed file gets its hidden name
+    // only at Commit, just before the rename.
+    enum class Naming { Hidden, UnnamedWherePossible };
+
     // Creates a new, empty temporary file in `folder` (ending in '/'), exclusively and never
     // through a link, with the mode of the regular file of the final name when that is ours,
     // else the mode a new file gets (0666 less the umask). Read and write errors of File() name
     // the final path. False with errno set.
-    bool Create(const std::string& folder, const std::string& finalPath);
+    bool Create(const std::string& folder, const std::string& finalPath,
+                Naming naming = Naming::Hidden);
     CFile& File() { return m_file; }
+    // Empty while the file has no name.
     const std::string& TemporaryPath() const { return m_tempPath; }
 
     // The first `size` bytes are written: their write to disk starts behind the copy, so
@@ -41,6 +50,11 @@ class CReplacingFile {
 
   private:
     void Discard() noexcept;
+    // Opens an unnamed file in the folder that can be given a name later: -1 where there is
+    // none (no O_TMPFILE, or no way to link it, as without /proc for a user).
+    int OpenUnnamed(const std::string& folder);
+    // Gives the open file a new hidden name in its folder. False with errno set.
+    bool NameUnnamed();
 
     CFile m_file;
     std::string m_folder;
@@ -48,6 +62,8 @@ class CReplacingFile {
     std::int64_t m_writeBackStarted = 0;
     FolderSync m_writeBack;  // starts the writing to disk behind the copy
     std::string m_tempPath;
+    bool m_unnamed = false;    // open, with no name yet
+    std::string m_tempFolder;  // where it gets its name, as given to Create
     std::string m_finalPath;
     ReplacingFileSlot* m_signalSlot = nullptr;  // its name, for RemoveReplacingFilesNow()
 };

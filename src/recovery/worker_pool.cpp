@@ -1,15 +1,51 @@
 #include "recovery/worker_pool.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <system_error>
 
 #include "platform/worker_thread.h"
+#include "recovery/recovery_writer.h"
 
 namespace zelto::recovery {
+
+namespace {
+
+// Address space held back while the threads start: as much as the work on the pool may use
+// (the recovery files' budget; a verify needs far less). Each thread's stack takes 8 MiB of it,
+// so under a limit of address space (ulimit -v) a pool that started threads until the next one
+// failed left nothing for the work's own buffers, and the job failed for want of memory where
+// fewer threads would have done it. A pool that cannot hold this much back starts none.
+constexpr std::size_t kRoomForTheWork = kRecoveryMemoryBudget;
+
+class HeldBack {
+  public:
+    HeldBack()
+        : m_address(::mmap(nullptr, kRoomForTheWork, PROT_NONE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
+    ~HeldBack() {
+        if (Held()) {
+            ::munmap(m_address, kRoomForTheWork);
+        }
+    }
+    HeldBack(const HeldBack&) = delete;
+    HeldBack& operator=(const HeldBack&) = delete;
+    bool Held() const { return m_address != MAP_FAILED; }
+
+  private:
+    void* m_address;
+};
+
+}  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
     if (threads == 0) {
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    }
+    const HeldBack room;
+    if (!room.Held()) {
+        threads = 1;
     }
     for (unsigned i = 1; i < threads; ++i) {
         try {

@@ -179,7 +179,8 @@ std::int32_t CRestoreJob::Restore() {
     if (!CheckPieces(*outputName, checking ? &sums : nullptr) || !CheckOutputName()) {
         return 1;
     }
-    if (!run.output.Create(folder, m_output.GetPath())) {
+    if (!run.output.Create(folder, m_output.GetPath(),
+                           CReplacingFile::Naming::UnnamedWherePossible)) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }

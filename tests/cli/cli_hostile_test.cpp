@@ -1,12 +1,16 @@
 // zelto-cli as a careless or hostile user meets it: closed and broken standard descriptors,
 // links, FIFOs and devices where files are expected, and restore lists that carry escapes.
 // Nothing here may wait: every FIFO case ends as soon as the run looks at the FIFO.
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "traced_child.h"
 
 namespace zelto::testing {
 
@@ -179,6 +183,42 @@ TEST_F(CliHostileTest, ARestoreReadsAndWritesOnlyRegularFiles) {
     EXPECT_EQ(Run({"restore", "-q", "-d", Data("out/"), Data("D.zlt")}).status, 0);
     EXPECT_EQ(ReadFileBytes(Data("out/D.bin")), m_input);
     EXPECT_EQ(ReadFileBytes(Data("kept")), "kept");
+}
+
+// Whether the process `pid` has a file open in `folder` that is none of `names`: the file a
+// restore is building, whatever it is called.
+bool HasOtherFileOpenIn(pid_t pid, const std::string& folder, const Names& names) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds)) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (target.rfind(folder, 0) == 0 &&
+            std::find(names.begin(), names.end(), target.substr(folder.size())) == names.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A restore from the list, and a join from the first piece, killed outright (SIGKILL, which no
+// handler sees) while the file is half written: the folder is left exactly as it was, with no
+// hidden unfinished file in it, since the file being built has no name until it is complete.
+TEST_F(CliHostileTest, ARestoreKilledMidwayLeavesNoFileBehind) {
+    MakeSet();
+    const Names before = ListDir(Data());
+    for (const std::string& start : {Data("D.zlt"), Data("D.0")}) {
+        SCOPED_TRACE(start);
+        CliStart traced;
+        traced.traced = true;
+        CliProcess run(m_root.Path(), {"restore", "-q", "-y", start}, traced);
+        ASSERT_TRUE(HoldAtCall(run.Pid(), {SYS_pwrite64, SYS_write, SYS_copy_file_range}));
+        while (!HasOtherFileOpenIn(run.Pid(), Data(), before)) {
+            ASSERT_GE(RunTracedToNextCall(run.Pid()), 0) << "ended before writing";
+        }
+        ::kill(run.Pid(), SIGKILL);
+        run.Wait();
+        EXPECT_EQ(ListDir(Data()), before);
+    }
 }
 
 // Escapes in a list's names are refused as names and reach the terminal only escaped.

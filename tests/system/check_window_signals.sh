@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop program ended by a signal during a restore: with the restore held at a question,
-# its unfinished file already made, each signal of a table must remove that file and then end
-# the program as the signal says; the file the restore would replace stays as it was.
+# its unfinished file already made, each signal of a table must leave the folder as it was (the
+# file has no name while it is built, or its hidden name is removed) and then end the program
+# as the signal says; the file the restore would replace stays as it was.
 # Usage: check_window_signals.sh ON_XVFB ZELTO_BINARY ZELTO_CLI_BINARY
 set -euo pipefail
 on_xvfb=$1
@@ -33,6 +34,8 @@ printf 'the old one' >"$work/out/REPORT.DOC"
     local job_control=$1 expected=$2
     shift 2
     local what="$* (job control $job_control)"
+    local before
+    before=$(ls -A "$out")
     [[ $job_control == on ]] && set -m
     "$zelto" "$out/REPORT.zlt" &
     local pid=$!
@@ -49,10 +52,16 @@ printf 'the old one' >"$work/out/REPORT.DOC"
       exit 1
     fi
     # Enter starts the restore, then answers Yes to its first question; the file being built
-    # is made after that. The window may be mapped before it takes keys: press until it is.
-    local held=
+    # is made after that, open in the program, nameless or under a hidden name. The window may
+    # be mapped before it takes keys: press until it is.
+    local held= fd target
     for tick in $(seq 300); do
-      held=$(find "$out" -name ".zelto-*.part" | head -n 1)
+      for fd in /proc/"$pid"/fd/*; do
+        target=$(readlink "$fd" 2>/dev/null) || continue
+        case $target in
+          "$out"/*" (deleted)" | "$out"/.zelto-*.part) held=$target ;;
+        esac
+      done
       [[ -n $held ]] && break
       if ((tick % 5 == 1)); then
         timeout 5 xdotool key Return 2>/dev/null || true
@@ -74,9 +83,9 @@ printf 'the old one' >"$work/out/REPORT.DOC"
       echo "$what: zelto ended with status $status, not $expected"
       failed=1
     fi
-    if [[ -e $held ]]; then
-      echo "$what: the unfinished file $held was left behind"
-      rm -f "$held"
+    if [[ $(ls -A "$out") != "$before" ]]; then
+      echo "$what: the unfinished file was left behind:" $(ls -A "$out" | grep -v "^REPORT")
+      find "$out" -name ".zelto-*.part" -delete
       failed=1
     fi
     if [[ $(cat "$out/REPORT.DOC") != "the old one" ]]; then
