@@ -221,9 +221,14 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         return 1;
     }
     const std::string folder = TidyFolder(options.pastePath);
+    // A restore that removes its set afterwards changes the folder as a split does: alone, so
+    // that no other job reads the pieces while they go, and two such restores do not take each
+    // other's pieces away and both fail.
+    const CFolderLock::Kind kind =
+        options.removePieces == 1 ? CFolderLock::Kind::Alone : CFolderLock::Kind::Shared;
     CFolderLock folderLock;
     if (JoinsFromFirstPiece(list)) {
-        if (!HoldSetFolder(host, folderLock, list, CFolderLock::Kind::Shared)) {
+        if (!HoldSetFolder(host, folderLock, list, kind)) {
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
@@ -235,7 +240,7 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         return RemoveIfAsked(host, options, job);
     }
     const std::string dest = RestoreDestination(options.pastePath, list);
-    if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
+    if (!HoldSetFolder(host, folderLock, dest, kind)) {
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }

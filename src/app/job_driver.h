@@ -25,10 +25,11 @@ std::string SplitDestination(const std::string& cutPath, const std::string& inpu
 // as the pages store it, or with none stored the list's own path, whose folder the job takes.
 std::string RestoreDestination(const std::string& pastePath, const std::string& listPath);
 
-// Takes the folder of a set for a job: a split holds it alone, the other jobs share it, so that
-// no restore, verify or repair reads a set a split is still writing, and no two splits write
-// one. The folder is given as a path ending in '/' (empty for the current one) or as a file's
-// path in it. When another job holds it, says so with the folder's path and returns false.
+// Takes the folder of a set for a job: a split (and a restore that removes the set after it)
+// holds it alone, the other jobs share it, so that no restore, verify or repair reads a set a
+// split is still writing, and no two splits write one. The folder is given as a path ending in '/'
+// (empty for the current one) or as a file's path in it. When another job holds it, says so with
+// the folder's path and returns false.
 bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFolder,
                    CFolderLock::Kind kind);
 

@@ -142,5 +142,52 @@ TEST_F(CliConcurrentJobsTest, AnotherUsersLocksKeepNoJobOut) {
     ::waitpid(holder, nullptr, 0);
 }
 
+// A restore that removes its set afterwards holds the folder alone: two of them at once used to
+// take each other's pieces away, and both ended with status 1, each naming pieces as changed
+// that the other had removed. Whatever the order, one runs, and the other is refused.
+TEST_F(CliConcurrentJobsTest, ARestoreThatRemovesTheSetRunsAlone) {
+    const Args removing = {"restore", "-q", "-y", "--remove-pieces", "D.zlt"};
+    const Args restore = {"restore", "-q", "-y", "D.zlt"};
+    const Args verify = {"verify", "D.zlt"};
+    struct Case {
+        Args first;
+        Args second;
+        bool removed;  // the set is gone at the end
+    };
+    const Case cases[] = {
+        {removing, removing, true},
+        {removing, verify, true},
+        {restore, removing, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();  // the set again
+        std::string label;
+        for (const Args* args : {&c.first, &c.second}) {
+            for (const std::string& arg : *args) {
+                label += arg + " ";
+            }
+            label += "| ";
+        }
+        CliStart traced;
+        traced.traced = true;
+        CliProcess first(Data(), c.first, traced);
+        ASSERT_TRUE(HoldAtCall(first.Pid(), {SYS_flock})) << label;
+        while (!FolderHeld(Data())) {
+            ASSERT_GE(RunTracedToNextCall(first.Pid()), 0) << label << ": never held the folder";
+        }
+        const auto before = Files();
+        const CliResult second = RunCli(Data(), c.second);
+        EXPECT_EQ(second.status, 1) << label << "\n" << second.out << second.err;
+        EXPECT_NE(second.err.find(kBusy), std::string::npos) << label << "\n" << second.err;
+        EXPECT_TRUE(Files() == before) << label << ": the refused job changed the folder";
+
+        ReleaseHeld(first.Pid());
+        const CliResult firstResult = first.Wait();
+        EXPECT_EQ(firstResult.status, 0) << label << "\n" << firstResult.out << firstResult.err;
+        EXPECT_EQ(ReadFileBytes(Data("D.bin")), m_input) << label;
+        EXPECT_EQ(ListDir(Data()).size() == 1, c.removed) << label;
+    }
+}
+
 }  // namespace
 }  // namespace zelto::testing
