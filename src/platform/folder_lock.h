@@ -2,8 +2,11 @@
 // run through each other: a split holds its folder alone while it writes its pieces and the
 // files beside them; restores, verifies and repairs share theirs.
 //
-// It is an advisory lock (flock) on the folder itself: nothing is written and nothing is left
-// behind, and the system lets it go when the process ends, however it ends.
+// It is an advisory lock (flock) on a file of this user's own, named after the folder's device
+// and inode, in a private folder ($XDG_RUNTIME_DIR/zelto-locks-UID, else /tmp/zelto-locks-UID):
+// nothing is written beside the set, the system lets it go when the process ends, however it
+// ends, and no other user can hold it, as anyone could hold a lock on a shared folder itself and
+// keep every job out of it. Jobs of two users on one folder do not see each other.
 #pragma once
 
 #include <string>
@@ -20,9 +23,9 @@ class CFolderLock {
     CFolderLock& operator=(const CFolderLock&) = delete;
 
     // Takes the folder (a path ending in '/', or empty for the current one) without waiting.
-    // False only when another job holds it in a way that excludes this one; a folder that
-    // cannot be opened or locked (missing, no read permission, a file system without locks)
-    // is left to the job, which says what is wrong with it.
+    // False only when another job of this user holds it in a way that excludes this one; a
+    // folder that cannot be looked at, or a lock that cannot be made (no private folder for
+    // it), is left to the job, which says what is wrong with the folder.
     bool Take(const std::string& folder, Kind kind);
 
   private:

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "platform/folder_lock.h"
 #include "traced_child.h"
 
 namespace zelto::testing {
@@ -21,14 +22,10 @@ constexpr const char* kBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくだ"
     "さい。";
 
-// Whether some process holds a lock on the folder that keeps us from taking it alone.
+// Whether a job of ours holds the folder in a way that keeps us from taking it alone.
 bool FolderHeld(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return held;
+    CFolderLock probe;
+    return !probe.Take(folder, CFolderLock::Kind::Alone);
 }
 
 class CliConcurrentJobsTest : public CliTest {
@@ -95,6 +92,54 @@ TEST_F(CliConcurrentJobsTest, ASplitAndAnyOtherJobOfItsFolderNeverRunThroughEach
         EXPECT_EQ(check.status, 0) << label << "\n" << check.out << check.err;
         EXPECT_EQ(ReadFileBytes(Data("D.bin")), m_input) << label;
     }
+}
+
+// Another user can lock a shared folder itself (anyone may open /tmp and flock it); that keeps
+// no job of ours out of it, and neither does a lock of theirs on their own lock files.
+TEST_F(CliConcurrentJobsTest, AnotherUsersLocksKeepNoJobOut) {
+    ASSERT_EQ(::geteuid(), 0u) << "needs root, to hold the lock as another user";
+    // A shared folder the other user can reach, as /tmp is.
+    for (std::filesystem::path folder = Data(); folder != folder.root_path();
+         folder = folder.parent_path()) {
+        if (folder.filename().string().starts_with("zelto-test-")) {
+            ::chmod(folder.c_str(), 0711);
+            break;
+        }
+    }
+    ::chmod(Data().c_str(), 01777);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
+            ::_exit(2);
+        }
+        CFolderLock theirs;
+        const int fd = ::open(Data().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+            !theirs.Take(Data(), CFolderLock::Kind::Alone)) {
+            ::_exit(3);
+        }
+        char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1) {
+            ::_exit(4);
+        }
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the other user could not take its locks";
+    ::close(ready[0]);
+
+    const CliResult split = RunCli(Data(), {"split", "-q", "-y", "-b", "70000", "D.bin"});
+    EXPECT_EQ(split.status, 0) << split.err;
+    const CliResult verify = RunCli(Data(), {"verify", "D.zlt"});
+    EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
 }
 
 // A restore that removes its set afterwards holds the folder alone: two of them at once used to
