@@ -150,7 +150,11 @@ int RunRepair(int argc, char** argv) {
             return kExitFailed;
         }
         if (summary->Whole()) {
-            std::printf("%s\n", Tr("断片はすべてそろっています。修復の必要はありません。"));
+            // Without a checksum file and recovery files nothing has read the pieces' content:
+            // it is said as verify says it, never called sound.
+            std::printf("%s\n", summary->haveSums || look.Usable()
+                                    ? Tr("断片はすべてそろっています。修復の必要はありません。")
+                                    : TerminalSafe(SummaryLine(*summary), false).c_str());
             return 0;
         }
         std::printf("%s\n", TerminalSafe(SummaryLine(*summary), false).c_str());

@@ -125,6 +125,21 @@ TEST_F(CliRecoveryTest, RepairTakesTheChecksumFilesWordOnlyAsFarAsTheRebuildProv
     EXPECT_EQ(ReadFileBytes(Piece(3)), m_input.substr(300000, 100000));
 }
 
+// A set with neither a checksum file nor recovery files: nothing can tell a damaged piece, so
+// repair says what verify says (present, contents not checked), never that all is sound.
+TEST_F(CliRecoveryTest, RepairOfASetNothingVouchesForCallsNoPieceSound) {
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(250000, 5));
+    ASSERT_EQ(Run({"split", "-q", "-b", "100000", "--no-sha256", Data("DATA.BIN")}).status, 0);
+    WriteFileBytes(Data("DATA.1"), PatternBytes(100000, 9));  // damaged, and nobody can tell
+    const CliResult verify = Run({"verify", Data("DATA.zlt")});
+    const std::string summary =
+        verify.out.substr(verify.out.rfind('\n', verify.out.size() - 2) + 1);
+    const CliResult repair = Run({"repair", Data("DATA.zlt")});
+    EXPECT_EQ(repair.status, 0) << repair.err;
+    EXPECT_EQ(repair.out, summary);
+    EXPECT_EQ(repair.out.find("修復の必要はありません"), std::string::npos) << repair.out;
+}
+
 TEST_F(CliRecoveryTest, RepairThatCannotBeMadeSaysHowManyMoreAndChangesNothing) {
     SplitWithRecovery("1");
     ::unlink(Piece(0).c_str());
