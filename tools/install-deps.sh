@@ -13,7 +13,8 @@ packages=(
   desktop-file-utils
   clang-14 libclang-rt-14-dev
   time p7zip-full
-  dash busybox
+  dash busybox posh mksh yash zsh
+  wine locales
   par2
   dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )

@@ -45,6 +45,19 @@ bool Matches(const std::vector<Expectation>& expected, const CheckHasher& hasher
     });
 }
 
+// The kinds of digest the check files give for the pieces and for the whole file.
+void WantWhatTheChecksGive(const SetChecks& checks, CheckHasher& pieceHasher,
+                           CheckHasher& wholeHasher) {
+    for (const auto& [name, expected] : checks.pieces) {
+        for (const Expectation& e : expected) {
+            pieceHasher.Want(e.kind);
+        }
+    }
+    for (const Expectation& e : checks.whole) {
+        wholeHasher.Want(e.kind);
+    }
+}
+
 }  // namespace
 
 CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::string& destFolder,
@@ -175,14 +188,7 @@ std::int32_t CJoinJob::Restore() {
     }
     run.buffer = MakeCopyBuffer(kCopyBufferSize);
     CheckHasher pieceHasher, wholeHasher;
-    for (const auto& [name, expected] : checks.pieces) {
-        for (const Expectation& e : expected) {
-            pieceHasher.Want(e.kind);
-        }
-    }
-    for (const Expectation& e : checks.whole) {
-        wholeHasher.Want(e.kind);
-    }
+    WantWhatTheChecksGive(checks, pieceHasher, wholeHasher);
 
     run.progress.Create();
     run.progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
@@ -295,14 +301,7 @@ std::optional<SetCheckSummary> CJoinJob::Check(
     summary.sumPath =
         summary.haveSums ? checks.sources.front() : set.folder + checks.outputName + ".sha256";
     CheckHasher pieceHasher, wholeHasher;
-    for (const auto& [name, expected] : checks.pieces) {
-        for (const Expectation& e : expected) {
-            pieceHasher.Want(e.kind);
-        }
-    }
-    for (const Expectation& e : checks.whole) {
-        wholeHasher.Want(e.kind);
-    }
+    WantWhatTheChecksGive(checks, pieceHasher, wholeHasher);
     const CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
     bool allRead = true;
     auto tell = [&](const std::string& name, PieceState state, std::int64_t& count) {

@@ -6,6 +6,9 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "split/split_job.h"
+#include "split/split_messages.h"
+#include "split/travel_name.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -31,6 +34,26 @@ std::string BatchName(const std::string& name) {
     return quoted + "\"";
 }
 
+// Whether Windows would take the restored file's name for the batch file's own. Its names
+// ignore the case of letters and lose their trailing dots and blanks, so the copy to
+// "SETUP.BAT" would write over "SETUP.bat" while it runs, and the command interpreter would
+// read on in the restored bytes as commands. Compared in UTF-8, whose multibyte characters
+// hold no ASCII bytes that folding could change.
+bool RestoresOverItself(const std::string& restored, const std::string& batch) {
+    auto windowsForm = [](std::string name) {
+        while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
+            name.pop_back();
+        }
+        for (char& c : name) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return name;
+    };
+    return windowsForm(restored) == windowsForm(batch);
+}
+
 // The fixed lines, in CP932.
 std::string Cp932(const char* utf8) {
     return cp932::FromUtf8(utf8).value_or(utf8);
@@ -39,6 +62,15 @@ std::string Cp932(const char* utf8) {
 }  // namespace
 
 std::int32_t CSplitJob::WriteBatchFile() {
+    // A batch file that would be the input itself gets the refusal of every such file below.
+    const std::string restored = TravelForm(m_source.GetName() + m_source.GetExt());
+    const std::string path = m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + ".bat";
+    if (!SameFile(path, m_source.GetPath()) &&
+        RestoresOverItself(restored, m_target.GetName() + ".bat")) {
+        ShowMessage(m_host, Tr(split_text::kNameIsBatchFile));
+        ShowMessage(m_host, m_source.GetName() + m_source.GetExt());
+        return 1;
+    }
     CStdioFile file;
     std::optional<std::string> source = BeginTravelFile(TravelFile::BatchFile, file);
     if (!source) {

@@ -149,8 +149,12 @@ list_pieces() {
 	want=$1
 	shift
 	listing=$(LC_ALL=C ls -lnLd -- "$@" 2>/dev/null)
-	sizes=$(printf '%s\n' "$listing" |
-		awk '$1 !~ /^-/ { print "x"; exit } { printf "%s ", $5 }' 2>/dev/null)
+	# 一覧はヒアドキュメントで awk に渡します。printf が組み込みでないシェル（posh、mksh）では、
+	# 何千もの分割ファイルの一覧はコマンドの引数1つには長すぎます。
+	sizes=$(awk '$1 !~ /^-/ { print "x"; exit } { printf "%s ", $5 }' 2>/dev/null <<EOF
+$listing
+EOF
+)
 	whole=
 	if [ -n "$listing" ] && [ "$sizes" = "$want" ]; then
 		whole=1

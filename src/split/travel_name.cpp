@@ -1,11 +1,36 @@
 #include "split/travel_name.h"
 
+#include <string_view>
+
 #include "platform/control_bytes.h"
 #include "platform/cp932.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
 
 namespace zelto {
+
+namespace {
+
+// Windows opens a device, not a file, for these names whatever follows the first dot (and
+// blanks before it): a copy to CON shows the bytes on the screen, one to NUL drops them, and one
+// from AUX or COM1 waits for ever, while the batch file goes on to say it succeeded.
+bool IsWindowsDeviceName(std::string_view name) {
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') {
+        stem.remove_suffix(1);
+    }
+    std::string upper;
+    for (char c : stem) {
+        upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL") {
+        return true;
+    }
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '1' && upper[3] <= '9';
+}
+
+}  // namespace
 
 std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file) {
     const char* refusal = nullptr;
@@ -21,6 +46,8 @@ std::optional<std::string> TravelName(UiHost& host, const std::string& name, Tra
         // Both files name bare files: Windows (and Zelto's own restore) would take these as a
         // folder or a drive. Looked for in the CP932 form, where the yen sign is 0x5C too.
         refusal = Tr(split_text::kNameNotBare);
+    } else if (file == TravelFile::BatchFile && IsWindowsDeviceName(name)) {
+        refusal = Tr(split_text::kNameIsDeviceForBatch);
     }
     if (refusal) {
         ShowMessage(host, refusal);

@@ -14,7 +14,8 @@ enum class TravelFile { BatchFile, RestoreList };
 // The CP932 form of a UTF-8 file name, or nullopt after a clear box (then the name's own box)
 // when the name cannot travel in that file: a control character, a character CP932 lacks, a
 // backslash or colon in the CP932 form (both files name bare files; the yen sign is 0x5C there),
-// and for a batch file also one of " < > | * ?, which the command interpreter would act on.
+// and for a batch file also one of " < > | * ?, which the command interpreter would act on, or
+// a name Windows keeps for a device (CON, NUL, COM1, ... before the first dot).
 std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file);
 
 // The name as a restore list (or a batch file on Windows) gives it back: the UTF-8 name turned

@@ -58,6 +58,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "が含まれているため、バッチファイルを作成できません。",
      "The file name holds characters a batch file cannot use (control characters, "
      "\" < > | * ?), so the batch file cannot be created."},
+    {"ファイル名が Windows の予約したデバイス名 (CON, PRN, AUX, NUL, COM1～COM9, LPT1～LPT9) "
+     "のため、バッチファイルを作成できません。",
+     "The file name is a device name that Windows reserves (CON, PRN, AUX, NUL, COM1 to COM9, "
+     "LPT1 to LPT9), so the batch file cannot be created."},
+    {"復元するファイルの名前がバッチファイル自身の名前と同じため、バッチファイルを作成できません。",
+     "The restored file would have the batch file's own name, so the batch file cannot be "
+     "created."},
     {"ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。",
      "The file name holds control characters, so the restore files cannot be created."},
     {"ファイル名に \\ (¥) または : が含まれているため、復元用ファイルを作成できません。",

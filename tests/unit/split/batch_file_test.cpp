@@ -244,6 +244,20 @@ TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated)
         {"¥DATA.LZH", split_text::kNameNotBare},  // 0x5C in CP932: the root folder
         {"\xF0\x9F\x98\x80.LZH", split_text::kNameNotCp932},
         {"한국.LZH", split_text::kNameNotCp932},
+        // Devices to Windows, whatever follows the first dot: the copies would go to the screen,
+        // to nowhere, or wait for a serial line, and the file would still be said restored.
+        {"CON.LZH", split_text::kNameIsDeviceForBatch},
+        {"nul", split_text::kNameIsDeviceForBatch},
+        {"Aux .LZH", split_text::kNameIsDeviceForBatch},
+        {"com1.tar.gz", split_text::kNameIsDeviceForBatch},
+        {"LPT9.LZH", split_text::kNameIsDeviceForBatch},
+        {"prn.", split_text::kNameIsDeviceForBatch},
+        // The batch file's own name to Windows: its first copy would overwrite the script it
+        // runs, which would then run the restored bytes as commands.
+        {"SETUP.BAT", split_text::kNameIsBatchFile},
+        {"Setup.Bat", split_text::kNameIsBatchFile},
+        {"setup.bat ", split_text::kNameIsBatchFile},
+        {"setup.bat.", split_text::kNameIsBatchFile},
     };
     for (const Case& c : cases) {
         host = testing::ScriptedHost();
@@ -251,6 +265,31 @@ TEST_F(BatchFileTest, NamesTheBatchFileCannotCarryAreRefusedAndNothingIsCreated)
         EXPECT_EQ(job.WriteBatchFile(), 1) << c.input;
         EXPECT_EQ(host.BoxTexts(), (Names{c.box, c.input})) << c.input;
         EXPECT_EQ(testing::ListDir(out), Names{}) << c.input;
+    }
+}
+
+// Names near those refused, which Windows takes as plain files of their own.
+TEST_F(BatchFileTest, NamesCloseToDevicesAndToTheBatchFileAreWritten) {
+    struct Case {
+        const char* input;
+        const char* restored;  // as the copies name it
+    } cases[] = {
+        {"CONX.LZH", "CONX.LZH"},           {"COM0.LZH", "COM0.LZH"},
+        {"LPT10.LZH", "LPT10.LZH"},         {"my con.LZH", "\"my con.LZH\""},
+        {"SETUP.BAT.LZH", "SETUP.BAT.LZH"}, {"SETUP.V1.BAT", "SETUP.V1.BAT"},
+        {"SETUP.BATS", "SETUP.BATS"},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        CSplitJob job = Job(c.input, 1500);
+        EXPECT_EQ(job.WriteBatchFile(), 0) << c.input;
+        EXPECT_EQ(host.BoxTexts(), Names{}) << c.input;
+        const std::vector<std::string> written = testing::ListDir(out);
+        ASSERT_EQ(written.size(), 1u) << c.input;
+        EXPECT_NE(ReadFileBytes(out + written[0]).find(std::string(" ") + c.restored + ">NUL"),
+                  std::string::npos)
+            << c.input;
+        std::filesystem::remove(out + written[0]);
     }
 }
 

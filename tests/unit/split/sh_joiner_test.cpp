@@ -1,5 +1,6 @@
-// The sh joiner, run for real: scripts for real sets of pieces, under dash, busybox sh and
-// bash in POSIX mode, with hostile names, damaged sets, stripped-down PATHs and signals.
+// The sh joiner, run for real: scripts for real sets of pieces, under dash, busybox sh, bash
+// in POSIX mode, posh, mksh, yash in POSIX mode and zsh as sh, with hostile names, damaged sets,
+// stripped-down PATHs and signals.
 #include "split/sh_joiner.h"
 #include "text/language.h"
 
@@ -53,6 +54,8 @@ std::string FindTool(const std::string& name) {
 struct Shell {
     const char* name;
     Strings command;  // the shell and its options, before the script
+    // posh and mksh run the printf on the PATH, one process for each line the script prints.
+    bool printfBuiltIn = true;
 };
 
 const std::vector<Shell>& Shells() {
@@ -60,6 +63,10 @@ const std::vector<Shell>& Shells() {
         {"dash", {FindTool("dash")}},
         {"busybox sh", {FindTool("busybox"), "sh"}},
         {"bash --posix", {FindTool("bash"), "--posix"}},
+        {"posh", {FindTool("posh")}, false},
+        {"mksh", {FindTool("mksh")}, false},
+        {"yash --posix", {FindTool("yash"), "--posix"}},
+        {"zsh --emulate sh", {FindTool("zsh"), "--emulate", "sh"}},
     };
     return shells;
 }
@@ -230,7 +237,11 @@ class ShJoinerTest : public ::testing::Test {
     std::string scriptText;
 };
 
-const Strings kJoinTools = {"dirname", "ls", "cat", "mv", "rm", "rmdir", "mkdir"};
+// The utilities the script calls. printf, echo and [ are built into dash, bash and busybox, but
+// posh and mksh have no printf of their own, and yash in POSIX mode runs a built-in only when the
+// utility is on the PATH too.
+const Strings kJoinTools = {"dirname", "ls",    "cat",    "mv",   "rm",
+                            "rmdir",   "mkdir", "printf", "echo", "["};
 
 TEST_F(ShJoinerTest, RebuildsTheFileUnderEachShellForHostileNames) {
     for (const Shell& shell : Shells()) {
@@ -374,6 +385,11 @@ TEST_F(ShJoinerTest, ALargeSetTakesAFewProcessesAndEveryPieceIsStillChecked) {
     tools.push_back("sha256sum");
     const std::string path = FakePath(tools, counting);
     for (const Shell& shell : Shells()) {
+        // A line for each piece joined: 10000 processes where printf is no built-in, slower
+        // than the shell's alarm allows.
+        if (!shell.printfBuiltIn) {
+            continue;
+        }
         for (const char* fault : {"none", "missing", "short"}) {
             SCOPED_TRACE(std::string(shell.name) + " / " + fault);
             if (std::string(fault) == "missing") {
