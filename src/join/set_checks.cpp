@@ -8,6 +8,7 @@
 
 #include "platform/control_bytes.h"
 #include "platform/file.h"
+#include "platform/folder_trust.h"
 
 namespace zelto {
 
@@ -118,9 +119,15 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
 
     std::vector<std::string> crcFiles;
     std::vector<DigestFile> files;
+    // A stranger's check file in a sticky folder is not taken: it would name the joined file
+    // after one of ours, which the join then replaces without asking.
+    const CFolderTrust trust(set.folder);
     for (const std::string& name : set.neighbours) {
         DigestFile file;
         file.path = set.folder + name;
+        if (!trust.Trusted(file.path)) {
+            continue;
+        }
         file.kind = CheckKind::Sha256;
         if (EqualsNoCase(name, base + ".crc")) {
             crcFiles.push_back(file.path);

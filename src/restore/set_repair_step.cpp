@@ -1,8 +1,6 @@
 #include "restore/set_repair_step.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -10,6 +8,7 @@
 
 #include "platform/copy_buffer.h"
 #include "platform/file.h"
+#include "platform/folder_trust.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
 #include "restore/piece_reading.h"
@@ -39,29 +38,21 @@ bool EndsWithPar2(const std::string& name) {
 
 std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base) {
     std::vector<std::string> names;
-    const std::string opened = folder.empty() ? "." : folder;
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(opened.c_str()), ::closedir);
-    struct stat folderStatus {};
-    if (!dir || ::fstat(::dirfd(dir.get()), &folderStatus) != 0) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                            ::closedir);
+    if (!dir) {
         return names;
     }
-    // In a sticky folder (/tmp) nobody but the folder's owner and root can replace our pieces,
-    // but anyone can put recovery files of our set's name beside them, which a repair would
-    // follow and rebuild our pieces with bytes of their choosing. There only the files of this
-    // user, of root and of the folder's owner are taken.
-    const bool sticky = (folderStatus.st_mode & S_ISVTX) != 0;
-    auto trusted = [&](uid_t owner) {
-        return !sticky || owner == ::geteuid() || owner == 0 || owner == folderStatus.st_uid;
-    };
+    // A stranger's recovery files in a sticky folder would have a repair rebuild our pieces
+    // with bytes of their choosing.
+    const CFolderTrust trust(folder);
     while (dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
         // NAME.par2 itself, or NAME.<anything>.par2.
-        struct stat status {};
         if (name.size() >= base.size() + 5 && EndsWithPar2(name) &&
             name.compare(0, base.size(), base) == 0 &&
             (name.size() == base.size() + 5 || name[base.size()] == '.') &&
-            ::stat((folder + name).c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            trusted(status.st_uid)) {
+            IsRegularFile(folder + name) && trust.Trusted(folder + name)) {
             names.push_back(name);
         }
     }

@@ -1,4 +1,9 @@
 // Joining sets of other splitters from their first piece, end to end.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -118,6 +123,33 @@ TEST_F(CliJoinTest, PiecesAreRemovedOnlyAfterAProvenRestore) {
     EXPECT_TRUE(fs::exists(Data("t.aa")));
     EXPECT_EQ(Run({"restore", "-q", "-y", Data("t.aa")}).status, 1);  // stored, unproven
     EXPECT_TRUE(fs::exists(Data("t.aa")));
+}
+
+// A stranger's check file in a sticky folder (/tmp) named the joined file after one of ours
+// (filename=important.doc), which the join replaced without asking. It is not taken now: the
+// file gets the pieces' base name, and ours stays. As root the stranger is nobody; a user who is
+// not root cannot plant another's file, and a .CRC of their own names the file as before.
+TEST_F(CliTest, AStrangersCheckFileInAStickyFolderNamesNothing) {
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(Data().c_str(), 01777), 0);
+    const std::string input = PatternBytes(3000, 4);
+    for (int n = 0; n < 3; ++n) {
+        WriteFileBytes(Data("big.00" + std::to_string(n)), input.substr(n * 1000, 1000));
+    }
+    WriteFileBytes(Data("important.doc"), "ours");
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lX",
+                  ::crc32(0, reinterpret_cast<const Bytef*>(input.data()), input.size()));
+    WriteFileBytes(Data("big.crc"),
+                   "filename=important.doc\r\nsize=3000\r\ncrc32=" + std::string(crc) + "\r\n");
+    if (root) {
+        ASSERT_EQ(::chown(Data("big.crc").c_str(), kNobody, kNobody), 0);
+    }
+    const CliResult result = Run({"restore", "-q", "-y", Data("big.000")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ReadFileBytes(Data("important.doc")), root ? "ours" : input);
+    EXPECT_EQ(fs::exists(Data("big")), root);
 }
 
 }  // namespace
