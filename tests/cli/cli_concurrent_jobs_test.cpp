@@ -34,6 +34,19 @@ class CliConcurrentJobsTest : public CliTest {
         WriteFileBytes(Data("D.bin"), m_input);
         ASSERT_EQ(Run({"split", "-q", "-b", "100000", Data("D.bin")}).status, 0);
     }
+    static CliStart Traced() {
+        CliStart start;
+        start.traced = true;
+        return start;
+    }
+    // Lets a traced job run, one flock at a time, until it holds the data folder, and holds it
+    // there.
+    void HoldOnceItHoldsTheFolder(CliProcess& job, const std::string& label) const {
+        ASSERT_TRUE(HoldAtCall(job.Pid(), {SYS_flock})) << label;
+        while (!FolderHeld(Data())) {
+            ASSERT_GE(RunTracedToNextCall(job.Pid()), 0) << label << ": never held the folder";
+        }
+    }
     // The data folder's files and their bytes.
     std::vector<std::pair<std::string, std::string>> Files() const {
         std::vector<std::pair<std::string, std::string>> files;
@@ -67,12 +80,10 @@ TEST_F(CliConcurrentJobsTest, ASplitAndAnyOtherJobOfItsFolderNeverRunThroughEach
     };
     for (const Case& c : cases) {
         const std::string label = c.first[0] + " then " + c.second[0];
-        CliStart traced;
-        traced.traced = true;
-        CliProcess first(Data(), c.first, traced);
-        ASSERT_TRUE(HoldAtCall(first.Pid(), {SYS_flock})) << label;
-        while (!FolderHeld(Data())) {
-            ASSERT_GE(RunTracedToNextCall(first.Pid()), 0) << label << ": never held the folder";
+        CliProcess first(Data(), c.first, Traced());
+        HoldOnceItHoldsTheFolder(first, label);
+        if (HasFatalFailure()) {
+            return;
         }
         const auto before = Files();
 
@@ -168,12 +179,10 @@ TEST_F(CliConcurrentJobsTest, ARestoreThatRemovesTheSetRunsAlone) {
             }
             label += "| ";
         }
-        CliStart traced;
-        traced.traced = true;
-        CliProcess first(Data(), c.first, traced);
-        ASSERT_TRUE(HoldAtCall(first.Pid(), {SYS_flock})) << label;
-        while (!FolderHeld(Data())) {
-            ASSERT_GE(RunTracedToNextCall(first.Pid()), 0) << label << ": never held the folder";
+        CliProcess first(Data(), c.first, Traced());
+        HoldOnceItHoldsTheFolder(first, label);
+        if (HasFatalFailure()) {
+            return;
         }
         const auto before = Files();
         const CliResult second = RunCli(Data(), c.second);
