@@ -1,17 +1,23 @@
 #include "platform/digest_list.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <utility>
 
+#include "platform/range_copy.h"
+
 namespace zelto {
 
 namespace {
 
-constexpr std::int64_t kDigestSize = sizeof(Sha256Digest);
+constexpr std::size_t kDigestSize = sizeof(Sha256Digest);
+
+// Where digest number `index` stands in the file.
+std::int64_t OffsetOf(std::int64_t index) {
+    return index * static_cast<std::int64_t>(kDigestSize);
+}
 
 }  // namespace
 
@@ -22,9 +28,10 @@ DigestList::~DigestList() {
 }
 
 void DigestList::Clear() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    try {
+        m_file.Close();
+    } catch (const CFileException&) {
+        // An unnamed scratch file: nothing of it is kept, whatever close says.
     }
     m_noFile = false;
     m_inFile = 0;
@@ -43,28 +50,22 @@ void DigestList::Append(const Sha256Digest& digest) {
 }
 
 bool DigestList::Spill() {
-    if (m_fd < 0) {
+    if (!m_file.IsOpen()) {
         const std::string folder = m_folder.empty() ? "." : m_folder;
+        int fd;
         do {
-            m_fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        } while (m_fd < 0 && errno == EINTR);
-        if (m_fd < 0) {
+            fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
             return false;
         }
+        m_file.Adopt(fd, folder);
     }
-    const auto* bytes = reinterpret_cast<const char*>(m_held.data());
-    const auto total = static_cast<std::int64_t>(m_held.size()) * kDigestSize;
-    for (std::int64_t done = 0; done < total;) {
-        const ssize_t wrote = ::pwrite(m_fd, bytes + done, static_cast<std::size_t>(total - done),
-                                       m_inFile * kDigestSize + done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            // A full disk or a file size limit: the batch stays in memory, and so do the rest.
-            return false;
-        }
-        done += wrote;
+    try {
+        WriteAt(m_file, OffsetOf(m_inFile), m_held.data(), m_held.size() * kDigestSize);
+    } catch (const CFileException&) {
+        // A full disk or a file size limit: the batch stays in memory, and so do the rest.
+        return false;
     }
     m_inFile += static_cast<std::int64_t>(m_held.size());
     m_held.clear();
@@ -74,24 +75,17 @@ bool DigestList::Spill() {
 bool DigestList::ForEach(const std::function<void(const Sha256Digest&)>& visit) const {
     std::vector<Sha256Digest> batch(m_inFile > 0 ? kBatch : 0);
     for (std::int64_t at = 0; at < m_inFile;) {
-        const std::int64_t count = std::min<std::int64_t>(kBatch, m_inFile - at);
-        auto* bytes = reinterpret_cast<char*>(batch.data());
-        for (std::int64_t done = 0; done < count * kDigestSize;) {
-            const ssize_t got =
-                ::pread(m_fd, bytes + done, static_cast<std::size_t>(count * kDigestSize - done),
-                        at * kDigestSize + done);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
+        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(kBatch, m_inFile - at));
+        try {
+            if (ReadAt(m_file, OffsetOf(at), batch.data(), count * kDigestSize) !=
+                count * kDigestSize) {
                 return false;
             }
-            done += got;
+        } catch (const CFileException&) {
+            return false;
         }
-        for (std::int64_t k = 0; k < count; ++k) {
-            visit(batch[static_cast<std::size_t>(k)]);
-        }
-        at += count;
+        std::for_each_n(batch.begin(), count, visit);
+        at += static_cast<std::int64_t>(count);
     }
     for (const Sha256Digest& digest : m_held) {
         visit(digest);

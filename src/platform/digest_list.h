@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/sha256.h"
 
 namespace zelto {
@@ -37,7 +38,7 @@ class DigestList {
     bool Spill();
 
     std::string m_folder;
-    int m_fd = -1;
+    mutable CFile m_file;       // mutable: reading it back moves no state of the list
     bool m_noFile = false;      // no file could be made or written: memory from now on
     std::int64_t m_inFile = 0;  // digests in the file, the first ones appended
     std::vector<Sha256Digest> m_held;
