@@ -45,6 +45,27 @@ bool Matches(const std::vector<Expectation>& expected, const CheckHasher& hasher
     });
 }
 
+// Reads the open piece to exactly `size` bytes, a buffer at a time, each handed to `take` with the
+// bytes read so far; false when it gives more or fewer, or was written to meanwhile. Read errors
+// throw CFileException.
+bool ReadExactly(CFile& piece, std::int64_t size, char* buffer,
+                 const std::function<void(const char*, std::size_t, std::int64_t)>& take) {
+    for (std::int64_t done = 0;;) {
+        const auto want = static_cast<std::size_t>(
+            std::min<std::int64_t>(size - done, static_cast<std::int64_t>(kCopyBufferSize)));
+        // One byte more must not come.
+        const std::size_t got = piece.Read(buffer, want == 0 ? 1 : want);
+        if (want == 0 ? got != 0 : got < want) {
+            return false;
+        }
+        if (want == 0) {
+            return piece.ChangeSinceOpen() == CFile::Change::None;
+        }
+        done += static_cast<std::int64_t>(got);
+        take(buffer, got, done);
+    }
+}
+
 // The kinds of digest the check files give for the pieces and for the whole file.
 void WantWhatTheChecksGive(const SetChecks& checks, CheckHasher& pieceHasher,
                            CheckHasher& wholeHasher) {
@@ -224,29 +245,19 @@ std::int32_t CJoinJob::Restore() {
         }
         piecesRead.push_back(RemovableFrom(path, opened));
         run.progress.SetStatusText(Tr(restore_text::kStatus), piece.name, checks.outputName);
-        // Exactly the size looked at ahead: a piece that grows or shrinks meanwhile is caught.
-        std::int64_t left = piece.size;
-        for (;;) {
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
-            const std::size_t got = run.piece.Read(run.buffer.get(), want == 0 ? 1 : want);
-            if (want == 0 ? got != 0 : got < want) {
-                ShowWithPath(Tr(restore_text::kPieceChanged), path);
-                return 1;
-            }
-            if (want == 0) {
-                break;
-            }
-            output.Write(run.buffer.get(), got);
-            written += static_cast<std::int64_t>(got);
-            run.output.Written(written);
-            pieceHasher.Update(run.buffer.get(), got);
-            wholeHasher.Update(run.buffer.get(), got);
-            left -= static_cast<std::int64_t>(got);
-            run.progress.KeepAlive(piece.size - left, piece.size);
-        }
-        // Written to in place while it was read: what was read is no longer the piece.
-        if (run.piece.ChangeSinceOpen() != CFile::Change::None) {
+        // Exactly the size looked at ahead, and not written to meanwhile: a piece that grows,
+        // shrinks or is written over while read is caught.
+        const bool whole =
+            ReadExactly(run.piece, piece.size, run.buffer.get(),
+                        [&](const char* bytes, std::size_t count, std::int64_t done) {
+                            output.Write(bytes, count);
+                            written += static_cast<std::int64_t>(count);
+                            run.output.Written(written);
+                            pieceHasher.Update(bytes, count);
+                            wholeHasher.Update(bytes, count);
+                            run.progress.KeepAlive(done, piece.size);
+                        });
+        if (!whole) {
             ShowWithPath(Tr(restore_text::kPieceChanged), path);
             return 1;
         }
@@ -322,24 +333,16 @@ std::optional<SetCheckSummary> CJoinJob::Check(
         // Exactly the size the set was found with, and nothing written to it meanwhile.
         bool read = file.SizeAtOpen() == piece.size;
         try {
-            for (std::int64_t left = piece.size; read && left >= 0;) {
-                const auto want = static_cast<std::size_t>(
-                    std::min<std::int64_t>(left, static_cast<std::int64_t>(kCopyBufferSize)));
-                const std::size_t got = file.Read(buffer.get(), want == 0 ? 1 : want);
-                if (want == 0) {
-                    read = got == 0;
-                    break;
-                }
-                read = got == want;
-                pieceHasher.Update(buffer.get(), got);
-                wholeHasher.Update(buffer.get(), got);
-                left -= static_cast<std::int64_t>(got);
-            }
+            read = read && ReadExactly(file, piece.size, buffer.get(),
+                                       [&](const char* bytes, std::size_t count, std::int64_t) {
+                                           pieceHasher.Update(bytes, count);
+                                           wholeHasher.Update(bytes, count);
+                                       });
         } catch (const CFileException&) {
             read = false;
         }
         pieceHasher.Finish();
-        if (!read || file.ChangeSinceOpen() != CFile::Change::None) {
+        if (!read) {
             allRead = false;
             tell(piece.name, PieceState::Unreadable, summary.unreadable);
             continue;
