@@ -9,7 +9,7 @@
 #include "platform/control_bytes.h"
 #include "platform/file.h"
 #include "platform/folder_trust.h"
-#include "split/recovery_file_names.h"
+#include "set/recovery_file_names.h"
 
 namespace zelto {
 
