@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/file.h"
-#include "recovery/md5.h"
+#include "platform/md5.h"
 #include "recovery/par2_packets.h"
 #include "recovery/par2_reader.h"
 #include "recovery/recovery_error.h"
