@@ -19,8 +19,7 @@
 #include "platform/numbers.h"
 #include "platform/range_copy.h"
 #include "progress/job_progress_dlg.h"
-#include "set/recovery_file_names.h"
-#include "set/sum_file.h"
+#include "set/set_members.h"
 #include "split/piece_consumer.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
@@ -84,22 +83,7 @@ void CSplitJob::MakeDurable() {
     }
 }
 
-namespace {
-
-// ".N", with leading zeros up to three digits unless they are turned off.
-std::string PieceSuffix(std::int64_t n, std::int32_t noZeroPad) {
-    std::string suffix = ".";
-    if (noZeroPad == 0) {
-        if (n < 10) {
-            suffix = ".00";
-        } else if (n < 100) {
-            suffix = ".0";
-        }
-    }
-    return suffix + Itoa(n);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_t mode) {
     // The split and the writers each name every piece: one box per name would be thousands of
@@ -116,7 +100,21 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
 }
 
 std::string CSplitJob::PieceFileName(std::int64_t n) const {
-    return m_target.GetName() + PieceSuffix(n, m_noZeroPad);
+    return Members().PieceName(n, m_noZeroPad);
+}
+
+bool CSplitJob::Writes(SetFile file) const {
+    switch (file) {
+        case SetFile::BatchFile:
+            return m_willWriteBatch;
+        case SetFile::RestoreList:
+            return m_willWriteList;
+        case SetFile::SumFile:
+            return m_willWriteSums;
+        case SetFile::ShFile:
+            return m_willWriteSh;
+    }
+    return false;
 }
 
 std::string CSplitJob::PieceThatIsTheSource() const {
@@ -194,7 +192,7 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
     if (!source || !TravelName(m_host, m_target.GetName(), kind)) {
         return std::nullopt;
     }
-    std::optional<std::string> path = BesidePath(batch ? ".bat" : ".zlt");
+    std::optional<std::string> path = BesidePath(batch ? SetFile::BatchFile : SetFile::RestoreList);
     if (!path) {
         return std::nullopt;
     }
@@ -206,9 +204,8 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
     return source;
 }
 
-std::optional<std::string> CSplitJob::BesidePath(const char* extension) {
-    const std::string path =
-        m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + extension;
+std::optional<std::string> CSplitJob::BesidePath(SetFile file) {
+    const std::string path = m_target.GetDrive() + m_target.GetDir() + Members().Name(file);
     if (SameFile(path, m_source.GetPath())) {
         ShowMessage(m_host, Tr(split_text::kOverwritesSource));
         ShowMessage(m_host, path);
@@ -262,19 +259,17 @@ bool CSplitJob::CheckBeforeFirstPiece() {
     } else if (m_willWriteSh && !ScriptNamesUsable()) {
         return false;
     }
-    const std::string base = m_target.GetDrive() + m_target.GetDir() + m_target.GetName();
-    for (auto [wanted, path] :
-         {std::pair{m_willWriteBatch, base + ".bat"}, std::pair{m_willWriteList, base + ".zlt"},
-          std::pair{m_willWriteSums, base + kSumFileExtension},
-          std::pair{m_willWriteSh, base + ".sh"}}) {
-        if (wanted && SameFile(path, m_source.GetPath())) {
+    const std::string folder = m_target.GetDrive() + m_target.GetDir();
+    for (SetFile file : kSetFiles) {
+        const std::string path = folder + Members().Name(file);
+        if (Writes(file) && SameFile(path, m_source.GetPath())) {
             ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, path);
             return false;
         }
     }
     for (const std::string& name : RecoveryNames()) {
-        const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
+        const std::string path = folder + name;
         if (SameFile(path, m_source.GetPath())) {
             ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, path);
@@ -303,11 +298,9 @@ bool CSplitJob::SetNamesFit() {
     const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : 255;
     // The longest piece name is the last one's (the numbers only grow).
     std::vector<std::string> names = {PieceFileName(m_firstNumber + m_pieceCount - 1)};
-    for (auto [wanted, extension] :
-         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
-          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
-        if (wanted) {
-            names.push_back(m_target.GetName() + extension);
+    for (SetFile file : kSetFiles) {
+        if (Writes(file)) {
+            names.push_back(Members().Name(file));
         }
     }
     if (const std::vector<std::string> recovery = RecoveryNames(); !recovery.empty()) {
@@ -325,12 +318,10 @@ bool CSplitJob::SetNamesFit() {
 
 bool CSplitJob::RemoveEarlierSetFiles() {
     const std::string folder = m_target.GetDrive() + m_target.GetDir();
-    const std::string base = folder + m_target.GetName();
+    const SetMembers members = Members();
     std::vector<std::pair<bool, std::string>> earlier;  // written again?, path
-    for (auto [wanted, extension] :
-         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
-          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
-        earlier.emplace_back(wanted, base + extension);
+    for (SetFile file : kSetFiles) {
+        earlier.emplace_back(Writes(file), folder + members.Name(file));
     }
     // Recovery files of an earlier split with any count: volumes this run does not write would
     // otherwise stand beside the new pieces as if they belonged to them.
@@ -340,7 +331,7 @@ bool CSplitJob::RemoveEarlierSetFiles() {
         dir) {
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string name = entry->d_name;
-            if (IsRecoveryFileName(m_target.GetName(), name)) {
+            if (members.IsRecoveryFile(name)) {
                 earlier.emplace_back(std::ranges::find(written, name) != written.end(),
                                      folder + name);
             }
@@ -381,7 +372,7 @@ std::vector<std::string> CSplitJob::RecoveryNames() const {
     }
     const auto count = static_cast<std::uint32_t>(
         std::min<std::int64_t>(m_recoveryCount, std::max<std::int64_t>(m_pieceCount, 1)));
-    return RecoveryFileNames(m_target.GetName(), count);
+    return Members().RecoveryNames(count);
 }
 
 std::vector<std::string> CSplitJob::PieceFileNames() const {
@@ -397,10 +388,8 @@ std::string CSplitJob::SetFileNamedLikeTheSource() const {
     // The name every join rebuilds the file under, beside the set's own files.
     const std::string rebuilt = TravelForm(m_source.GetName() + m_source.GetExt());
     const std::string folder = m_target.GetDrive() + m_target.GetDir();
-    for (auto [wanted, extension] :
-         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
-          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
-        if (wanted && rebuilt == m_target.GetName() + extension) {
+    for (SetFile file : kSetFiles) {
+        if (Writes(file) && rebuilt == Members().Name(file)) {
             return folder + rebuilt;
         }
     }

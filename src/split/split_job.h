@@ -11,6 +11,7 @@
 #include "platform/file_record.h"
 #include "platform/sha256.h"
 #include "platform/ui_host.h"
+#include "set/set_members.h"
 #include "set/travel_name.h"
 
 namespace zelto {
@@ -92,6 +93,10 @@ class CSplitJob {
     std::int64_t PieceCount() const { return m_pieceCount; }
 
   private:
+    // The names of this run's set.
+    SetMembers Members() const { return SetMembers(m_target.GetName()); }
+    // Whether this run was told it will write `file`.
+    bool Writes(SetFile file) const;
     // The bare name of piece number `n`, without the 999 box.
     std::string PieceFileName(std::int64_t n) const;
     // The path of the set's own file (batch file, list, checksum file, sh joiner, or a piece)
@@ -118,9 +123,9 @@ class CSplitJob {
     // The common start of both writers: the confirmation, the name checks and the file created
     // beside the pieces. The input's name in CP932, or nullopt after the boxes of the refusal.
     std::optional<std::string> BeginTravelFile(TravelFile kind, CStdioFile& file);
-    // The path of the file with `extension` beside the pieces, or nullopt after the boxes when it
-    // would be the input itself.
-    std::optional<std::string> BesidePath(const char* extension);
+    // The path of `file` beside the pieces, or nullopt after the boxes when it would be the
+    // input itself.
+    std::optional<std::string> BesidePath(SetFile file);
     // Creates `path` for writing, never through a link; false after the boxes.
     bool CreateBeside(const std::string& path, CFile& file, bool executable);
     // A file of the set, written in full and about to be closed, to be flushed to disk.

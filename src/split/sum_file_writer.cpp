@@ -19,7 +19,7 @@ std::int32_t CSplitJob::WriteSumFile() {
         !TravelName(m_host, m_target.GetName(), TravelFile::RestoreList)) {
         return 1;
     }
-    std::optional<std::string> path = BesidePath(kSumFileExtension);
+    std::optional<std::string> path = BesidePath(SetFile::SumFile);
     if (!path) {
         return 1;
     }
