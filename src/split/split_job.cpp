@@ -142,7 +142,7 @@ std::string CSplitJob::PieceThatIsTheSource() const {
                    st.st_ino == source.st_ino;
         };
         // An earlier split's recovery files of this name are removed, whatever their count.
-        if (IsRecoveryFileName(m_target.GetName(), name) && isSource(folder + std::string(name))) {
+        if (Members().IsRecoveryFile(name) && isSource(folder + std::string(name))) {
             return folder + std::string(name);
         }
         if (!name.starts_with(stem) || name.size() - stem.size() > 10) {
