@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <limits>
 #include <memory>
@@ -131,8 +132,20 @@ std::string CSplitJob::PieceThatIsTheSource() const {
     // One pass over the folder, not one look per piece: a run may have billions of pieces.
     const std::string stem = m_target.GetName() + ".";
     const std::int64_t last = std::int64_t{m_firstNumber} + m_pieceCount - 1;
+    // A later piece of an earlier, longer set is removed when the numbers run on to it.
+    std::optional<std::int64_t> laterPiece;
+    std::string laterPath;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
+        struct stat st;
+        auto isSource = [&](const std::string& path) {
+            return ::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev &&
+                   st.st_ino == source.st_ino;
+        };
+        // An earlier split's recovery files of this name are removed, whatever their count.
+        if (Members().IsRecoveryFile(name) && isSource(folder + std::string(name))) {
+            return folder + std::string(name);
+        }
         if (!name.starts_with(stem) || name.size() - stem.size() > 10) {
             continue;
         }
@@ -144,13 +157,24 @@ std::string CSplitJob::PieceThatIsTheSource() const {
         for (char digit : digits) {
             n = n * 10 + (digit - '0');
         }
-        struct stat st;
         const std::string path = folder + std::string(name);
-        if (n >= m_firstNumber && n <= last && PieceFileName(n) == name &&
-            ::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev &&
-            st.st_ino == source.st_ino) {
-            return path;
+        if (n >= m_firstNumber && (!laterPiece || n < *laterPiece) && PieceFileName(n) == name &&
+            isSource(path)) {
+            if (n <= last) {
+                return path;
+            }
+            laterPiece = n;
+            laterPath = path;
         }
+    }
+    if (laterPiece) {
+        for (std::int64_t n = last + 1; n < *laterPiece; ++n) {
+            struct stat status;
+            if (::lstat((folder + PieceFileName(n)).c_str(), &status) != 0) {
+                return {};  // the removal stops at the gap, before the input
+            }
+        }
+        return laterPath;
     }
     return {};
 }
@@ -223,19 +247,73 @@ bool CSplitJob::CheckPieceCount() {
     return true;
 }
 
+namespace {
+
+// `word` as one word for a POSIX shell: as it is when it holds nothing the shell acts on, else
+// in single quotes; a leading '-' gets "./" so the word is no option.
+std::string ShellWord(std::string word) {
+    if (word.starts_with("-")) {
+        word = "./" + word;
+    }
+    const bool plain = !word.empty() && std::ranges::all_of(word, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || std::isalnum(byte) || std::string_view("._/+-,:@%=").contains(c);
+    });
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+void CSplitJob::LeaveOutTravelFilesNamesCannotCarry() {
+    const std::string sourceName = m_source.GetName() + m_source.GetExt();
+    const char* listRefusal = TravelNameRefusal(sourceName, TravelFile::RestoreList);
+    if (!listRefusal) {
+        listRefusal = TravelNameRefusal(m_target.GetName(), TravelFile::RestoreList);
+    }
+    // What the list refuses the batch file refuses too, for the same reason.
+    const char* batchRefusal = listRefusal ? listRefusal : BatchFileNameRefusal();
+    m_batchLeftOut = m_willWriteBatch && batchRefusal != nullptr;
+    m_listLeftOut = m_willWriteList && listRefusal != nullptr;
+    if (!m_batchLeftOut && !m_listLeftOut) {
+        return;
+    }
+    m_willWriteBatch = m_willWriteBatch && !m_batchLeftOut;
+    m_willWriteList = m_willWriteList && !m_listLeftOut;
+    const char* reason = m_listLeftOut ? listRefusal : batchRefusal;
+    const char* pattern = split_text::kLeftOutWindowsName;
+    if (reason == split_text::kNameNotCp932) {
+        pattern = split_text::kLeftOutNotCp932;
+    } else if (reason == split_text::kNameNotBare) {
+        pattern = split_text::kLeftOutNotBare;
+    } else if (reason == split_text::kNameIsBatchFile) {
+        pattern = split_text::kLeftOutNamedLikeBatch;
+    }
+    const char* files = !m_listLeftOut   ? split_text::kLeftOutBatch
+                        : m_batchLeftOut ? split_text::kLeftOutBoth
+                                         : split_text::kLeftOutList;
+    // Both programs restore from a first piece, whatever its name.
+    const std::string firstPiece =
+        m_target.GetDrive() + m_target.GetDir() + PieceFileName(m_firstNumber);
+    m_leftOutNote = Format(Tr(pattern), {sourceName, Tr(files), ShellWord(firstPiece)});
+}
+
 bool CSplitJob::CheckBeforeFirstPiece() {
-    // A name that fails the list's check fails the batch file's too: neither file could be
-    // written. A name only the batch file refuses still gets its pieces and its list.
-    // The checksum file follows the list's rules; the sh joiner needs names without control
-    // characters only.
-    if (m_willWriteBatch || m_willWriteList || m_willWriteSums) {
-        if (!TravelName(m_host, m_source.GetName() + m_source.GetExt(), TravelFile::RestoreList) ||
-            !TravelName(m_host, m_target.GetName(), TravelFile::RestoreList)) {
-            return false;
-        }
-    } else if (m_willWriteSh && !ScriptNamesUsable()) {
+    // No file of the set can carry a name with a control character (it would break its lines
+    // or drive a terminal through the messages). Any other name gets its pieces, its checksum
+    // file, its sh joiner and its recovery files; a batch file or list that cannot carry it is
+    // left out.
+    if ((m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh) &&
+        !ScriptNamesUsable()) {
         return false;
     }
+    LeaveOutTravelFilesNamesCannotCarry();
     const std::string folder = m_target.GetDrive() + m_target.GetDir();
     for (SetFile file : kSetFiles) {
         const std::string path = folder + Members().Name(file);
@@ -401,24 +479,31 @@ std::int32_t CSplitJob::Split() {
     if (!CheckPieceCount()) {
         return 1;
     }
-    // A FIFO or a device shows no size, but it is no empty file: it gets the boxes a folder
-    // gets, since neither can be opened as a file to split.
-    if (struct stat status{}; m_source.GetSize() == 0 &&
-                              ::stat(m_source.GetPath().c_str(), &status) == 0 &&
-                              !S_ISREG(status.st_mode)) {
+    // The input cannot be opened: its path, and the system's reason.
+    auto cannotOpen = [&](int error) {
         ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
-        ShowMessage(m_host, m_source.GetPath());
+        ShowMessage(m_host, m_source.GetPath() + "\n(" + ErrnoReason(error) + ")");
         return 1;
-    }
+    };
+    // A size of 0 is an empty file only when there is a regular file: a missing one (or one
+    // whose path cannot be looked up), a FIFO or a device cannot be opened as a file to split.
     if (m_source.GetSize() == 0) {
+        struct stat status {};
+        if (::stat(m_source.GetPath().c_str(), &status) != 0) {
+            return cannotOpen(errno);
+        }
+        if (S_ISDIR(status.st_mode)) {
+            return cannotOpen(EISDIR);
+        }
+        if (!S_ISREG(status.st_mode)) {
+            return cannotOpen(kNotRegularFile);
+        }
         ShowMessage(m_host, Tr(split_text::kEmptyInput));
         ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
     if (!run.source.Open(m_source.GetPath(), CFile::modeRead)) {
-        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
-        ShowMessage(m_host, m_source.GetPath());
-        return 1;
+        return cannotOpen(errno);
     }
     // The size of the file opened: another file renamed over the name since it was measured
     // is split as it is.
