@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -103,17 +104,22 @@ int RunVerify(int argc, char** argv) {
     if (!summary) {
         return kExitFailed;
     }
-    // The folder comes from the command line or the store: shown with its control bytes escaped.
-    std::printf("%s\n", TerminalSafe(SummaryLine(*summary), false).c_str());
     bool whole = summary->Whole();
     // Recovery files beside the set: whether they can rebuild what is bad, and, without a
     // checksum file, their own word on the pieces' content.
+    std::optional<RecoveryLook> look;
     if (!whole || !summary->haveSums) {
-        const RecoveryLook look = LookForRecovery(command.list, dest);
-        if (look.HaveFiles()) {
-            std::printf("%s\n", TerminalSafe(RecoveryVerdict(look), false).c_str());
-            whole = whole && !(look.Usable() && look.BadPieces() != 0);
-        }
+        look = LookForRecovery(command.list, dest);
+    }
+    const bool withRecovery = look && look->HaveFiles();
+    // The folder comes from the command line or the store: shown with its control bytes escaped.
+    std::printf("%s\n", TerminalSafe(SummaryLine(*summary, !summary->haveSums && withRecovery &&
+                                                               look->Usable()),
+                                     false)
+                            .c_str());
+    if (withRecovery) {
+        std::printf("%s\n", TerminalSafe(RecoveryVerdict(*look), false).c_str());
+        whole = whole && !(look->Usable() && look->BadPieces() != 0);
     }
     return whole ? 0 : kExitFailed;
 }
