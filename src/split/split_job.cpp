@@ -176,8 +176,9 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
         return std::nullopt;
     }
     if (!file.Open(*path, CFile::modeCreate)) {
-        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
-        ShowMessage(m_host, *path);
+        const int error = errno;
+        ShowFailure(m_host,
+                    {Tr(split_text::kCannotCreateFile), *path, error, Failure::Action::Create});
         return std::nullopt;
     }
     return source;
@@ -197,8 +198,9 @@ std::optional<std::string> CSplitJob::BesidePath(const char* extension) {
 bool CSplitJob::CreateBeside(const std::string& path, CFile& file, bool executable) {
     unsigned flags = CFile::modeCreate | (executable ? CFile::executable : 0u);
     if (!file.Open(path, flags)) {
-        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
-        ShowMessage(m_host, path);
+        const int error = errno;
+        ShowFailure(m_host,
+                    {Tr(split_text::kCannotCreateFile), path, error, Failure::Action::Create});
         return false;
     }
     return true;
@@ -344,8 +346,9 @@ bool CSplitJob::RemoveEarlierSetFiles() {
             continue;
         }
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            ShowMessage(m_host, Tr(split_text::kEarlierSetFileStays));
-            ShowMessage(m_host, path + "\n(" + ErrnoReason(errno) + ")");
+            const int error = errno;
+            // The sentence says more than "cannot remove": the file is an earlier split's.
+            ShowFailure(m_host, {Tr(split_text::kEarlierSetFileStays), path, error});
             return false;
         }
     }
@@ -427,8 +430,9 @@ std::int32_t CSplitJob::Split() {
         return 1;
     }
     if (!run.source.Open(m_source.GetPath(), CFile::modeRead)) {
-        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
-        ShowMessage(m_host, m_source.GetPath());
+        const int error = errno;
+        ShowFailure(m_host, {Tr(split_text::kSourceOpenFailed), m_source.GetPath(), error,
+                             Failure::Action::Open});
         return 1;
     }
     // The size of the file opened: another file renamed over the name since it was measured
@@ -485,8 +489,9 @@ std::int32_t CSplitJob::Split() {
             return false;
         }
         if (!run.piece.Open(name, CFile::modeCreate)) {
-            ShowMessage(m_host, Tr(split_text::kPieceCreateFailed));
-            ShowMessage(m_host, name);
+            const int error = errno;
+            ShowFailure(m_host,
+                        {Tr(split_text::kPieceCreateFailed), name, error, Failure::Action::Create});
             return false;
         }
         run.progress.SetStatusText(Tr(split_text::kStatus), sourceName,

@@ -90,7 +90,7 @@ TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
         "seek=10 conv=notrunc");
     CliResult damaged = Run({"restore", "-q", Data("s.aa")});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.err.find("復元元ファイルが壊れています。\n" + Data("s.ab")),
+    EXPECT_NE(damaged.err.find(FailureLine("復元元ファイルが壊れています。", Data("s.ab"))),
               std::string::npos)
         << damaged.err;
     EXPECT_FALSE(fs::exists(Data("s")));

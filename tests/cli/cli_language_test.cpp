@@ -60,19 +60,27 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
         std::string shows;  // in stdout or stderr
     };
     const std::vector<Case> cases = {
-        {{}, 2, "zelto-cli: No command given.\nTry 'zelto-cli --help' for more.\n"},
-        {{"frobnicate"}, 2, "Unknown command 'frobnicate'."},
-        {{"split"}, 2, "No file to split was given."},
-        {{"split", "--first", "x", "f"}, 2, "The first number 'x' is not valid."},
-        {{"split", "-b", "0", "f"}, 2, "The piece size '0' is not valid."},
-        {{"split", "--nonsense", "f"}, 2, "Unknown option '--nonsense'."},
-        {{"restore"}, 2, "No restore list was given."},
-        {{"settings", "set", "Bad=1"}, 2, "Unknown setting: Bad"},
+        // The form of the system's tools: lower case after the name, no full stop, the hint
+        // naming the command's own help.
+        {{}, 2, "zelto-cli: missing command\nTry 'zelto-cli --help' for more information.\n"},
+        {{"--frob"},
+         2,
+         "zelto-cli: unrecognized option '--frob'\nTry 'zelto-cli --help' for more information.\n"},
+        {{"frobnicate"}, 2, "zelto-cli: unknown command 'frobnicate'\n"},
+        {{"split"},
+         2,
+         "zelto-cli: no file to split was given\n"
+         "Try 'zelto-cli split --help' for more information.\n"},
+        {{"split", "--first", "x", "f"}, 2, "zelto-cli: the first number 'x' is not valid."},
+        {{"split", "-b", "0", "f"}, 2, "zelto-cli: the piece size '0' is not valid."},
+        {{"split", "--nonsense", "f"}, 2, "zelto-cli: unrecognized option '--nonsense'\n"},
+        {{"restore"}, 2, "zelto-cli: no restore list was given\n"},
+        {{"settings", "set", "Bad=1"}, 2, "zelto-cli: unknown setting: Bad\n"},
         {{"split", "-q", Data("none")}, 1, "An empty file cannot be split."},
         {{"split", "-q", "--no-confirm", Data("DATA.0") + "/x"}, 1, "The file could not be split."},
         {{"split", "-q", "--confirm", Data("DATA")},
          1,
-         "Start the split? [y/n] \nzelto-cli: There is no terminal to answer the question."},
+         "Start the split? [y/n] \nzelto-cli: there is no terminal to answer the question."},
         {{"split", "-q", "--recovery", "1", Data("IN.par2")},
          1,
          "Cannot write over the file being split."},
@@ -81,7 +89,9 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
          1,
          "The file changed while it was being split (it became shorter). The split stops.\n"
          "/sys/devices/system/cpu/online\n"},
-        {{"restore", "-q", Data("none.zlt")}, 1, "Cannot open the restore list."},
+        {{"restore", "-q", Data("none.zlt")},
+         1,
+         "zelto-cli: cannot open the restore list: '" + Data("none.zlt") + "'\n"},
         {{"verify", Data("DATA.zlt")},
          0,
          "DATA.0: sound\nDATA.1: sound\nDATA.2: sound\nAll pieces match their checksums (3).\n"},

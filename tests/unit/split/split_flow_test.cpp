@@ -166,7 +166,8 @@ TEST_F(SplitFlowTest, InputsThatCannotBeSplitGetTwoBoxesAndLeaveNoPiece) {
     CSplitJob job = MakeJob(gone);
     std::filesystem::remove(gone);
     EXPECT_EQ(job.Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, gone}));
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed,
+                                      gone + "\n(ファイルまたはフォルダがありません)"}));
 
     EXPECT_EQ(testing::ListDir(dir.Path()), Names{"EMPTY.BIN"});
     EXPECT_EQ(host.progressLog, Names{});
@@ -177,7 +178,9 @@ TEST_F(SplitFlowTest, APieceThatCannotBeCreatedEndsTheRun) {
     const std::string path = MakeInput("IN.BIN", 2500);
     const std::string missingFolder = dir / "no-such-folder/";
     EXPECT_EQ(MakeJob(path, {missingFolder, 1000, 0, 1, 0}).Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kPieceCreateFailed, missingFolder + "IN.0"}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kPieceCreateFailed,
+                     missingFolder + "IN.0\n(ファイルまたはフォルダがありません)"}));
     EXPECT_EQ(host.progressLog.back(), "destroy");
     ExpectCleanedUp();
 
@@ -185,7 +188,8 @@ TEST_F(SplitFlowTest, APieceThatCannotBeCreatedEndsTheRun) {
     host = testing::ScriptedHost();
     std::filesystem::create_directory(dir / "IN.1");
     EXPECT_EQ(MakeJob(path).Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kPieceCreateFailed, dir / "IN.1"}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kPieceCreateFailed, dir / "IN.1\n(フォルダです)"}));
     EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
     EXPECT_FALSE(testing::FileExists(dir / "IN.2"));
     ExpectCleanedUp();
@@ -403,7 +407,7 @@ TEST_F(SplitFlowTest, AFolderAsInputCannotBeOpenedAndLeavesNoPiece) {
     CSplitJob job(host, folder, out.Path(), 1, 0, 1, 0);
     ASSERT_GT(job.PieceCount(), 0);  // a folder has a size
     EXPECT_EQ(job.Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, folder}));
+    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, folder + "\n(フォルダです)"}));
     EXPECT_EQ(ReadFileBytes(out / "FOLDER.0"), "kept");
     EXPECT_EQ(testing::ListDir(out.Path()), Names{"FOLDER.0"});
     ExpectCleanedUp();
