@@ -7,13 +7,14 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/crc32.h"
+#include "platform/worker_pool.h"
 #include "platform/worker_thread.h"
 #include "recovery/gf16_muladd.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {
@@ -353,12 +354,14 @@ std::vector<std::string> RecoveryBuilder::Finish(
     }
     const std::string critical = CriticalPacketsOf(m_layout, m_sums, m_request.creator);
     const std::vector<std::string> names = RecoveryFileNames(m_request.baseName, count);
+    MadeRecoveryFiles made;
     for (std::uint32_t k = 0; k < count; ++k) {
         WriteVolumeFile(m_request.folder + names[1 + k],
                         RecoverySliceHead(m_layout, k, packetHashes[k]), Output(k), sliceSize,
-                        critical);
+                        critical, made);
     }
-    WriteIndexFile(m_request.folder + names[0], critical);
+    WriteIndexFile(m_request.folder + names[0], critical, made);
+    made.Keep();
     return names;
 }
 
