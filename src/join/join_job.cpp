@@ -121,6 +121,9 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
         case SetProblem::NotTheFirst:
             ShowWithPath(Tr(join_text::kNotTheFirst), found.path);
             return std::nullopt;
+        case SetProblem::FirstMissing:
+            ShowWithPath(Tr(join_text::kFirstMissing), found.path);
+            return std::nullopt;
         case SetProblem::Gap:
             ShowWithPath(Tr(join_text::kGap), found.path);
             return std::nullopt;

@@ -9,6 +9,9 @@ inline constexpr const char* kNotAFirstPiece =
     "ありません。";
 inline constexpr const char* kNotTheFirst =
     "最初の分割ファイルではありません。次のファイルから復元してください。";
+inline constexpr const char* kFirstMissing =
+    "最初の分割ファイルではありません。その前の分割ファイルがありません。次のファイルがありません"
+    "。";
 inline constexpr const char* kGap = "分割ファイルが欠けています。次のファイルがありません。";
 inline constexpr const char* kUnequalSizes =
     "分割ファイルの大きさが揃っていません。大きさの違うファイル:";

@@ -99,6 +99,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "xaa and so on)."},
     {"最初の分割ファイルではありません。次のファイルから復元してください。",
      "This is not the first piece. Restore from this file:"},
+    {"最初の分割ファイルではありません。その前の分割ファイルがありません。次のファイルがありません"
+     "。",
+     "This is not the first piece, and the pieces before it are missing. This file is not "
+     "there:"},
     {"分割ファイルが欠けています。次のファイルがありません。",
      "A piece is missing. This file is not there:"},
     {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",

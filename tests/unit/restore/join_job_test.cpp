@@ -75,6 +75,21 @@ TEST_F(JoinJobTest, JoinsWhatTheSystemsSplitterCut) {
         {95, "split -d -b 1 source", "x00", "x"},     // widened past x89: x9000
         {676, "split -a 2 -b 1 source", "xaa", "x"},  // xza..xzz, not widened
         {1, "split -b 10 source", "xaa", "x"},
+        // Hex digits: x0a..x0f between x09 and x10, widened past xef.
+        {3000, "split -x -b 200 source", "x00", "x"},
+        {300, "split -x -b 1 source", "x00", "x"},  // xf000 after xef
+        {3000, "split -x -a 3 -b 100 source", "x000", "x"},
+        // Digits from another start, never widened.
+        {3000, "split --numeric-suffixes=5 -b 100 source", "x05", "x"},
+        {3000, "split --hex-suffixes=5 -b 100 source", "x05", "x"},
+        {3000, "split -d -a 3 --numeric-suffixes=1 -b 1000 source g.bin.", "g.bin.001", "g.bin"},
+        // One place, and three: split's prefix x, not xa.
+        {3000, "split -a 1 -b 1000 source", "xa", "x"},
+        {3000, "split -a 1 -d -b 300 source", "x0", "x"},
+        {3000, "split -a 3 -b 300 source", "xaaa", "x"},
+        // An additional suffix stays on the joined file's name.
+        {3000, "split --additional-suffix=.part -b 1000 source", "xaa.part", "x.part"},
+        {3000, "split -d --additional-suffix=.iso -b 1000 source disk_", "disk_00.iso", "disk.iso"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -234,6 +249,21 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
                  WriteFileBytes(d / n, "12");
          },
          "DATA.001", join_text::kNotTheFirst, "DATA.000"},
+        {"the first pieces gone",
+         [](const TempDir& d) {
+             for (const char* n : {"g.bin.002", "g.bin.003"})
+                 WriteFileBytes(d / n, "12");
+         },
+         "g.bin.002", join_text::kFirstMissing, "g.bin.001"},
+        {"a later piece of digits from another start",
+         [](const TempDir& d) {
+             for (const char* n : {"x04", "x05", "x06"})
+                 WriteFileBytes(d / n, "12");
+         },
+         "x05", join_text::kNotTheFirst, "x04"},
+        {"one file of a naming it alone cannot show",
+         [](const TempDir& d) { WriteFileBytes(d / "xa", "12"); }, "xa", join_text::kNotAFirstPiece,
+         "xa"},
         {"split's gap",
          [](const TempDir& d) {
              for (const char* n : {"xaa", "xab", "xad"})
