@@ -199,9 +199,10 @@ std::int32_t CJoinJob::Restore() {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }
-    // A name only guessed from the pieces may be another file's: it is replaced only when asked.
-    if (outputThere && !checks.outputNamed &&
-        !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+    // A name guessed from the pieces may be another file's, and so may a name a check file
+    // gives (an e.iso.md5 naming notes.txt, a .CRC naming .profile joined into the home
+    // folder): either is replaced only when asked.
+    if (outputThere && !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
         return 1;
     }
 

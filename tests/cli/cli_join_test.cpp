@@ -77,6 +77,30 @@ TEST_F(CliJoinTest, AGuessedNameIsReplacedOnlyWithAYes) {
     EXPECT_TRUE(ReadFileBytes(Data("x")) == input);
 }
 
+// A name a check file gives is asked about as a guessed one is: a .CRC naming .profile, joined
+// into the home folder, replaced it and then removed the pieces.
+TEST_F(CliJoinTest, ACheckFilesNameIsReplacedOnlyWithAYes) {
+    const std::string input = PatternBytes(3000, 2);
+    WriteFileBytes(Data("source"), input);
+    RunInData(
+        "split -d -a 3 --numeric-suffixes=1 -b 1000 source D. && "
+        "printf 'filename=.profile\r\nsize=3000\r\n' > D.CRC && md5sum D.00? > D.md5");
+    fs::create_directory(Data("home"));
+    WriteFileBytes(Data("home/.profile"), "my profile");
+
+    CliResult refused =
+        Run({"restore", "-q", "--remove-pieces", "-d", Data("home"), Data("D.001")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(".profile は既にあります。置き換えますか?"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(Data("home/.profile")), "my profile");
+    EXPECT_TRUE(fs::exists(Data("D.001")) && fs::exists(Data("D.003")));
+
+    CliResult replaced = Run({"restore", "-q", "-y", "-d", Data("home"), Data("D.001")});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(ReadFileBytes(Data("home/.profile")) == input);
+}
+
 // An archiver's volume is refused with the tool that joins it, a damaged piece with its name.
 TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
     WriteFileBytes(Data("b.part1.rar"), std::string("Rar!\x1A\x07\x00\x00\x00\x73\x01\x00", 12));

@@ -223,8 +223,11 @@ TEST_F(JoinJobTest, ADigestThatDoesNotMatchChangesNothing) {
         ScriptedHost host;
         CJoinJob job(host, dir / c.first, "", 0);
         EXPECT_EQ(job.Restore(), 1);
-        EXPECT_EQ(host.BoxTexts(),
-                  (std::vector<std::string>{restore_text::kPieceDamaged, dir / c.path}));
+        std::vector<std::string> boxes{restore_text::kPieceDamaged, dir / c.path};
+        if (!c.output.empty()) {
+            boxes.insert(boxes.begin(), dir / c.output + " は既にあります。置き換えますか?");
+        }
+        EXPECT_EQ(host.BoxTexts(), boxes);
         EXPECT_TRUE(Snapshot(dir.Path()) == before);
     }
 }
@@ -403,9 +406,10 @@ TEST_F(JoinJobTest, ZeltosOwnPiecesJoinWithoutTheirList) {
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.DOC"), input);
 }
 
-// A name only guessed from the pieces is another file's as likely as not: it is replaced only
-// when the user says so. A name a check file gives is the set's own, as a list's is.
-TEST_F(JoinJobTest, AGuessedNameIsReplacedOnlyWhenAsked) {
+// A name only guessed from the pieces is another file's as likely as not, and so is a name a
+// check file gives (an e.iso.md5 naming notes.txt, a .CRC naming .profile joined into the home
+// folder): either is replaced only when the user says so.
+TEST_F(JoinJobTest, AnExistingFileIsReplacedOnlyWhenAsked) {
     CutDotted(input, 1000);
     WriteFileBytes(dir / "DATA", "mine");
     const auto before = Snapshot(dir.Path());
@@ -420,16 +424,40 @@ TEST_F(JoinJobTest, AGuessedNameIsReplacedOnlyWhenAsked) {
     EXPECT_EQ(Join("DATA.001"), 0);
     EXPECT_EQ(ReadFileBytes(dir / "DATA"), input);
 
-    // Into another folder, and the check file's name replaces without a question.
-    fs::create_directory(dir / "out");
-    WriteFileBytes(dir / "out/D.TXT", "old");
+    // The names check files give, into another folder.
     Sha256 sha;
     sha.Update(input.data(), input.size());
-    WriteFileBytes(dir / "DATA.sha256", ToHex(sha.Final()) + "  D.TXT\n");
-    host.boxes.clear();
-    EXPECT_EQ(Join("DATA.001", dir / "out/"), 0);
-    EXPECT_TRUE(host.BoxTexts().empty());
-    EXPECT_EQ(ReadFileBytes(dir / "out/D.TXT"), input);
+    const std::string digest = ToHex(sha.Final());
+    struct Case {
+        std::string file, text, output;
+    } cases[] = {
+        {"DATA.sha256", digest + "  notes.txt\n", "notes.txt"},
+        {"DATA.md5", "", "notes.txt"},
+        {"DATA.CRC", "filename=.profile\r\nsize=3000\r\n", ".profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir out;
+        std::string text = c.text;
+        if (text.empty()) {
+            WriteFileBytes(dir / "whole", input);
+            RunIn(dir.Path(), "md5sum whole | sed 's/whole$/notes.txt/' > DATA.md5 && rm whole");
+        } else {
+            WriteFileBytes(dir / c.file, text);
+        }
+        WriteFileBytes(out / c.output, "old");
+        host.boxes.clear();
+        host.Answers({Answer::No});
+        EXPECT_EQ(Join("DATA.001", out.Path()), 1);
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{out / c.output +
+                                                            " は既にあります。置き換えますか?"});
+        EXPECT_EQ(ReadFileBytes(out / c.output), "old");
+        host.boxes.clear();
+        host.Answers({Answer::Yes});
+        EXPECT_EQ(Join("DATA.001", out.Path()), 0);
+        EXPECT_EQ(ReadFileBytes(out / c.output), input);
+        fs::remove(dir / c.file);
+    }
 }
 
 // A piece that grows or shrinks between the look ahead and its copy stops the join.
