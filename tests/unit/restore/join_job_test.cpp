@@ -386,6 +386,18 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
     }
 }
 
+// The files splitters write beside a set of that base name are no pieces past the set's: Zelto's
+// notes.sh beside split's notes.aa, notes.ab, named by the folder's SHA256SUMS too.
+TEST_F(JoinJobTest, ASplittersSideFileIsNoPiece) {
+    WriteFileBytes(dir / "source", input);
+    RunIn(dir.Path(),
+          "split -b 2000 source notes. && echo 'echo hi' > notes.sh && echo x > notes.bat && "
+          "sha256sum notes.* > SHA256SUMS && rm source");
+    ASSERT_EQ(Join("notes.aa"), 0) << ::testing::PrintToString(host.BoxTexts());
+    EXPECT_EQ(ReadFileBytes(dir / "notes"), input);
+    EXPECT_EQ(ReadFileBytes(dir / "notes.sh"), "echo hi\n");
+}
+
 // A RAR archive that is whole, cut by a plain splitter, joins as any other file.
 TEST_F(JoinJobTest, APlainSplitOfAWholeRarJoins) {
     const std::string rar = std::string("Rar!\x1A\x07\x00\x00\x00\x73\x00\x00", 12) + input;
