@@ -124,6 +124,9 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
         case SetProblem::FirstMissing:
             ShowWithPath(Tr(join_text::kFirstMissing), found.path);
             return std::nullopt;
+        case SetProblem::Unfinished:
+            ShowWithPath(Tr(join_text::kUnfinished), found.path);
+            return std::nullopt;
         case SetProblem::Gap:
             ShowWithPath(Tr(join_text::kGap), found.path);
             return std::nullopt;
@@ -293,6 +296,12 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
     m_proven = checks.Proves(set);
+    // Without a check file's word the pieces ran out here, which need not be where the set
+    // ends (a split cut short in its last piece leaves a short one too): said, never taken as
+    // proof.
+    if (!m_proven) {
+        ShowWithPath(Tr(join_text::kEndUnproven), set.folder + set.pieces.back().name);
+    }
     m_outputPath = outputPath;
     m_removable = std::move(piecesRead);
     for (const std::string& file : checks.splitterFiles) {
@@ -361,6 +370,9 @@ std::optional<SetCheckSummary> CJoinJob::Check(
         }
     }
     wholeHasher.Finish();
+    if (!checks.Proves(set)) {
+        summary.endUnproven = set.pieces.back().name;
+    }
     if (allRead && !checks.whole.empty()) {
         if (Matches(checks.whole, wholeHasher)) {
             summary.wholeSound = true;

@@ -9,7 +9,9 @@
 #include <memory>
 #include <set>
 
+#include "platform/folder_trust.h"
 #include "platform/path_parts.h"
+#include "split/split_job.h"
 
 namespace zelto {
 
@@ -146,6 +148,20 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
         finding.problem = SetProblem::Gap;
         finding.path = folder + naming.NameAt(bestRun.length);
         return finding;
+    }
+
+    // Zelto's split of these pieces was cut short: they are not all. A stranger's file of that
+    // name in a sticky folder says nothing of ours.
+    const std::string unfinished = naming.BaseName() + kUnfinishedExtension;
+    if (std::ranges::find(names, unfinished) != names.end()) {
+        struct stat status;
+        const std::string path = folder + unfinished;
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            CFolderTrust(folder).Trusted(path)) {
+            finding.problem = SetProblem::Unfinished;
+            finding.path = path;
+            return finding;
+        }
     }
 
     PieceSet set;

@@ -39,6 +39,7 @@ enum class SetProblem {
     NotAFirstPiece,  // the name fits no naming
     NotTheFirst,     // a piece numbered before it is there (path: that piece)
     FirstMissing,    // its numbering says the set starts earlier (path: the piece before it)
+    Unfinished,      // the split that made it ended early (path: NAME.zelto-unfinished)
     Gap,             // a later piece is there but one before it is missing (path: the missing)
     NotRegular,      // a piece is a folder, FIFO, device, dangling link... (path: the piece)
     UnequalSizes,    // a piece but the last differs in size from the first (path: the piece)

@@ -21,6 +21,11 @@ class DigestList;
 class FolderSync;
 class SplitPieceConsumer;
 
+// Beside the pieces while a split writes them, an empty NAME.zelto-unfinished: a split that
+// ends early (stopped, a full disk, killed, the power gone) keeps the pieces it wrote, and the
+// file left behind tells a join from the first piece that they are not the whole set.
+inline constexpr const char* kUnfinishedExtension = ".zelto-unfinished";
+
 // Bytes copied per read and write; the one buffer of a run.
 inline constexpr std::size_t kCopyBufferSize = 655360;
 // Bytes per slot of the hashers' ring (eight slots), and per copy when the bytes are hashed.
@@ -108,6 +113,11 @@ class CSplitJob {
     bool RemoveEarlierSetFiles();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();
+    // Creates NAME.zelto-unfinished just before the first piece (or takes an earlier run's of
+    // ours); without one (a name too long, a stranger's file of that name) the run goes on.
+    void MarkUnfinished();
+    // Removes it once the last piece is closed; false after the boxes when it stays.
+    bool ClearUnfinished();
     // The sh joiner's names: false after the boxes for a name with a control character.
     bool ScriptNamesUsable();
     // The name of a piece of this run that is the input itself under another name, found
@@ -151,6 +161,8 @@ class CSplitJob {
     std::vector<std::string> RecoveryNames() const;
     // From the first piece on: flushes the set's files behind the work.
     std::unique_ptr<FolderSync> m_sync;
+    // NAME.zelto-unfinished while the pieces are written, or empty.
+    std::string m_unfinishedMark;
 };
 
 }  // namespace zelto

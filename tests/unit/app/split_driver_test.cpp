@@ -411,7 +411,7 @@ TEST(SplitDriverTest, AnInputThatShrinksGetsNoBatchFileOrList) {
     EXPECT_EQ(
         host.BoxTexts(),
         (Names{std::string(split_text::kSourceChanged) + "\n" + dir / "IN.BIN", kSplitFailed}));
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
@@ -426,8 +426,8 @@ TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     EXPECT_EQ(host.viewsAlive, 0);
     EXPECT_TRUE(host.owner.enabled);
     EXPECT_FALSE(host.waitCursorOn);
-    // Neither writer ran; what was written stays.
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN"}));
+    // Neither writer ran; what was written stays, and says the set is cut.
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 }  // namespace

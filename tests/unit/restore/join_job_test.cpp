@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "restore/restore_messages.h"
 #include "restore_test_support.h"
 #include "split/split_job.h"
+#include "traced_child.h"
 
 namespace zelto::testing {
 namespace {
@@ -101,12 +104,82 @@ TEST_F(JoinJobTest, JoinsWhatTheSystemsSplitterCut) {
         ScriptedHost host;
         CJoinJob job(host, dir / c.first, "", 0);
         ASSERT_EQ(job.Restore(), 0) << ::testing::PrintToString(host.BoxTexts());
-        EXPECT_TRUE(host.BoxTexts().empty()) << ::testing::PrintToString(host.BoxTexts());
+        // No check file: the join says where the pieces ran out, which nothing proves the end.
+        std::vector<std::string> names = ListDir(dir.Path());
+        std::erase(names, "source");
+        EXPECT_EQ(host.BoxTexts(),
+                  (std::vector<std::string>{join_text::kEndUnproven,
+                                            dir / *std::ranges::max_element(names)}));
         EXPECT_TRUE(ReadFileBytes(dir / c.output) == bytes);
         auto after = Snapshot(dir.Path());
         after.erase(dir / c.output);
         EXPECT_TRUE(after == before);
     }
+}
+
+// The calls a split makes on files and folders; the heap's are not counted (they vary with
+// what the child inherits).
+long RunToFileCall(TracedChild& child) {
+    for (;;) {
+        const long call = child.RunToNextCall();
+        if (call != SYS_brk && call != SYS_mmap && call != SYS_munmap && call != SYS_mremap &&
+            call != SYS_mprotect && call != SYS_madvise) {
+            return call;
+        }
+    }
+}
+
+// A split killed at each of its calls in turn (as by the user, a full disk or a power cut, it
+// keeps the pieces it wrote, a short one among them): a join from the first piece either
+// rebuilds the whole input or refuses, naming what tells it the set is cut, and verify the same.
+// It used to join the pieces there were and exit 0 with a shorter file.
+TEST_F(JoinJobTest, ASplitCutShortIsNeverJoinedAsWhole) {
+    fs::create_directory(dir / "in");
+    const std::string bytes = PatternBytes(30000, 7);
+    WriteFileBytes(dir / "in/D.bin", bytes);
+    int refused = 0, whole = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        TracedChild child([&] {
+            ScriptedHost host;
+            CSplitJob split(host, dir / "in/D.bin", dir.Path(), 7000, 0, 1, 0);
+            return split.Split();
+        });
+        int k = 0;
+        while (k < step && RunToFileCall(child) >= 0) {
+            ++k;
+        }
+        const bool ranToItsEnd = k < step;  // every call has been tried
+        if (!ranToItsEnd) {
+            child.Kill();
+        }
+        if (FileExists(dir / "D.0")) {
+            ScriptedHost host;
+            CJoinJob job(host, dir / "D.0", "", 0);
+            if (job.Restore() == 0) {
+                EXPECT_TRUE(ReadFileBytes(dir / "D") == bytes);
+                ++whole;
+            } else {
+                EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{join_text::kUnfinished,
+                                                                     dir / "D.zelto-unfinished"}));
+                ScriptedHost checkHost;
+                CJoinJob check(checkHost, dir / "D.0", "", 0);
+                EXPECT_FALSE(check.Check([](const std::string&, PieceState) {}));
+                EXPECT_EQ(checkHost.BoxTexts(), host.BoxTexts());
+                ++refused;
+            }
+        }
+        for (const std::string& name : ListDir(dir.Path())) {
+            if (name != "in") {
+                fs::remove(dir / name);
+            }
+        }
+        if (ranToItsEnd) {
+            break;
+        }
+    }
+    EXPECT_GT(refused, 3);
+    EXPECT_GT(whole, 0);
 }
 
 // 7-Zip's volumes (NAME.001, NAME.002, ...) are a plain split of the archive.
@@ -461,8 +534,8 @@ TEST_F(JoinJobTest, AnExistingFileIsReplacedOnlyWhenAsked) {
         host.boxes.clear();
         host.Answers({Answer::No});
         EXPECT_EQ(Join("DATA.001", out.Path()), 1);
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{out / c.output +
-                                                            " は既にあります。置き換えますか?"});
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{out / c.output + " は既にあります。置き換えますか?"});
         EXPECT_EQ(ReadFileBytes(out / c.output), "old");
         host.boxes.clear();
         host.Answers({Answer::Yes});
