@@ -11,7 +11,7 @@
 
 #include "platform/folder_trust.h"
 #include "platform/path_parts.h"
-#include "split/split_job.h"
+#include "set/set_members.h"
 
 namespace zelto {
 
@@ -152,7 +152,7 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
 
     // Zelto's split of these pieces was cut short: they are not all. A stranger's file of that
     // name in a sticky folder says nothing of ours.
-    const std::string unfinished = naming.BaseName() + kUnfinishedExtension;
+    const std::string unfinished = SetMembers(naming.BaseName()).UnfinishedMark();
     if (std::ranges::find(names, unfinished) != names.end()) {
         struct stat status;
         const std::string path = folder + unfinished;

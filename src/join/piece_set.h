@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "join/piece_naming.h"
+#include "set/piece_naming.h"
 
 namespace zelto {
 
