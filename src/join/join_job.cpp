@@ -89,7 +89,9 @@ CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::s
       m_confirmEach(confirmEach) {}
 
 bool CJoinJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    m_stopped =
+        m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    return m_stopped;
 }
 
 void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -167,6 +169,8 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
 
 std::int32_t CJoinJob::Restore() {
     m_proven = false;
+    m_stopped = false;
+    m_keptExisting.clear();
     m_removable.clear();
     m_outputPath.clear();
     if (AskToStop(Tr(restore_text::kStart))) {
@@ -206,6 +210,7 @@ std::int32_t CJoinJob::Restore() {
     // gives (an e.iso.md5 naming notes.txt, a .CRC naming .profile joined into the home
     // folder): either is replaced only when asked.
     if (outputThere && !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+        m_keptExisting = outputPath;
         return 1;
     }
 
@@ -278,6 +283,7 @@ std::int32_t CJoinJob::Restore() {
             }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            m_stopped = true;
             return 1;
         }
         run.progress.StepIt();
