@@ -92,6 +92,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
     }
 
     const std::vector<std::string> names = RecoveryFileNames(request.baseName, count);
+    MadeRecoveryFiles made;  // before the volumes: they are closed before it removes them
     std::vector<std::unique_ptr<PieceHashes>> hashes(pieces);
     for (auto& h : hashes) {
         h = std::make_unique<PieceHashes>();
@@ -124,7 +125,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         }
         std::vector<CFile> volumes(oneColumn ? 0 : outputs);
         for (std::size_t k = 0; k < volumes.size(); ++k) {
-            CreateRecoveryFile(request.folder + names[1 + first + k], volumes[k]);
+            CreateRecoveryFile(request.folder + names[1 + first + k], volumes[k], made);
         }
         const bool hashing = first == 0;
         for (std::uint64_t offset = 0; offset < sliceSize; offset += column) {
@@ -182,7 +183,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                 layout, first + static_cast<std::uint32_t>(k), packetHashes[k].Peek());
             if (oneColumn) {
                 WriteVolumeFile(request.folder + names[1 + first + k], head, accumulator.Output(k),
-                                sliceSize, criticalBytes);
+                                sliceSize, criticalBytes, made);
             } else {
                 WriteAt(volumes[k], 0, head.data(), head.size());
                 WriteAt(volumes[k], kRecoveryHead + sliceSize, criticalBytes.data(),
@@ -192,7 +193,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         }
     }
 
-    WriteIndexFile(request.folder + names[0], criticalPackets());
+    WriteIndexFile(request.folder + names[0], criticalPackets(), made);
+    made.Keep();
     return names;
 }
 
