@@ -37,7 +37,7 @@ const char* ActionText(Failure::Action action) {
 
 std::string MessagePart(std::string_view sentence) {
     std::string part(sentence);
-    for (std::string_view stop : {".", "。"}) {  // untranslated: full stops
+    for (std::string_view stop : {".", "。", ":"}) {  // untranslated: full stops and a colon
         if (part.ends_with(stop)) {
             part.resize(part.size() - stop.size());
             break;

@@ -13,7 +13,8 @@ namespace zelto::cli {
 
 std::string FailureLine(const Failure& failure);
 
-// A sentence of the catalogue as the part after "zelto-cli: ": its closing full stop dropped
+// A sentence of the catalogue as the part after "zelto-cli: ": its closing full stop (or the
+// colon before a name) dropped
 // and, in English, its first letter in lower case.
 std::string MessagePart(std::string_view sentence);
 

@@ -22,6 +22,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "The file name is too long for the files the split makes."},
     {"以前の分割で作られたファイルを削除できません。",
      "A file an earlier split made cannot be removed."},
+    {"分割が途中であることを示すファイルを削除できません。",
+     "The file that marks the split as unfinished cannot be removed."},
     {"分割を中止してもよろしいですか?", "Stop the split?"},
     {"サイズが０のファイルの分割はできません。", "An empty file cannot be split."},
     {"分割元ファイルが開けません。", "Cannot open the file to split."},
@@ -103,7 +105,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"Zltファイルではありません", "This is not a restore list"},
     {"復元先ファイルが作れません。", "Cannot create the restored file."},
     {"Zltファイルを読み込みます", "Read the restore list?"},
-    {"%1を復元します。", "Restore from %1?"},
+    {"%1を復元します。", "Join %1?"},
     {"復元元ファイルが開けません。", "Cannot open the piece."},
     {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
     {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
@@ -122,6 +124,22 @@ constexpr CatalogueEntry kEnglish[] = {
      "xaa and so on)."},
     {"最初の分割ファイルではありません。次のファイルから復元してください。",
      "This is not the first piece. Restore from this file:"},
+    {"最初の分割ファイルではありません。その前の分割ファイルがありません。次のファイルがありません"
+     "。",
+     "This is not the first piece, and the pieces before it are missing. This file is not "
+     "there:"},
+    {"分割が最後まで終わっていないため、分割ファイルがすべてそろっていません。次のファイルが"
+     "そう示しています:",
+     "The split that made this set did not finish, so its pieces are not all there. This file "
+     "says so:"},
+    {"チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認できません。最後に"
+     "つなげた分割ファイル:",
+     "There is no checksum file, so nothing shows that the set ends here. The last piece "
+     "joined:"},
+    {"断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、これで全部かどうかも"
+     "内容も確認できませんでした。",
+     "%1 pieces are present, up to %2. There is no checksum file (%3), so neither the end of the "
+     "set nor the contents could be checked."},
     {"分割ファイルが欠けています。次のファイルがありません。",
      "A piece is missing. This file is not there:"},
     {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",
@@ -134,7 +152,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割ファイルの合計の大きさがチェックサムファイルと違います。",
      "The pieces add up to another size than the checksum file gives."},
     {"復元中に復元元ファイルが変更されました。", "A piece changed during the restore."},
-    {"%1 は既にあります。置き換えますか?", "%1 exists already. Replace it?"},
+    {"%1 は既にあります。置き換えますか?", "'%1' already exists. Replace it?"},
     {"RAR の分割書庫です。unrar x または 7z x で最初の巻から展開してください。",
      "This is a volume of a RAR archive. Extract it from its first volume with unrar x or 7z x."},
     {"分割 ZIP 書庫です。zip -s 0 で 1 つにまとめるか、7z x または unzip で展開してください。",
@@ -158,6 +176,24 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
     {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
      "The file is small: it was cut into %2 pieces, not %1."},
+    {"分割を中止しました。断片は作成していません。",
+     "The split was stopped before the first piece; nothing was written."},
+    {"分割を中止しました。作成した断片 %1 は残っています。復元リストなどは作成していません。",
+     "The split was stopped. The piece written so far, %1, stays; no restore list or other file "
+     "was written beside it."},
+    {"分割を中止しました。作成した断片 %2 個 (%1) は残っています。復元リストなどは作成していませ"
+     "ん。",
+     "The split was stopped. The %2 pieces written so far (%1) stay; no restore list or other "
+     "file was written beside them."},
+    {"復元用Batファイルの作成を中止しました。",
+     "Creating the batch file was stopped; no batch file was written."},
+    {"復元用Zltファイルの作成を中止しました。",
+     "Creating the restore list was stopped; no restore list was written."},
+    {"復元を中止しました。何も書き込んでいません。",
+     "The restore was stopped. Nothing was written, and no existing file was changed."},
+    {"%1 はそのままです。何も書き込んでいません。", "'%1' is left unchanged; nothing was written."},
+    {"作成したファイル: %1", "Written: %1."},
+    {"%1 ～ %2", "%1 to %2"},
     {"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
      "Too few pieces: one piece would be larger than 2147483647 bytes."},
 

@@ -330,7 +330,8 @@ TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
     EXPECT_EQ(result.err, "zelto-cli: '" + Data("out/REPORT.0") +
                               "' に書き込めません: ファイルが大きすぎます\n");
     EXPECT_EQ(result.err.find("ファイルの分割に失敗しました。"), std::string::npos) << result.err;
-    EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.zelto-unfinished"}));
 }
 
 // Under a file-size limit left as a shell leaves it (SIGXFSZ not ignored), a write past it is
@@ -346,7 +347,8 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorAndTheRestoreLeavesNothing) {
     EXPECT_EQ(split.status, 1);
     EXPECT_EQ(split.err, "zelto-cli: '" + Data("out/REPORT.0") +
                              "' に書き込めません: ファイルが大きすぎます\n");
-    EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.zelto-unfinished"}));
     EXPECT_EQ(Sizes({"out/REPORT.0"}), std::vector<long long>{2000});
 
     std::filesystem::remove(Data("out/REPORT.0"));
