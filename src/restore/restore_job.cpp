@@ -76,8 +76,7 @@ bool CRestoreJob::AskToStop(const std::string& question) {
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
-    ShowMessage(m_host, reason);
-    ShowMessage(m_host, path);
+    ShowFailure(m_host, {reason, path});
 }
 
 bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums) {
@@ -173,7 +172,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     SumFileDigests sums;
-    const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
+    const std::string sumPath = folder + SetMembers(m_list.GetName()).Name(SetFile::SumFile);
     const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
         ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);

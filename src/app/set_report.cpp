@@ -1,9 +1,9 @@
-#include "cli/verify_report.h"
+#include "app/set_report.h"
 
 #include "platform/numbers.h"
 #include "text/catalogue.h"
 
-namespace zelto::cli {
+namespace zelto {
 
 std::string PieceLine(const std::string& name, PieceState state) {
     const char* what = "";
@@ -30,6 +30,11 @@ std::string PieceLine(const std::string& name, PieceState state) {
 std::string SummaryLine(const SetCheckSummary& s, bool recoveryChecks) {
     const std::int64_t total = s.sound + s.damaged + s.missing + s.unchecked + s.unreadable;
     const std::string n = Itoa(total);
+    if (!s.haveSums && !s.endUnproven.empty() && s.missing == 0 && s.unreadable == 0) {
+        return Format(Tr("断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、"
+                         "これで全部かどうかも内容も確認できませんでした。"),
+                      {Itoa(total), s.endUnproven, s.sumPath});
+    }
     if (!s.haveSums) {
         const std::string line =
             s.missing == 0 && s.unreadable == 0
@@ -94,4 +99,4 @@ std::string SummaryLine(const SetCheckSummary& s, bool recoveryChecks) {
                   {n, Itoa(s.sound), Itoa(s.damaged), Itoa(s.missing), Itoa(s.unchecked)});
 }
 
-}  // namespace zelto::cli
+}  // namespace zelto
