@@ -9,19 +9,19 @@
 
 #include "app/split_recovery.h"
 
-#include "join/foreign_volume.h"
 #include "join/join_job.h"
-#include "join/piece_naming.h"
 #include "platform/blanks.h"
 #include "platform/file.h"
+#include "platform/file_record.h"
 #include "platform/numbers.h"
 #include "platform/path_parts.h"
 #include "restore/piece_removal.h"
 #include "restore/restore_job.h"
-#include "restore/restore_list.h"
 #include "restore/set_repair_step.h"
+#include "set/foreign_volume.h"
+#include "set/piece_naming.h"
+#include "set/restore_list.h"
 #include "settings/folder_path.h"
-#include "split/file_record.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
 

@@ -14,12 +14,12 @@
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/listed_pieces.h"
-#include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
+#include "set/restore_list.h"
+#include "set/sum_file.h"
 #include "split/split_job.h"
-#include "split/sum_file.h"
 #include "text/catalogue.h"
 
 namespace zelto {

@@ -1,0 +1,193 @@
+#include "set/piece_naming.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zelto {
+
+namespace {
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+constexpr std::string_view kDigits = "0123456789";
+// Past this, an index no folder could reach: the arithmetic stays far from overflow.
+constexpr std::int64_t kIndexLimit = std::int64_t{1} << 60;
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// `value` written with at least `width` digits.
+std::string Padded(std::int64_t value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < width) {
+        digits.insert(0, width - digits.size(), '0');
+    }
+    return digits;
+}
+
+// The suffix of `length` places that counts `value` in `alphabet`.
+std::string Encode(std::int64_t value, std::size_t length, std::string_view alphabet) {
+    std::string suffix(length, alphabet.front());
+    const auto base = static_cast<std::int64_t>(alphabet.size());
+    for (std::size_t k = length; k-- > 0 && value > 0;) {
+        suffix[k] = alphabet[static_cast<std::size_t>(value % base)];
+        value /= base;
+    }
+    return suffix;
+}
+
+// The value of a suffix in `alphabet`, or nullopt for another character or a value past the
+// limit.
+std::optional<std::int64_t> Decode(std::string_view suffix, std::string_view alphabet) {
+    std::int64_t value = 0;
+    const auto base = static_cast<std::int64_t>(alphabet.size());
+    for (char c : suffix) {
+        const std::size_t digit = alphabet.find(c);
+        if (digit == std::string_view::npos || value > kIndexLimit / base) {
+            return std::nullopt;
+        }
+        value = value * base + static_cast<std::int64_t>(digit);
+    }
+    return value;
+}
+
+// How many names a widening suffix has at level `w` (w leading last characters, then 2 + w
+// places whose first is not the last character): (A - 1) * A^(1 + w); nullopt past the limit.
+std::optional<std::int64_t> LevelCount(std::size_t w, std::int64_t base) {
+    std::int64_t count = base - 1;
+    for (std::size_t k = 0; k < 1 + w; ++k) {
+        if (count > kIndexLimit / base) {
+            return std::nullopt;
+        }
+        count *= base;
+    }
+    return count;
+}
+
+}  // namespace
+
+std::vector<PieceNaming> PieceNaming::ForFirstPiece(std::string_view firstName) {
+    std::vector<PieceNaming> namings;
+    // NAME.001, NAME.0: a number after the last dot, a name before it.
+    if (std::size_t dot = firstName.rfind('.'); dot != std::string_view::npos && dot > 0) {
+        std::string_view digits = firstName.substr(dot + 1);
+        if (AllDigits(digits) && digits.size() <= 18) {
+            PieceNaming naming;
+            naming.m_kind = Kind::Dotted;
+            naming.m_stem = firstName.substr(0, dot);
+            naming.m_start = std::stoll(std::string(digits));
+            naming.m_width = digits.size();
+            namings.push_back(naming);
+        }
+    }
+    // split's suffixes: the first is all 'a' or all '0', two places or more; the prefix before
+    // it is not known, so every length the run of first characters allows is a candidate.
+    for (std::string_view alphabet : {kLetters, kDigits}) {
+        const char first = alphabet.front();
+        std::size_t run = 0;
+        while (run < firstName.size() && firstName[firstName.size() - 1 - run] == first) {
+            ++run;
+        }
+        for (std::size_t length = 2; length <= run && length < firstName.size(); ++length) {
+            PieceNaming naming;
+            naming.m_stem = firstName.substr(0, firstName.size() - length);
+            naming.m_alphabet = alphabet;
+            naming.m_width = length;
+            if (length == 2) {
+                naming.m_kind = Kind::WideningSuffix;  // split's default
+                namings.push_back(naming);
+            }
+            naming.m_kind = Kind::FixedSuffix;  // split -a LENGTH
+            namings.push_back(naming);
+        }
+    }
+    // A prefix that ends in a separator ("disk.iso.", "part_") shows where the suffix starts:
+    // such a naming goes before the others of the same pieces.
+    std::stable_partition(namings.begin(), namings.end(), [](const PieceNaming& naming) {
+        return naming.m_kind == Kind::Dotted || naming.m_stem.ends_with('.') ||
+               naming.m_stem.ends_with('_') || naming.m_stem.ends_with('-');
+    });
+    return namings;
+}
+
+std::string PieceNaming::NameAt(std::int64_t index) const {
+    switch (m_kind) {
+        case Kind::Dotted:
+            return m_stem + "." + Padded(m_start + index, m_width);
+        case Kind::FixedSuffix:
+            return m_stem + Encode(index, m_width, m_alphabet);
+        case Kind::WideningSuffix:
+            break;
+    }
+    const auto base = static_cast<std::int64_t>(m_alphabet.size());
+    std::size_t w = 0;
+    for (std::optional<std::int64_t> count; (count = LevelCount(w, base)) && index >= *count; ++w) {
+        index -= *count;
+    }
+    return m_stem + std::string(w, m_alphabet.back()) + Encode(index, 2 + w, m_alphabet);
+}
+
+std::optional<std::int64_t> PieceNaming::IndexOf(std::string_view name) const {
+    if (!name.starts_with(m_stem)) {
+        return std::nullopt;
+    }
+    std::string_view rest = name.substr(m_stem.size());
+    switch (m_kind) {
+        case Kind::Dotted: {
+            if (!rest.starts_with('.')) {
+                return std::nullopt;
+            }
+            rest.remove_prefix(1);
+            if (!AllDigits(rest) || rest.size() > 18) {
+                return std::nullopt;
+            }
+            const std::int64_t value = std::stoll(std::string(rest));
+            if (value < m_start || Padded(value, m_width) != rest) {
+                return std::nullopt;
+            }
+            return value - m_start;
+        }
+        case Kind::FixedSuffix:
+            if (rest.size() != m_width) {
+                return std::nullopt;
+            }
+            return Decode(rest, m_alphabet);
+        case Kind::WideningSuffix:
+            break;
+    }
+    const auto base = static_cast<std::int64_t>(m_alphabet.size());
+    std::size_t w = 0;
+    while (w < rest.size() && rest[w] == m_alphabet.back()) {
+        ++w;
+    }
+    if (rest.size() != 2 + 2 * w) {
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> index = Decode(rest.substr(w), m_alphabet);
+    for (std::size_t level = 0; index && level < w; ++level) {
+        std::optional<std::int64_t> count = LevelCount(level, base);
+        if (!count) {
+            return std::nullopt;
+        }
+        *index += *count;
+    }
+    return index;
+}
+
+std::optional<std::string> PieceNaming::NameBeforeFirst() const {
+    if (m_kind == Kind::Dotted && m_start > 0) {
+        return m_stem + "." + Padded(m_start - 1, m_width);
+    }
+    return std::nullopt;
+}
+
+std::string PieceNaming::BaseName() const {
+    std::string base = m_stem;
+    if (m_kind != Kind::Dotted && base.size() > 1 &&
+        (base.back() == '.' || base.back() == '_' || base.back() == '-')) {
+        base.pop_back();
+    }
+    return base;
+}
+
+}  // namespace zelto
