@@ -30,6 +30,7 @@ enum class SetProblem {
     NotTheFirst,     // a piece numbered before it is there (path: that piece)
     Gap,             // a later piece is there but one before it is missing (path: the missing)
     NotRegular,      // a piece is a folder, FIFO, device, dangling link... (path: the piece)
+    NotTrusted,      // a stranger's piece in a sticky folder (path: the piece)
     UnequalSizes,    // a piece but the last differs in size from the first (path: the piece)
     FolderUnreadable,
 };

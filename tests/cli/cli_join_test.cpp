@@ -167,15 +167,15 @@ TEST_F(CliJoinTest, AStrangersPieceInAStickyFolderIsNotJoined) {
     WriteFileBytes(Data("data.004"), "their bytes");
     ASSERT_EQ(::chown(Data("data.004").c_str(), kNobody, kNobody), 0);
 
-    const CliResult restore = Run({"restore", "-q", "-y", Data("data.001")});
-    EXPECT_EQ(restore.status, 1);
-    EXPECT_NE(restore.err.find(Data("data.004")), std::string::npos) << restore.err;
-    EXPECT_FALSE(fs::exists(Data("data")));
-    const CliResult verify = Run({"verify", Data("data.001")});
-    EXPECT_EQ(verify.status, 1);
-    EXPECT_NE(verify.out.find("data.004: "), std::string::npos) << verify.out;
-    EXPECT_EQ(verify.out.find("data.004: 正常"), std::string::npos) << verify.out;
-    EXPECT_FALSE(fs::exists(Data("data")));
+    for (const char* job : {"restore", "verify"}) {
+        const CliResult result = Run({job, Data("data.001")});
+        EXPECT_EQ(result.status, 1) << job;
+        EXPECT_NE(result.err.find("復元元ファイルがほかのユーザーのものなので、使いません。\n" +
+                                  Data("data.004")),
+                  std::string::npos)
+            << job << ": " << result.err;
+        EXPECT_FALSE(fs::exists(Data("data"))) << job;
+    }
 }
 
 // A check file is read as itself, never through a link, beside a list and beside a first piece
