@@ -73,6 +73,29 @@ constexpr CatalogueEntry kEnglish[] = {
      "The file name holds characters that Shift_JIS (CP932) cannot express, so the file "
      "cannot be created."},
 
+    {"ファイル名 %1 に Shift_JIS (CP932) で表せない文字が含まれているため、%2は作成しません"
+     "でした。最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: the batch file and the restore list are in Shift_JIS (CP932), which "
+     "cannot express the name '%1'. To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"ファイル名 %1 に \\ (¥) または : が含まれているため、%2は作成しませんでした。"
+     "最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: the name '%1' contains \\, ¥ (a \\ in Shift_JIS) or :, which Windows "
+     "reads as a folder or a drive. To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"ファイル名 %1 は Windows で開けない名前 (デバイス名、または \" < > | * ? を含む名前) の"
+     "ため、%2は作成しませんでした。最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: Windows cannot open a file named '%1' (a device name such as CON, or a "
+     "name with \" < > | * or ?). To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"復元するファイル %1 の名前がバッチファイル自身の名前と同じため、%2は作成しませんでした。"
+     "最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: on Windows the restored file '%1' would have the batch file's own name. "
+     "To join the pieces, restore from the first piece: zelto-cli restore %3"},
+    {"復元用Batファイルと Zltファイル", "batch file or restore list"},
+    {"復元用Batファイル", "batch file"},
+    {"復元用Zltファイル", "restore list"},
+
     // The restore's boxes (src/restore/restore_messages.h).
     {"復元を始めます。", "Start the restore?"},
     {"復元を中止してもよろしいですか?", "Stop the restore?"},

@@ -155,10 +155,28 @@ TEST_F(SplitFlowTest, InputsThatCannotBeSplitGetTwoBoxesAndLeaveNoPiece) {
     EXPECT_EQ(MakeJob(empty).Split(), 1);
     EXPECT_EQ(host.BoxTexts(), (Names{split_text::kEmptyInput, empty}));
 
-    host = testing::ScriptedHost();
-    const std::string missing = dir / "MISSING.BIN";
-    EXPECT_EQ(MakeJob(missing).Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kEmptyInput, missing}));
+    // A file that is not there is no empty file: it cannot be opened, and the system says why.
+    const std::string noEntry = ErrnoReason(ENOENT);
+    std::string longPath = dir.Path();
+    while (longPath.size() <= 4096) {
+        longPath += std::string(200, 'd') + "/";  // each name short enough, the path not
+    }
+    longPath += "IN.BIN";
+    struct Case {
+        std::string input;
+        std::string reason;
+    } cases[] = {
+        {dir / "MISSING.BIN", noEntry},
+        {empty + "/foo", ErrnoReason(ENOTDIR)},
+        {dir / std::string(300, 'n'), ErrnoReason(ENAMETOOLONG)},
+        {longPath, ErrnoReason(ENAMETOOLONG)},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        EXPECT_EQ(MakeJob(c.input).Split(), 1) << c.reason;
+        EXPECT_EQ(host.BoxTexts(),
+                  (Names{split_text::kSourceOpenFailed, c.input + "\n(" + c.reason + ")"}));
+    }
 
     // The input went away after its size was read: it cannot be opened.
     host = testing::ScriptedHost();
@@ -166,7 +184,8 @@ TEST_F(SplitFlowTest, InputsThatCannotBeSplitGetTwoBoxesAndLeaveNoPiece) {
     CSplitJob job = MakeJob(gone);
     std::filesystem::remove(gone);
     EXPECT_EQ(job.Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, gone}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kSourceOpenFailed, gone + "\n(" + noEntry + ")"}));
 
     EXPECT_EQ(testing::ListDir(dir.Path()), Names{"EMPTY.BIN"});
     EXPECT_EQ(host.progressLog, Names{});
@@ -403,7 +422,8 @@ TEST_F(SplitFlowTest, AFolderAsInputCannotBeOpenedAndLeavesNoPiece) {
     CSplitJob job(host, folder, out.Path(), 1, 0, 1, 0);
     ASSERT_GT(job.PieceCount(), 0);  // a folder has a size
     EXPECT_EQ(job.Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, folder}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kSourceOpenFailed, folder + "\n(" + ErrnoReason(EISDIR) + ")"}));
     EXPECT_EQ(ReadFileBytes(out / "FOLDER.0"), "kept");
     EXPECT_EQ(testing::ListDir(out.Path()), Names{"FOLDER.0"});
     ExpectCleanedUp();
@@ -420,7 +440,9 @@ TEST_F(SplitFlowTest, AFifoOrADeviceAsInputIsNoEmptyFile) {
         host = testing::ScriptedHost();
         testing::TempDir out;
         EXPECT_EQ(CSplitJob(host, input, out.Path(), 1000, 0, 1, 0).Split(), 1) << input;
-        EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, input})) << input;
+        EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed,
+                                          input + "\n(" + ErrnoReason(kNotRegularFile) + ")"}))
+            << input;
         EXPECT_EQ(testing::ListDir(out.Path()), Names{}) << input;
         EXPECT_EQ(host.progressLog, Names{}) << input;
     }
