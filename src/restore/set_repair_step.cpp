@@ -173,6 +173,11 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
         Tr("壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個"),
         {Itoa(bad), Itoa(static_cast<std::int64_t>(scan.missingSlices)),
          Itoa(static_cast<std::int64_t>(scan.usableRecovery))});
+    if (scan.Uncovered()) {
+        return Format(Tr("回復用ファイルでは修復できません (%1): "
+                         "回復用データが裏付けない違いのある断片があります。"),
+                      {counts});
+    }
     if (scan.Blocked()) {
         return Format(Tr("回復用ファイルでは修復できません (%1): 通常のファイルでないか、"
                          "通常のファイル名でない断片があります。"),
@@ -223,7 +228,10 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
 
 void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
                               const std::string& destPath) {
-    const RecoveryLook look = LookForRecovery(listPath, destPath);
+    // A piece the checksum file vouches for is not read for the recovery files' MD5s: with a
+    // sound checksum file their word (and its cost, whatever slice size they claim) is never
+    // needed.
+    const RecoveryLook look = LookForRecovery(listPath, destPath, /*trustSums=*/true);
     if (!look.CanRepair()) {
         return;
     }

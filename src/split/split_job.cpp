@@ -132,8 +132,20 @@ std::string CSplitJob::PieceThatIsTheSource() const {
     // One pass over the folder, not one look per piece: a run may have billions of pieces.
     const std::string stem = m_target.GetName() + ".";
     const std::int64_t last = std::int64_t{m_firstNumber} + m_pieceCount - 1;
+    // A later piece of an earlier, longer set is removed when the numbers run on to it.
+    std::optional<std::int64_t> laterPiece;
+    std::string laterPath;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
+        struct stat st;
+        auto isSource = [&](const std::string& path) {
+            return ::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev &&
+                   st.st_ino == source.st_ino;
+        };
+        // An earlier split's recovery files of this name are removed, whatever their count.
+        if (Members().IsRecoveryFile(name) && isSource(folder + std::string(name))) {
+            return folder + std::string(name);
+        }
         if (!name.starts_with(stem) || name.size() - stem.size() > 10) {
             continue;
         }
@@ -145,13 +157,24 @@ std::string CSplitJob::PieceThatIsTheSource() const {
         for (char digit : digits) {
             n = n * 10 + (digit - '0');
         }
-        struct stat st;
         const std::string path = folder + std::string(name);
-        if (n >= m_firstNumber && n <= last && PieceFileName(n) == name &&
-            ::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev &&
-            st.st_ino == source.st_ino) {
-            return path;
+        if (n >= m_firstNumber && (!laterPiece || n < *laterPiece) && PieceFileName(n) == name &&
+            isSource(path)) {
+            if (n <= last) {
+                return path;
+            }
+            laterPiece = n;
+            laterPath = path;
         }
+    }
+    if (laterPiece) {
+        for (std::int64_t n = last + 1; n < *laterPiece; ++n) {
+            struct stat status;
+            if (::lstat((folder + PieceFileName(n)).c_str(), &status) != 0) {
+                return {};  // the removal stops at the gap, before the input
+            }
+        }
+        return laterPath;
     }
     return {};
 }

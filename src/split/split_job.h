@@ -131,8 +131,10 @@ class CSplitJob {
     // Leaves out the batch file and the list asked for whose format cannot carry the names,
     // with the note that says so.
     void LeaveOutTravelFilesNamesCannotCarry();
-    // The name of a piece of this run that is the input itself under another name, found
-    // among the names in the pieces' folder; empty when there is none.
+    // The name of a piece this run writes, of a later piece it removes or of a recovery file it
+    // writes or removes that is the input itself (under any name), found among the names in
+    // the pieces' folder; empty when there is none. A split of a set's own piece or .par2
+    // would otherwise remove or write over the rest of that set.
     std::string PieceThatIsTheSource() const;
     // The common start of both writers: the confirmation, the name checks and the file created
     // beside the pieces. The input's name in CP932, or nullopt after the boxes of the refusal.

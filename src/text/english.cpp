@@ -507,6 +507,11 @@ constexpr CatalogueEntry kEnglish[] = {
      "The slice size of the recovery files is not valid."},
     {"回復用ファイルに入力ファイルの記述が欠けています。",
      "The recovery files lack the description of a file."},
+    {"回復用ファイルが同じ名前の入力ファイルを二度記述しています。",
+     "The recovery files describe one file name twice."},
+    {"回復用ファイルでは修復できません (%1): 回復用データが裏付けない違いのある断片があります。",
+     "The recovery files cannot rebuild the set (%1): a piece differs from them only where no "
+     "recovery data bears on it (its length), so it is not replaced."},
     {"この組み合わせの回復用スライスでは修復できません。",
      "These recovery slices cannot rebuild the set."},
     {"修復したファイルがチェックサムと一致しません。何も変更していません。",
