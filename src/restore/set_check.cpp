@@ -26,8 +26,7 @@ std::optional<SetCheckSummary> CheckSet(
     const CFileRecord list(listPath), dest(destPath);
     const std::string folder = dest.GetDrive() + dest.GetDir();
     auto refuse = [&](const char* reason, const std::string& path) {
-        ShowMessage(host, reason);
-        ShowMessage(host, path);
+        ShowFailure(host, {reason, path});
         return std::nullopt;
     };
 
@@ -142,8 +141,7 @@ std::optional<SetCheckSummary> CheckSet(
     // restore refuses it, with this box.
     if (allSound && *sums.Find(*outputName) != engine.Whole().sha256) {
         summary.wholeDamaged = true;
-        ShowMessage(host, Tr(restore_text::kPieceDamaged));
-        ShowMessage(host, outputPath);
+        ShowFailure(host, {Tr(restore_text::kPieceDamaged), outputPath});
     }
     return summary;
 }
