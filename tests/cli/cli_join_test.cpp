@@ -231,8 +231,8 @@ TEST_F(CliJoinTest, AStrangersPieceInAStickyFolderIsNotJoined) {
     for (const char* job : {"restore", "verify"}) {
         const CliResult result = Run({job, Data("data.001")});
         EXPECT_EQ(result.status, 1) << job;
-        EXPECT_NE(result.err.find("復元元ファイルがほかのユーザーのものなので、使いません。\n" +
-                                  Data("data.004")),
+        EXPECT_NE(result.err.find("復元元ファイルがほかのユーザーのものなので、使いません: '" +
+                                  Data("data.004") + "'"),
                   std::string::npos)
             << job << ": " << result.err;
         EXPECT_FALSE(fs::exists(Data("data"))) << job;
@@ -249,7 +249,7 @@ TEST_F(CliJoinTest, ACheckFileThatIsALinkIsRefused) {
         "&& ln -s elsewhere/s.sha256 s.sha256");
     const CliResult restore = Run({"restore", "-q", Data("s.aa")});
     EXPECT_EQ(restore.status, 1);
-    EXPECT_NE(restore.err.find("チェックサムファイルが読めません。\n" + Data("s.sha256")),
+    EXPECT_NE(restore.err.find("チェックサムファイルが読めません: '" + Data("s.sha256") + "'"),
               std::string::npos)
         << restore.err;
     EXPECT_FALSE(fs::exists(Data("s")));
