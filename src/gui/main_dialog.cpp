@@ -290,8 +290,10 @@ void CMainDlg::OnDropFiles(const QList<QUrl>& urls) {
         return;
     }
     // The whole path is taken: the length limit of the old drop buffer has no meaning here.
-    // The controls are not read first, so the radio buttons show m_mode as last read back.
+    // The file chooses the job, as one opened from the command line or browsed does: a
+    // restore list, a recovery file or a first piece restores, any other file splits.
     m_inputPath = LocalPath(*path);
+    m_mode = ModeForChosenFile(*path);
     UpdateData(false);
 }
 
