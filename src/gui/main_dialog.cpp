@@ -28,6 +28,7 @@
 #include "platform/file.h"
 #include "settings/option_store.h"
 #include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto::gui {
 
@@ -136,7 +137,9 @@ void CMainDlg::OnOK() {
     // Nothing may unwind through Qt's event loop: a file error ends the job with one clear
     // box; the job has closed its files and taken its progress window down on the way out.
     try {
-        Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath, m_mode);
+        if (Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath, m_mode) == 0) {
+            SayDone();
+        }
     } catch (const CFileException& error) {
         ShowMessage(m_host, FileErrorMessage(error));
     } catch (const std::bad_alloc&) {
@@ -149,6 +152,14 @@ void CMainDlg::OnOK() {
     // job that went on after a No, or finished first, leaves it open.
     if (std::exchange(m_closeAfterStop, false) && m_stoppedByUser) {
         done(Rejected);
+    }
+}
+
+// In English a job that succeeded says so in one short box; the Japanese program ends without a
+// word, as it always did.
+void CMainDlg::SayDone() {
+    if (CurrentLanguage() != Language::Japanese) {
+        ShowMessage(m_host, "Done.");
     }
 }
 

@@ -22,6 +22,7 @@
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
+#include "gui/resources.h"
 #include "gui/split_app.h"
 #include "gui/window_slot.h"
 #include "join/check_hasher.h"
@@ -195,16 +196,17 @@ class MainDialogTest : public QObject {
 
     void MainDialogControls() {
         DialogUnderTest t;
-        QCOMPARE(t.dialog.Get<QPushButton>(kBrowseButtonId)->text(), QStringLiteral("参照"));
-        QCOMPARE(t.Radio(kSplitRadioId)->text(), QStringLiteral("分割"));
-        QCOMPARE(t.Radio(kRestoreRadioId)->text(), QStringLiteral("復元"));
-        QCOMPARE(t.dialog.Get<QPushButton>(kIdOk)->text(), QStringLiteral("実行"));
-        QCOMPARE(t.dialog.Get<QPushButton>(kSettingsButtonId)->text(), QStringLiteral("設定"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kBrowseButtonId)->text(), QStringLiteral("参照(&B)"));
+        QCOMPARE(t.Radio(kSplitRadioId)->text(), QStringLiteral("分割(&S)"));
+        QCOMPARE(t.Radio(kRestoreRadioId)->text(), QStringLiteral("復元(&R)"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kIdOk)->text(), QStringLiteral("実行(&T)"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kSettingsButtonId)->text(), QStringLiteral("設定(&E)"));
         for (QPushButton* button : t.dialog.findChildren<QPushButton*>()) {
             QVERIFY2(!button->isDefault(), qPrintable(button->text()));  // Enter is OK's
         }
-        auto* label = t.dialog.findChild<QLabel*>(QStringLiteral("ctl_none_7"));
-        QCOMPARE(label->text(), QStringLiteral("入力ﾌｧｲﾙ名"));
+        auto* label = t.dialog.findChild<QLabel*>(QStringLiteral("ctl_none_0"));
+        QCOMPARE(label->text(), QStringLiteral("入力ﾌｧｲﾙ名(&I)"));
+        QCOMPARE(label->buddy(), t.Edit());
     }
 
     // A split of three pieces with a confirmation at each step: the main dialog is disabled
@@ -903,7 +905,7 @@ class MainDialogTest : public QObject {
         about.show();
         QCOMPARE(about.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Zelto"));
         QCOMPARE(about.Get<QLabel>(kVersionLabelId)->text(), QStringLiteral("Ver 1.4"));
-        QVERIFY(about.findChild<QLabel*>(QStringLiteral("ctl_none_6"))->text() ==
+        QVERIFY(about.Get<QLabel>(kProductLabelId)->text() ==
                 QStringLiteral("Zelto for Windows95"));
         QTest::keyClick(&about, Qt::Key(key));
         QVERIFY(!about.isVisible());

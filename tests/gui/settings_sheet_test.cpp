@@ -38,7 +38,7 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(t.sheet.OkButton()->text(), QStringLiteral("OK"));
         QCOMPARE(t.sheet.CancelButton()->text(), QStringLiteral("キャンセル"));
         QCOMPARE(t.sheet.ApplyButton()->text(), QStringLiteral("適用(&A)"));
-        QCOMPARE(t.sheet.HelpButton()->text(), QStringLiteral("ヘルプ"));
+        QCOMPARE(t.sheet.HelpButton()->text(), QStringLiteral("ヘルプ(&H)"));
         QVERIFY(t.sheet.OkButton()->isDefault());
         // Nothing ever reports a change, not even a change made on a page.
         QVERIFY(!t.sheet.ApplyButton()->isEnabled());
@@ -158,12 +158,15 @@ class SettingsSheetTest : public QObject {
         Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(500)}});
         {
             SheetUnderTest t;
+            QVERIFY(!t.SplitEdit(kCutPartsEditId)->isEnabled());  // the choice is off
             t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("0"));
             t.SplitButton(kPartsChoiceId)->click();
+            QVERIFY(t.SplitEdit(kCutPartsEditId)->isEnabled());
             t.Ok();
             QCOMPARE(t.Boxes(), QStringList{Q("1 から 2147483647 までの整数を入力してください。")});
             QCOMPARE(t.sheet.focusWidget(), t.Split().Control(kCutPartsEditId));
-            t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("12"));
+            // Full-width digits, as a Japanese input method types them.
+            t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("１２"));
             t.ClickTab(1);
             QVERIFY(!t.RestoreButton(kRemovePiecesCheckId)->isChecked());
             t.RestoreButton(kRemovePiecesCheckId)->click();
@@ -178,6 +181,7 @@ class SettingsSheetTest : public QObject {
             QCOMPARE(t.SplitEdit(kCutPartsEditId)->text(), QStringLiteral("12"));
             t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("junk"));  // not in use
             t.SplitButton(kSizeGivenId)->click();
+            QVERIFY(!t.SplitEdit(kCutPartsEditId)->isEnabled());
             t.Ok();
             QCOMPARE(t.Boxes(), QStringList{});
         }
