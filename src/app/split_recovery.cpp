@@ -8,13 +8,13 @@
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
+#include "platform/worker_pool.h"
 #include "progress/job_progress_dlg.h"
 #include "recovery/par2_packets.h"
 #include "recovery/recovery_builder.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/recovery_writer.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto {
@@ -128,8 +128,8 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     progress.SetRange(0, 1);
     progress.SetStatusText(Tr("回復用ファイルを作成中"));
     WaitCursor wait(host);
-    // Cancel (Ctrl-C in zelto-cli) is seen between batches (or pieces). Recovery files already
-    // written stay, as pieces do; one left unfinished holds no packet that checks out.
+    // Cancel (Ctrl-C in zelto-cli) is seen between batches (or pieces). The writers remove the
+    // recovery files they made when they stop or fail part way: none is left, not even one.
     request.progress = [&](std::uint64_t done, std::uint64_t total) {
         progress.KeepAlive(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
         if (progress.PollCancel() && AskYesNo(host, Tr(kStopQuestion))) {
@@ -160,7 +160,7 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     // The checksum file names them too, so sha256sum -c checks the whole set.
     std::vector<Sha256Digest> digests(names.size());
     try {
-        recovery::WorkerPool pool;
+        WorkerPool pool;
         pool.Run(names.size(),
                  [&](std::size_t i) { digests[i] = HashFile(request.folder + names[i]); });
     } catch (const std::bad_alloc&) {

@@ -9,6 +9,7 @@
 #include "platform/control_bytes.h"
 #include "platform/file.h"
 #include "platform/folder_trust.h"
+#include "set/recovery_file_names.h"
 
 namespace zelto {
 
@@ -108,9 +109,7 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
     for (const PieceFile& piece : set.pieces) {
         pieceNames.insert(piece.name);
     }
-    auto ofTheFamily = [&](const std::string& name) {
-        return pieceNames.contains(name) || set.naming.IndexOf(name).has_value();
-    };
+    auto ofTheFamily = [&](const std::string& name) { return set.MayBePiece(name); };
     auto fail = [&](ChecksProblem problem, std::string path) {
         finding.problem = problem;
         finding.path = std::move(path);
@@ -186,7 +185,9 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
             if (!parsed) {
                 return;
             }
-            if (!ofTheFamily(parsed->name)) {
+            // The set's own recovery files, which Zelto's checksum file names too, are no
+            // name for the joined file.
+            if (!ofTheFamily(parsed->name) && !IsRecoveryFileName(base, parsed->name)) {
                 if (!keep(parsed->name)) {
                     return;
                 }

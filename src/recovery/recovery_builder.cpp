@@ -7,13 +7,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/crc32.h"
+#include "platform/range_copy.h"
+#include "platform/worker_pool.h"
 #include "platform/worker_thread.h"
 #include "recovery/gf16_muladd.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {
@@ -68,7 +70,7 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(lengths[i], kFileIdPart));
-        if (ReadAt(input, first.data(), want, offset) != want) {
+        if (ReadAt(input, offset, first.data(), want) != want) {
             ThrowPieceChanged(input.Path());
         }
         heads[i] = PieceHead{lengths[i], Md5Of(first.data(), want)};
@@ -253,7 +255,7 @@ void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
             }
             const std::size_t bytes =
                 static_cast<std::size_t>(std::min<std::uint64_t>(m_chunk, piece.length - offset));
-            if (ReadAt(piece.file, piece.buffer, bytes, offset) != bytes) {
+            if (ReadAt(piece.file, offset, piece.buffer, bytes) != bytes) {
                 ThrowPieceChanged(piece.path);
             }
             // The piece on disk must be the one whose head gave its id.
@@ -353,12 +355,14 @@ std::vector<std::string> RecoveryBuilder::Finish(
     }
     const std::string critical = CriticalPacketsOf(m_layout, m_sums, m_request.creator);
     const std::vector<std::string> names = RecoveryFileNames(m_request.baseName, count);
+    MadeRecoveryFiles made;
     for (std::uint32_t k = 0; k < count; ++k) {
         WriteVolumeFile(m_request.folder + names[1 + k],
                         RecoverySliceHead(m_layout, k, packetHashes[k]), Output(k), sliceSize,
-                        critical);
+                        critical, made);
     }
-    WriteIndexFile(m_request.folder + names[0], critical);
+    WriteIndexFile(m_request.folder + names[0], critical, made);
+    made.Keep();
     return names;
 }
 

@@ -6,8 +6,11 @@
 #include <numeric>
 
 #include "platform/copy_buffer.h"
+#include "platform/crc32.h"
 #include "platform/file.h"
-#include "recovery/md5.h"
+#include "platform/md5.h"
+#include "platform/range_copy.h"
+#include "platform/worker_pool.h"
 #include "recovery/par2_packets.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_error.h"
@@ -15,10 +18,12 @@
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
 #include "recovery/slice_accumulator.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {
+
+// The pool holds back room for the work it runs, this budget among it.
+static_assert(kRecoveryMemoryBudget <= kWorkerPoolRoom);
 
 namespace {
 
@@ -55,7 +60,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
             CFile file;
             OpenPiece(file, pathOf(i));
             heads[i].length = OpenFileSize(file);
-            const std::size_t got = ReadAt(file, first.data(), kFileIdPart, 0);
+            const std::size_t got = ReadAt(file, 0, first.data(), kFileIdPart);
             if (got != std::min<std::uint64_t>(heads[i].length, kFileIdPart)) {
                 ThrowPieceChanged(pathOf(i));
             }
@@ -87,6 +92,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
     }
 
     const std::vector<std::string> names = RecoveryFileNames(request.baseName, count);
+    MadeRecoveryFiles made;  // before the volumes: they are closed before it removes them
     std::vector<std::unique_ptr<PieceHashes>> hashes(pieces);
     for (auto& h : hashes) {
         h = std::make_unique<PieceHashes>();
@@ -119,7 +125,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         }
         std::vector<CFile> volumes(oneColumn ? 0 : outputs);
         for (std::size_t k = 0; k < volumes.size(); ++k) {
-            CreateRecoveryFile(request.folder + names[1 + first + k], volumes[k]);
+            CreateRecoveryFile(request.folder + names[1 + first + k], volumes[k], made);
         }
         const bool hashing = first == 0;
         for (std::uint64_t offset = 0; offset < sliceSize; offset += column) {
@@ -138,7 +144,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                     if (expected != 0) {
                         CFile file;
                         OpenPiece(file, pathOf(piece));
-                        got = ReadAt(file, buffer, expected, offset);
+                        got = ReadAt(file, offset, buffer, expected);
                         if (got != expected ||
                             (offset + got == entry.length && OpenFileSize(file) != entry.length)) {
                             ThrowPieceChanged(pathOf(piece));
@@ -167,7 +173,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
             pool.Run(outputs,
                      [&](std::size_t k) { packetHashes[k].Update(accumulator.Output(k), length); });
             for (std::size_t k = 0; k < volumes.size(); ++k) {
-                WriteAt(volumes[k], accumulator.Output(k), length, kRecoveryHead + offset);
+                WriteAt(volumes[k], kRecoveryHead + offset, accumulator.Output(k), length);
             }
         }
         // Empty pieces were never read.
@@ -177,17 +183,18 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                 layout, first + static_cast<std::uint32_t>(k), packetHashes[k].Peek());
             if (oneColumn) {
                 WriteVolumeFile(request.folder + names[1 + first + k], head, accumulator.Output(k),
-                                sliceSize, criticalBytes);
+                                sliceSize, criticalBytes, made);
             } else {
-                WriteAt(volumes[k], head.data(), head.size(), 0);
-                WriteAt(volumes[k], criticalBytes.data(), criticalBytes.size(),
-                        kRecoveryHead + sliceSize);
+                WriteAt(volumes[k], 0, head.data(), head.size());
+                WriteAt(volumes[k], kRecoveryHead + sliceSize, criticalBytes.data(),
+                        criticalBytes.size());
                 volumes[k].Close();
             }
         }
     }
 
-    WriteIndexFile(request.folder + names[0], criticalPackets());
+    WriteIndexFile(request.folder + names[0], criticalPackets(), made);
+    made.Keep();
     return names;
 }
 

@@ -14,12 +14,13 @@
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/listed_pieces.h"
-#include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
+#include "set/restore_list.h"
+#include "set/set_members.h"
+#include "set/sum_file.h"
 #include "split/split_job.h"
-#include "split/sum_file.h"
 #include "text/catalogue.h"
 
 namespace zelto {
@@ -69,12 +70,13 @@ std::string CRestoreJob::Folder() const {
 }
 
 bool CRestoreJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    m_stopped =
+        m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    return m_stopped;
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
-    ShowMessage(m_host, reason);
-    ShowMessage(m_host, path);
+    ShowFailure(m_host, {reason, path});
 }
 
 bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums) {
@@ -143,6 +145,7 @@ bool CRestoreJob::CheckOutputName() {
 
 std::int32_t CRestoreJob::Restore() {
     m_proven = false;
+    m_stopped = false;
     m_removable.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
@@ -169,7 +172,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     SumFileDigests sums;
-    const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
+    const std::string sumPath = folder + SetMembers(m_list.GetName()).Name(SetFile::SumFile);
     const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
         ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);
@@ -295,6 +298,7 @@ std::int32_t CRestoreJob::Restore() {
             }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            m_stopped = true;
             return 1;
         }
         run.progress.StepIt();
@@ -322,14 +326,22 @@ std::int32_t CRestoreJob::Restore() {
     // The checksum file named every piece and the whole, and all matched.
     m_proven = checking;
     m_removable = std::move(piecesRead);
-    const std::string base = folder + m_list.GetName();
-    for (const std::string& path :
-         {m_list.GetPath(), base + ".bat", base + kSumFileExtension, base + ".sh"}) {
+    // The set's own files, by the names the split gives them: the list itself, whatever its
+    // name, the other files beside it and the recovery files, never a file that only starts
+    // like them.
+    const SetMembers members(m_list.GetName());
+    std::vector<std::string> setFiles = {m_list.GetPath()};
+    for (SetFile file : kSetFiles) {
+        if (file != SetFile::RestoreList) {
+            setFiles.push_back(folder + members.Name(file));
+        }
+    }
+    for (const std::string& path : setFiles) {
         if (std::optional<RemovableFile> now = RemovableNow(path)) {
             m_removable.push_back(*now);
         }
     }
-    for (const std::string& path : FindRecoveryFiles(folder, m_list.GetName())) {
+    for (const std::string& path : FindSplitRecoveryFiles(folder, m_list.GetName())) {
         if (std::optional<RemovableFile> now = RemovableNow(path)) {
             m_removable.push_back(*now);
         }

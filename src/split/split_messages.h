@@ -1,6 +1,8 @@
 // The texts of the split side's boxes, in Japanese; Tr() gives them in the current language.
 #pragma once
 
+#include "set/set_messages.h"
+
 namespace zelto::split_text {
 
 inline constexpr const char* kStart = "分割を始めます。";
@@ -10,6 +12,8 @@ inline constexpr const char* kSourceOpenFailed = "分割元ファイルが開け
 // %1 the piece.
 inline constexpr const char* kPieceQuestion = "%1を作成します。";
 inline constexpr const char* kPieceCreateFailed = "分割先ファイルが作れません。";
+// The first and the last of a run of pieces: "DATA.0 to DATA.4".
+inline constexpr const char* kPieceSpan = "%1 ～ %2";
 // %1 the input, %2 the piece.
 inline constexpr const char* kStatus = "%1 を分割中 ---> %2";
 inline constexpr const char* kTooManyNumbers = "ファイルを999個以上に分割することはできません";
@@ -44,6 +48,10 @@ inline constexpr const char* kSetNameTooLong =
 // reason.
 inline constexpr const char* kEarlierSetFileStays =
     "以前の分割で作られたファイルを削除できません。";
+// NAME.zelto-unfinished that cannot be removed after the last piece; followed by its path and
+// the reason. Left there, it would have every join from the first piece refuse the set.
+inline constexpr const char* kUnfinishedMarkStays =
+    "分割が途中であることを示すファイルを削除できません。";
 
 inline constexpr const char* kBatchStart = "復元用Batファイルを作成します";
 inline constexpr const char* kBatchStopQuestion =
@@ -52,19 +60,32 @@ inline constexpr const char* kListStart = "復元用Zltファイルを作成し�
 inline constexpr const char* kListStopQuestion =
     "復元用Zltファイルの作成を中止してもよろしいですか?";
 inline constexpr const char* kCannotCreateFile = "Can't Create File";
-inline constexpr const char* kNameUnsafeForBatch =
-    "ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
-    "が含まれているため、バッチファイルを作成できません。";
-inline constexpr const char* kNameIsDeviceForBatch =
-    "ファイル名が Windows の予約したデバイス名 (CON, PRN, AUX, NUL, COM1～COM9, LPT1～LPT9) "
-    "のため、バッチファイルを作成できません。";
-inline constexpr const char* kNameIsBatchFile =
-    "復元するファイルの名前がバッチファイル自身の名前と同じため、バッチファイルを作成できません。";
-inline constexpr const char* kNameHasControlChar =
-    "ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。";
-inline constexpr const char* kNameNotBare =
-    "ファイル名に \\ (¥) または : が含まれているため、復元用ファイルを作成できません。";
-inline constexpr const char* kNameNotCp932 =
-    "ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。";
+
+// The refusals of a name that cannot travel in the set's files (set/set_messages.h).
+using set_text::kNameHasControlChar;
+using set_text::kNameIsBatchFile;
+using set_text::kNameIsDeviceForBatch;
+using set_text::kNameNotBare;
+using set_text::kNameNotCp932;
+using set_text::kNameUnsafeForBatch;
+
+// The batch file or the list left out of a set whose name it cannot carry, after the pieces;
+// %1 the input's name, %2 the files left out (one of the three below), %3 the first piece, as a
+// word for the shell.
+inline constexpr const char* kLeftOutNotCp932 =
+    "ファイル名 %1 に Shift_JIS (CP932) で表せない文字が含まれているため、%2は作成しません"
+    "でした。最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutNotBare =
+    "ファイル名 %1 に \\ (¥) または : が含まれているため、%2は作成しませんでした。"
+    "最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutWindowsName =
+    "ファイル名 %1 は Windows で開けない名前 (デバイス名、または \" < > | * ? を含む名前) の"
+    "ため、%2は作成しませんでした。最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutNamedLikeBatch =
+    "復元するファイル %1 の名前がバッチファイル自身の名前と同じため、%2は作成しませんでした。"
+    "最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutBoth = "復元用Batファイルと Zltファイル";
+inline constexpr const char* kLeftOutBatch = "復元用Batファイル";
+inline constexpr const char* kLeftOutList = "復元用Zltファイル";
 
 }  // namespace zelto::split_text

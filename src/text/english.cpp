@@ -22,6 +22,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "The file name is too long for the files the split makes."},
     {"以前の分割で作られたファイルを削除できません。",
      "A file an earlier split made cannot be removed."},
+    {"分割が途中であることを示すファイルを削除できません。",
+     "The file that marks the split as unfinished cannot be removed."},
     {"分割を中止してもよろしいですか?", "Stop the split?"},
     {"サイズが０のファイルの分割はできません。", "An empty file cannot be split."},
     {"分割元ファイルが開けません。", "Cannot open the file to split."},
@@ -73,6 +75,29 @@ constexpr CatalogueEntry kEnglish[] = {
      "The file name holds characters that Shift_JIS (CP932) cannot express, so the file "
      "cannot be created."},
 
+    {"ファイル名 %1 に Shift_JIS (CP932) で表せない文字が含まれているため、%2は作成しません"
+     "でした。最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: the batch file and the restore list are in Shift_JIS (CP932), which "
+     "cannot express the name '%1'. To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"ファイル名 %1 に \\ (¥) または : が含まれているため、%2は作成しませんでした。"
+     "最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: the name '%1' contains \\, ¥ (a \\ in Shift_JIS) or :, which Windows "
+     "reads as a folder or a drive. To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"ファイル名 %1 は Windows で開けない名前 (デバイス名、または \" < > | * ? を含む名前) の"
+     "ため、%2は作成しませんでした。最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: Windows cannot open a file named '%1' (a device name such as CON, or a "
+     "name with \" < > | * or ?). To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"復元するファイル %1 の名前がバッチファイル自身の名前と同じため、%2は作成しませんでした。"
+     "最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: on Windows the restored file '%1' would have the batch file's own name. "
+     "To join the pieces, restore from the first piece: zelto-cli restore %3"},
+    {"復元用Batファイルと Zltファイル", "batch file or restore list"},
+    {"復元用Batファイル", "batch file"},
+    {"復元用Zltファイル", "restore list"},
+
     // The restore's boxes (src/restore/restore_messages.h).
     {"復元を始めます。", "Start the restore?"},
     {"復元を中止してもよろしいですか?", "Stop the restore?"},
@@ -80,7 +105,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"Zltファイルではありません", "This is not a restore list"},
     {"復元先ファイルが作れません。", "Cannot create the restored file."},
     {"Zltファイルを読み込みます", "Read the restore list?"},
-    {"%1を復元します。", "Restore from %1?"},
+    {"%1を復元します。", "Join %1?"},
     {"復元元ファイルが開けません。", "Cannot open the piece."},
     {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
     {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
@@ -99,6 +124,22 @@ constexpr CatalogueEntry kEnglish[] = {
      "xaa and so on)."},
     {"最初の分割ファイルではありません。次のファイルから復元してください。",
      "This is not the first piece. Restore from this file:"},
+    {"最初の分割ファイルではありません。その前の分割ファイルがありません。次のファイルがありません"
+     "。",
+     "This is not the first piece, and the pieces before it are missing. This file is not "
+     "there:"},
+    {"分割が最後まで終わっていないため、分割ファイルがすべてそろっていません。次のファイルが"
+     "そう示しています:",
+     "The split that made this set did not finish, so its pieces are not all there. This file "
+     "says so:"},
+    {"チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認できません。最後に"
+     "つなげた分割ファイル:",
+     "There is no checksum file, so nothing shows that the set ends here. The last piece "
+     "joined:"},
+    {"断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、これで全部かどうかも"
+     "内容も確認できませんでした。",
+     "%1 pieces are present, up to %2. There is no checksum file (%3), so neither the end of the "
+     "set nor the contents could be checked."},
     {"分割ファイルが欠けています。次のファイルがありません。",
      "A piece is missing. This file is not there:"},
     {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",
@@ -111,7 +152,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割ファイルの合計の大きさがチェックサムファイルと違います。",
      "The pieces add up to another size than the checksum file gives."},
     {"復元中に復元元ファイルが変更されました。", "A piece changed during the restore."},
-    {"%1 は既にあります。置き換えますか?", "%1 exists already. Replace it?"},
+    {"%1 は既にあります。置き換えますか?", "'%1' already exists. Replace it?"},
     {"RAR の分割書庫です。unrar x または 7z x で最初の巻から展開してください。",
      "This is a volume of a RAR archive. Extract it from its first volume with unrar x or 7z x."},
     {"分割 ZIP 書庫です。zip -s 0 で 1 つにまとめるか、7z x または unzip で展開してください。",
@@ -135,6 +176,24 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
     {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
      "The file is small: it was cut into %2 pieces, not %1."},
+    {"分割を中止しました。断片は作成していません。",
+     "The split was stopped before the first piece; nothing was written."},
+    {"分割を中止しました。作成した断片 %1 は残っています。復元リストなどは作成していません。",
+     "The split was stopped. The piece written so far, %1, stays; no restore list or other file "
+     "was written beside it."},
+    {"分割を中止しました。作成した断片 %2 個 (%1) は残っています。復元リストなどは作成していませ"
+     "ん。",
+     "The split was stopped. The %2 pieces written so far (%1) stay; no restore list or other "
+     "file was written beside them."},
+    {"復元用Batファイルの作成を中止しました。",
+     "Creating the batch file was stopped; no batch file was written."},
+    {"復元用Zltファイルの作成を中止しました。",
+     "Creating the restore list was stopped; no restore list was written."},
+    {"復元を中止しました。何も書き込んでいません。",
+     "The restore was stopped. Nothing was written, and no existing file was changed."},
+    {"%1 はそのままです。何も書き込んでいません。", "'%1' is left unchanged; nothing was written."},
+    {"作成したファイル: %1", "Written: %1."},
+    {"%1 ～ %2", "%1 to %2"},
     {"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
      "Too few pieces: one piece would be larger than 2147483647 bytes."},
 
@@ -172,21 +231,29 @@ constexpr CatalogueEntry kEnglish[] = {
     {"error) 指定分割サイズが 0 Byte", "error) The piece size given is 0 bytes"},
     {"分割サイズを 1457664 Byteに指定します", "The piece size is set to 1457664 bytes"},
 
+    // A failure on the terminal, after "zelto-cli: " (src/cli/failure_line.cpp).
+    {"%1 を開けません", "cannot open %1"},
+    {"%1 を作成できません", "cannot create %1"},
+    {"%1 を読み込めません", "cannot read %1"},
+    {"%1 に書き込めません", "cannot write %1"},
+    {"%1 を閉じられません", "cannot close %1"},
+    {"%1 を削除できません", "cannot remove %1"},
+
     // The progress window (src/progress, string 110).
     {"作業中・・・", "Working..."},
 
     // zelto-cli (src/cli).
-    {"コマンドが指定されていません。", "No command given."},
+    {"コマンドが指定されていません。", "missing command"},
     {"分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。",
      "The number of pieces %1 is not valid. Give a number from 1 to 2147483647."},
     {"-b/--size と --parts は一緒に指定できません。",
      "-b/--size and --parts cannot be given together."},
-    {"不明なコマンド '%1' です。", "Unknown command '%1'."},
+    {"不明なコマンド %1 です。", "unknown command %1"},
     {"メモリが足りません。", "Out of memory."},
     {"処理を続けられません (%1)。", "Cannot continue (%1)."},
     {"標準出力に書き込めません。", "Cannot write to standard output."},
     {"中断しました。", "Interrupted."},
-    {"詳しくは 'zelto-cli --help' を見てください。", "Try 'zelto-cli --help' for more."},
+    {"詳しくは '%1 --help' を見てください。", "Try '%1 --help' for more information."},
     {"y (はい) か n (いいえ) で答えてください。", "Answer y (yes) or n (no)."},
     {"質問に答える端末がありません。すべての質問に「はい」と答えるには -y (--yes) を付けて"
      "ください。",
@@ -196,9 +263,9 @@ constexpr CatalogueEntry kEnglish[] = {
      "The input ended before the question was answered."},
     {"最初の番号 %1 が正しくありません。0 から 2147483647 までの数を指定してください。",
      "The first number %1 is not valid. Give a number from 0 to 2147483647."},
-    {"不明なオプション %1 です。", "Unknown option %1."},
-    {"オプション %1 には値が必要です。", "Option %1 needs a value."},
-    {"余分な引数 %1 があります。", "Unexpected argument %1."},
+    {"不明なオプション %1 です。", "unrecognized option %1"},
+    {"オプション %1 には値が必要です。", "option %1 requires an argument"},
+    {"余分な引数 %1 があります。", "extra operand %1"},
     {"分割するファイルが指定されていません。", "No file to split was given."},
     {"復元リストファイルが指定されていません。", "No restore list was given."},
     {"settings show に余分な引数 %1 があります。", "Unexpected argument %1 to settings show."},
@@ -482,6 +549,11 @@ constexpr CatalogueEntry kEnglish[] = {
      "The slice size of the recovery files is not valid."},
     {"回復用ファイルに入力ファイルの記述が欠けています。",
      "The recovery files lack the description of a file."},
+    {"回復用ファイルが同じ名前の入力ファイルを二度記述しています。",
+     "The recovery files describe one file name twice."},
+    {"回復用ファイルでは修復できません (%1): 回復用データが裏付けない違いのある断片があります。",
+     "The recovery files cannot rebuild the set (%1): a piece differs from them only where no "
+     "recovery data bears on it (its length), so it is not replaced."},
     {"この組み合わせの回復用スライスでは修復できません。",
      "These recovery slices cannot rebuild the set."},
     {"修復したファイルがチェックサムと一致しません。何も変更していません。",

@@ -13,6 +13,8 @@
 #include "scripted_host.h"
 #include "split/split_messages.h"
 #include "temp_dir.h"
+#include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto {
 namespace {
@@ -30,6 +32,12 @@ const std::string kBatchFailed = "Batファイルの作成に失敗しました�
 const std::string kListFailed = "Zltファイルの作成に失敗しました。";
 const std::string kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 const std::string kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
+
+// The line for a batch file or list left out of a set whose name it cannot carry.
+std::string LeftOut(const char* pattern, const char* name, const char* files,
+                    const char* firstPiece) {
+    return Format(pattern, {name, files, firstPiece});
+}
 
 TEST(SplitDriverTest, DefaultOptionsSplitIntoTheInputsFolderWithEveryWriter) {
     TempDir dir;
@@ -124,14 +132,13 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {"分割を始めます。", "分割を中止してもよろしいですか?", kSplitFailed},
          1,
          {}},
-        {"the batch file fails, the others are still written",
+        {"a name Windows cannot open: the batch file alone is left out, and said so",
          "A\"B.BIN",
          {"", 1000},
          {},
-         {"ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
-          "が含まれているため、バッチファイルを作成できません。",
-          "A\"B.BIN", kBatchFailed},
-         1,
+         {LeftOut(split_text::kLeftOutWindowsName, "A\"B.BIN", split_text::kLeftOutBatch,
+                  "'DIR/A\"B.0'")},
+         0,
          {"A\"B.0", "A\"B.sh", "A\"B.sha256", "A\"B.zlt"}},
         {"a name CP932 lacks still has its sh joiner",
          "A\u00E9\u20AC\U0001F600.BIN",
@@ -172,35 +179,61 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {},
          0,
          {"IN.0", "IN.sh"}},
-        // Refusals that would end every writer come before the first piece.
+        // A name the batch file and the list cannot carry: both are left out, the rest written.
         {"a colon: neither file can carry the name",
          "A:B.BIN",
          {"", 1000},
          {},
-         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNotBare, "A:B.BIN", split_text::kLeftOutBoth, "DIR/A:B.0")},
+         0,
+         {"A:B.0", "A:B.sh", "A:B.sha256"}},
         {"a yen sign is a backslash in CP932",
          "¥100.BIN",
          {"", 1000},
          {},
-         {split_text::kNameNotBare, "¥100.BIN", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNotBare, "¥100.BIN", split_text::kLeftOutBoth, "DIR/¥100.0")},
+         0,
+         {"¥100.0", "¥100.sh", "¥100.sha256"}},
         {"not UTF-8",
          "A\xFF.BIN",
          {"", 1000},
          {},
-         {split_text::kNameNotCp932, "A\xFF.BIN", kSplitFailed},
-         1,
-         {}},
-        {"only the batch file asked for: still refused first",
+         {LeftOut(split_text::kLeftOutNotCp932, "A\xFF.BIN", split_text::kLeftOutBoth,
+                  "DIR/A\xFF.0")},
+         0,
+         {"A\xFF.0", "A\xFF.sh", "A\xFF.sha256"}},
+        {"a European name, with the recovery files",
+         "Müller.pdf",
+         {"", 300, 0, 1, 0, 1, 1, 1, 1, 0, 1},
+         {},
+         {LeftOut(split_text::kLeftOutNotCp932, "Müller.pdf", split_text::kLeftOutBoth,
+                  "DIR/Müller.0")},
+         0,
+         {"Müller.0", "Müller.1", "Müller.2", "Müller.par2", "Müller.sh", "Müller.sha256",
+          "Müller.vol0+1.par2"}},
+        {"only the batch file asked for: left out alone",
          "A:B.BIN",
          {"", 1000, 0, 1, 0, 1, 0},
          {},
-         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNotBare, "A:B.BIN", split_text::kLeftOutBatch, "DIR/A:B.0")},
+         0,
+         {"A:B.0", "A:B.sh", "A:B.sha256"}},
+        {"only the list asked for: left out alone",
+         "café.txt",
+         {"", 1000, 0, 1, 0, 0, 1, 0, 0},
+         {},
+         {LeftOut(split_text::kLeftOutNotCp932, "café.txt", split_text::kLeftOutList,
+                  "DIR/café.0")},
+         0,
+         {"café.0"}},
+        {"a first piece whose name the shell would read as an option",
+         "-x é.BIN",
+         {"", 1000, 0, 1, 0, 1, 1, 0, 0},
+         {},
+         {LeftOut(split_text::kLeftOutNotCp932, "-x é.BIN", split_text::kLeftOutBoth,
+                  "'DIR/-x é.0'")},
+         0,
+         {"-x é.0"}},
         {"no writers: the name does not matter",
          "A:B.BIN",
          {"", 1000, 0, 1, 0, 0, 0, 0, 0},
@@ -215,13 +248,14 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {split_text::kOverwritesSource, "PATH.zlt", kSplitFailed},
          1,
          {}},
-        {"the batch file would be the input",
+        {"the batch file would be the input, and would restore over itself: left out",
          "IN.bat",
          {"", 1000},
          {},
-         {split_text::kOverwritesSource, "PATH.bat", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNamedLikeBatch, "IN.bat", split_text::kLeftOutBatch,
+                  "DIR/IN.0")},
+         0,
+         {"IN.0", "IN.sh", "IN.sha256", "IN.zlt"}},
         {"the list would be the input, but no list is asked for",
          "IN.zlt",
          {"", 1000, 0, 1, 0, 1, 0},
@@ -263,6 +297,9 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
             if (box.starts_with("PATH")) {
                 box = dir / "IN" + box.substr(4);
             }
+            if (std::size_t at = box.find("DIR/"); at != std::string::npos) {
+                box.replace(at, 4, dir / "");
+            }
             expected.push_back(box);
         }
         EXPECT_EQ(host.BoxTexts(), expected) << c.what;
@@ -299,8 +336,9 @@ TEST(SplitDriverTest, TheNewWritersHaveSummaryBoxesOfTheirOwn) {
     std::filesystem::create_directory(dir / "IN.sha256");
     std::filesystem::create_directory(dir / "IN.sh");
     EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", SplitOptions{}), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "IN.sha256", kSumFailed,
-                                      "Can't Create File", dir / "IN.sh", kShFailed}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{"Can't Create File", dir / "IN.sha256\n(フォルダです)", kSumFailed,
+                     "Can't Create File", dir / "IN.sh\n(フォルダです)", kShFailed}));
 }
 
 // Names whose CP932 form reads back as other characters: the pieces take the form the list
@@ -368,8 +406,8 @@ TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
         const char* name;
         const char* clash;
     } cases[] = {
-        {"z.zlt", "z.zlt"}, {"x.bat", "x.bat"}, {"s.sha256", "s.sha256"},
-        {"j.sh", "j.sh"},   {"p.1", "p.1"},     {"p.2", "p.2"},  // the last piece
+        {"z.zlt", "z.zlt"}, {"s.sha256", "s.sha256"}, {"j.sh", "j.sh"},
+        {"p.1", "p.1"},     {"p.2", "p.2"},  // the last piece
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -384,6 +422,22 @@ TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
                                           dir / (std::string("out/") + c.clash), kSplitFailed}))
             << c.name;
         EXPECT_EQ(ListDir(dir / "out"), Names{}) << c.name;
+    }
+    // A batch file whose restored file would have its own name is left out instead, so the
+    // input x.bat is split, and restored from its list.
+    {
+        TempDir dir;
+        ScriptedHost host;
+        std::filesystem::create_directory(dir / "out");
+        WriteFileBytes(dir / "x.bat", std::string(2500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        options.cutPath = dir / "out/";
+        EXPECT_EQ(ExecuteSplit(host, dir / "x.bat", options), 0);
+        EXPECT_EQ(host.BoxTexts(),
+                  Names{LeftOut(split_text::kLeftOutNamedLikeBatch, "x.bat",
+                                split_text::kLeftOutBatch, (dir / "out/x.0").c_str())});
+        EXPECT_EQ(ListDir(dir / "out"), (Names{"x.0", "x.1", "x.2", "x.sh", "x.sha256", "x.zlt"}));
     }
     // A number outside the run's pieces is no clash, the one after the last included.
     for (const char* name : {"p.3", "p.7"}) {
@@ -411,7 +465,7 @@ TEST(SplitDriverTest, AnInputThatShrinksGetsNoBatchFileOrList) {
     EXPECT_EQ(
         host.BoxTexts(),
         (Names{std::string(split_text::kSourceChanged) + "\n" + dir / "IN.BIN", kSplitFailed}));
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
@@ -426,8 +480,8 @@ TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     EXPECT_EQ(host.viewsAlive, 0);
     EXPECT_TRUE(host.owner.enabled);
     EXPECT_FALSE(host.waitCursorOn);
-    // Neither writer ran; what was written stays.
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN"}));
+    // Neither writer ran; what was written stays, and says the set is cut.
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 }  // namespace
@@ -487,6 +541,70 @@ TEST(SplitDriverTest, TooFewPiecesForTheInputAreRefusedAhead) {
         (Names{"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
                kSplitFailed}));
     EXPECT_EQ(ListDir(dir.Path()), Names{"BIG"});
+}
+
+// A stop the user chose says in English what happened and what is left; in Japanese it is the
+// failure it always was. A split whose pieces are whole but whose files beside them are not all
+// there says which files it wrote.
+TEST(SplitDriverTest, AStopSaysWhatItLeftInEnglish) {
+    SetLanguage(Language::English);
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        Names lastBoxes;
+        Names written;
+    } cases[] = {
+        {"stopped at the start",
+         {No, Yes},
+         {"The split was stopped before the first piece; nothing was written."},
+         {}},
+        {"stopped before the second piece",
+         {Yes, Yes, No, Yes},
+         {"The split was stopped. The piece written so far, IN.0, stays; no restore list or "
+          "other file was written beside it."},
+         {"IN.0", "IN.zelto-unfinished"}},
+        {"stopped before the fourth piece",
+         {Yes, Yes, Yes, Yes, No, Yes},
+         {"The split was stopped. The 3 pieces written so far (IN.0 to IN.2) stay; no restore "
+          "list or other file was written beside them."},
+         {"IN.0", "IN.1", "IN.2", "IN.zelto-unfinished"}},
+        {"the batch file stopped: the rest is written, and named",
+         {Yes, Yes, Yes, Yes, Yes, No, Yes, Yes},
+         {"Creating the batch file was stopped; no batch file was written.",
+          "Create the restore list?", "Written: IN.0 to IN.3, IN.zlt, IN.sha256, IN.sh."},
+         {"IN.0", "IN.1", "IN.2", "IN.3", "IN.sh", "IN.sha256", "IN.zlt"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        WriteFileBytes(dir / "IN.BIN", std::string(3500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        options.message = 1;
+        EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1) << c.what;
+        const Names boxes = host.BoxTexts();
+        ASSERT_GE(boxes.size(), c.lastBoxes.size()) << c.what;
+        EXPECT_EQ(Names(boxes.end() - static_cast<std::ptrdiff_t>(c.lastBoxes.size()), boxes.end()),
+                  c.lastBoxes)
+            << c.what;
+        Names written = c.written;
+        written.push_back("IN.BIN");
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(ListDir(dir.Path()), written) << c.what;
+    }
+    // In Japanese the stop is the failure it always was, and nothing more is said.
+    SetLanguage(Language::Japanese);
+    TempDir dir;
+    ScriptedHost host;
+    host.Answers({Yes, Yes, No, Yes});
+    WriteFileBytes(dir / "IN.BIN", std::string(3500, 'x'));
+    SplitOptions options;
+    options.cutSize = 1000;
+    options.message = 1;
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1);
+    EXPECT_EQ(host.BoxTexts().back(), kSplitFailed);
+    SetLanguage(LanguageFromEnvironment());
 }
 
 }  // namespace
