@@ -6,8 +6,8 @@
 #include <string>
 
 #include "gui/resources.h"
-#include "join/piece_naming.h"
 #include "platform/blanks.h"
+#include "set/piece_naming.h"
 
 namespace zelto::gui {
 
