@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "platform/path_parts.h"
 #include "platform/replacing_file.h"
+#include "platform/shell_word.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/join_engine.h"
 #include "restore/restore_messages.h"
@@ -261,7 +262,9 @@ std::int32_t CJoinJob::Restore() {
         piecesRead.push_back(RemovableFrom(report.path, report.status));
         auto expected = checks.pieces.find(piece.name);
         if (expected != checks.pieces.end() && !Matches(expected->second, report.digests)) {
-            ShowWithPath(Tr(restore_text::kPieceDamaged), report.path);
+            ShowFailure(m_host, {Format(Tr(restore_text::kPieceDamagedNamed),
+                                        {piece.name, Tr(restore_text::kChecksum),
+                                         "zelto-cli verify " + ShellWord(m_firstPiece)})});
             return false;
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {

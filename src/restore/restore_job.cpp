@@ -10,6 +10,7 @@
 #include "platform/folder_trust.h"
 #include "platform/numbers.h"
 #include "platform/replacing_file.h"
+#include "platform/shell_word.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
@@ -241,7 +242,9 @@ std::int32_t CRestoreJob::Restore() {
                 return false;
             }
             if (*expected != report.digests.sha256) {
-                ShowWithPath(Tr(restore_text::kPieceDamaged), report.path);
+                ShowFailure(m_host, {Format(Tr(restore_text::kPieceDamagedNamed),
+                                            {*pieceName, "SHA-256",
+                                             "zelto-cli verify " + ShellWord(m_list.GetPath())})});
                 return false;
             }
         }
