@@ -41,6 +41,9 @@ constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個で
 constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
+constexpr const char* kNoSafeHold =
+    "ロックファイル用のフォルダがほかのユーザーのものであるため、このフォルダをほかの処理から"
+    "守れません。実行を中止します。";
 constexpr const char* kTooFewParts =
     "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 
@@ -88,7 +91,8 @@ bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFol
     if (lock.Take(folder, kind)) {
         return true;
     }
-    ShowMessage(host, Tr(kFolderBusy));
+    ShowMessage(host, Tr(lock.LastRefusal() == CFolderLock::Refusal::NoSafePlace ? kNoSafeHold
+                                                                                 : kFolderBusy));
     ShowMessage(host, folder.empty() ? std::string("./") : folder);
     return false;
 }
