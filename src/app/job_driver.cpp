@@ -23,7 +23,9 @@
 #include "set/restore_list.h"
 #include "settings/folder_path.h"
 #include "split/split_job.h"
+#include "split/split_messages.h"
 #include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto {
 
@@ -38,6 +40,7 @@ constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました�
 constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
+constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割しました。";
 constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
@@ -46,6 +49,23 @@ constexpr const char* kNoSafeHold =
     "守れません。実行を中止します。";
 constexpr const char* kTooFewParts =
     "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
+// What a stop the user chose left, and which files a split that did not end as asked wrote.
+// The Japanese program reports a stop with its failure texts above; these are said in English.
+constexpr const char* kSplitStoppedNone = "分割を中止しました。断片は作成していません。";
+// %1 the piece.
+constexpr const char* kSplitStoppedOne =
+    "分割を中止しました。作成した断片 %1 は残っています。復元リストなどは作成していません。";
+// %1 the pieces (first to last), %2 their count.
+constexpr const char* kSplitStoppedMany =
+    "分割を中止しました。作成した断片 %2 個 (%1) "
+    "は残っています。復元リストなどは作成していません。";
+constexpr const char* kBatchStopped = "復元用Batファイルの作成を中止しました。";
+constexpr const char* kListStopped = "復元用Zltファイルの作成を中止しました。";
+constexpr const char* kRestoreStopped = "復元を中止しました。何も書き込んでいません。";
+// %1 the file kept.
+constexpr const char* kKeptExisting = "%1 はそのままです。何も書き込んでいません。";
+// %1 the files, separated by commas.
+constexpr const char* kFilesWritten = "作成したファイル: %1";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,
@@ -56,6 +76,24 @@ Options Loaded(UiHost& host, const OptionStore& store,
         ShowMessage(host, StoreUnreadableMessage(store.Path()));
     }
     return options;
+}
+
+// The end of a job that did not do all it was asked: in Japanese the failure text it always
+// had, in English `english`, which says what happened.
+std::string EndText(const char* japaneseFailure, const std::string& english) {
+    return CurrentLanguage() == Language::Japanese ? std::string(japaneseFailure) : english;
+}
+
+// What a split the user stopped left behind.
+std::string SplitStoppedText(const CSplitJob& job) {
+    const std::int64_t pieces = job.PiecesWritten();
+    if (pieces == 0) {
+        return Tr(kSplitStoppedNone);
+    }
+    if (pieces == 1) {
+        return Format(Tr(kSplitStoppedOne), {job.PieceSpan(1)});
+    }
+    return Format(Tr(kSplitStoppedMany), {job.PieceSpan(pieces), Itoa(pieces)});
 }
 
 }  // namespace
@@ -91,9 +129,9 @@ bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFol
     if (lock.Take(folder, kind)) {
         return true;
     }
-    ShowMessage(host, Tr(lock.LastRefusal() == CFolderLock::Refusal::NoSafePlace ? kNoSafeHold
-                                                                                 : kFolderBusy));
-    ShowMessage(host, folder.empty() ? std::string("./") : folder);
+    ShowFailure(host, {Tr(lock.LastRefusal() == CFolderLock::Refusal::NoSafePlace ? kNoSafeHold
+                                                                                  : kFolderBusy),
+                       folder.empty() ? std::string("./") : folder});
     return false;
 }
 
@@ -112,8 +150,8 @@ std::string ChosenPath(const std::string& given) {
 
 // After a restore that put its file in place: the set goes when asked and proven.
 template <typename Job>
-int RemoveIfAsked(UiHost& host, const RestoreOptions& options, const Job& job) {
-    if (options.removePieces != 1) {
+int RemoveIfAsked(UiHost& host, const RestoreRequest& request, const Job& job) {
+    if (!request.removePieces) {
         return 0;
     }
     return RemoveProvenSet(host, job.Proven(), job.FilesToRemove(), job.OutputPath());
@@ -143,19 +181,19 @@ bool JoinsFromFirstPiece(const std::string& path) {
     return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
 }
 
-int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
-    const std::string input = ChosenPath(inputPath);
+int ExecuteSplit(UiHost& host, const SplitRequest& request) {
+    const std::string input = ChosenPath(request.input);
     if (input.empty()) {
         ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     // A count of pieces: the size is the input's divided by it, rounded up, so that there are
     // exactly that many, or fewer when the input has fewer bytes than the count allows.
-    std::int32_t cutSize = options.cutSize;
+    std::int32_t cutSize = request.pieceSize;
     std::int64_t pieces = 0;
-    if (options.cutParts > 0) {
+    if (request.pieceCount > 0) {
         if (const std::int64_t size = FileSize(input); size > 0) {
-            const std::int64_t pieceSize = (size + options.cutParts - 1) / options.cutParts;
+            const std::int64_t pieceSize = (size + request.pieceCount - 1) / request.pieceCount;
             if (pieceSize > std::numeric_limits<std::int32_t>::max()) {
                 ShowMessage(host, Tr(kTooFewParts));
                 ShowMessage(host, Tr(kSplitFailed));
@@ -165,40 +203,54 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
             pieces = (size + pieceSize - 1) / pieceSize;
         }
     }
-    const std::string destination = SplitDestination(options.cutPath, input);
+    const std::string destination = SplitDestination(request.folder, input);
     CFolderLock folderLock;
     if (!HoldSetFolder(host, folderLock, destination, CFolderLock::Kind::Alone)) {
         ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
-    CSplitJob job(host, input, destination, cutSize, options.firstExt, options.extZero,
-                  options.message);
-    job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
-                  options.shFile == 1);
-    job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
+    const SetFiles& files = request.files;
+    CSplitJob job(host, input, destination, cutSize, request.firstNumber,
+                  request.numbers == PieceNumbers::Plain ? 1 : 0, request.confirmEach ? 1 : 0);
+    job.WillWrite(files.batchFile, files.restoreList, files.checksumFile, files.shJoiner);
+    job.WillWriteRecovery(static_cast<std::uint32_t>(files.recoveryPieces));
     // The recovery data is computed from the pieces as they are written, while the copy goes
     // on; a split that ends early stops it, and nothing of it is written.
     std::optional<SplitRecoveryData> recoveryData;
-    if (options.recovery > 0) {
-        job.SetPieceConsumer(&recoveryData.emplace(options.recovery));
+    if (files.recoveryPieces > 0) {
+        job.SetPieceConsumer(&recoveryData.emplace(files.recoveryPieces));
     }
     if (job.Split() != 0) {
-        ShowMessage(host, Tr(kSplitFailed));
+        ShowMessage(host, job.Stopped() ? EndText(kSplitFailed, SplitStoppedText(job))
+                                        : std::string(Tr(kSplitFailed)));
         return 1;
     }
-    if (pieces != 0 && pieces < options.cutParts) {
-        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
+    if (pieces != 0 && pieces < request.pieceCount) {
+        ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
+                                 {Itoa(request.pieceCount), Itoa(pieces)}));
     }
     int result = 0;
-    if (options.batFile == 1 && !job.LeavesOut(TravelFile::BatchFile) &&
-        job.WriteBatchFile() != 0) {
-        ShowMessage(host, Tr(kBatchFailed));
-        result = 1;
+    // The files written beside the pieces, for a job that does not end as asked.
+    std::vector<std::string> written;
+    const SetMembers members = job.Members();
+    auto wrote = [&](SetFile file) { written.push_back(members.Name(file)); };
+    if (files.batchFile && !job.LeavesOut(TravelFile::BatchFile)) {
+        if (job.WriteBatchFile() != 0) {
+            ShowMessage(host, job.Stopped() ? EndText(kBatchFailed, Tr(kBatchStopped))
+                                            : std::string(Tr(kBatchFailed)));
+            result = 1;
+        } else {
+            wrote(SetFile::BatchFile);
+        }
     }
-    if (options.zltFile == 1 && !job.LeavesOut(TravelFile::RestoreList) &&
-        job.WriteRestoreList() != 0) {
-        ShowMessage(host, Tr(kListFailed));
-        result = 1;
+    if (files.restoreList && !job.LeavesOut(TravelFile::RestoreList)) {
+        if (job.WriteRestoreList() != 0) {
+            ShowMessage(host, job.Stopped() ? EndText(kListFailed, Tr(kListStopped))
+                                            : std::string(Tr(kListFailed)));
+            result = 1;
+        } else {
+            wrote(SetFile::RestoreList);
+        }
     }
     // A name the batch file or the list cannot carry: the set is made without it, and said so.
     if (!job.LeftOutNote().empty()) {
@@ -206,50 +258,77 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     // After the two files that travel (a disk that fills up with recovery data keeps them), and
     // before the checksum file, which names the recovery files too.
-    if (options.recovery > 0 &&
-        WriteSplitRecovery(host, job, options.recovery, &*recoveryData) != 0) {
-        ShowMessage(host, Tr(kRecoveryFailed));
-        result = 1;
+    if (files.recoveryPieces > 0) {
+        if (WriteSplitRecovery(host, job, files.recoveryPieces, &*recoveryData) != 0) {
+            ShowMessage(host, Tr(kRecoveryFailed));
+            result = 1;
+        } else if (const std::vector<std::string> names = job.RecoveryNames(); !names.empty()) {
+            written.push_back(names.size() == 1 ? names.front()
+                                                : Format(Tr(split_text::kPieceSpan),
+                                                         {names.front(), names.back()}));
+        }
     }
-    if (options.sumFile == 1 && job.WriteSumFile() != 0) {
-        ShowMessage(host, Tr(kSumFailed));
-        result = 1;
+    if (files.checksumFile) {
+        if (job.WriteSumFile() != 0) {
+            ShowMessage(host, Tr(kSumFailed));
+            result = 1;
+        } else {
+            wrote(SetFile::SumFile);
+        }
     }
-    if (options.shFile == 1 && job.WriteShFile() != 0) {
-        ShowMessage(host, Tr(kShFailed));
-        result = 1;
+    if (files.shJoiner) {
+        if (job.WriteShFile() != 0) {
+            ShowMessage(host, Tr(kShFailed));
+            result = 1;
+        } else {
+            wrote(SetFile::ShFile);
+        }
+    }
+    // A split whose pieces are whole but not every file beside them: which files there are.
+    if (result != 0 && CurrentLanguage() == Language::English) {
+        std::string files = job.PieceSpan(job.PiecesWritten());
+        for (const std::string& name : written) {
+            files += ", " + name;
+        }
+        ShowMessage(host, Format(Tr(kFilesWritten), {files}));
     }
     // Success is said only of files that a power cut now would not take away.
     job.MakeDurable();
     return result;
 }
 
-int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
-    const std::string list = ChosenPath(listPath);
+int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
+    const std::string list = ChosenPath(request.path);
     if (list.empty()) {
         ShowMessage(host, Tr(kNoFile));
         return 1;
     }
-    const std::string folder = TidyFolder(options.pastePath);
     // A restore that removes its set afterwards changes the folder as a split does: alone, so
     // that no other job reads the pieces while they go, and two such restores do not take each
     // other's pieces away and both fail.
     const CFolderLock::Kind kind =
-        options.removePieces == 1 ? CFolderLock::Kind::Alone : CFolderLock::Kind::Shared;
+        request.removePieces ? CFolderLock::Kind::Alone : CFolderLock::Kind::Shared;
+    const std::int32_t confirmEach = request.confirmEach ? 1 : 0;
     CFolderLock folderLock;
     if (JoinsFromFirstPiece(list)) {
         if (!HoldSetFolder(host, folderLock, list, kind)) {
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
-        CJoinJob job(host, list, folder, options.message);
+        CJoinJob job(host, list, TidyFolder(request.folder), confirmEach);
         if (job.Restore() != 0) {
-            ShowMessage(host, Tr(kRestoreFailed));
+            std::string text = Tr(kRestoreFailed);
+            if (job.Stopped()) {
+                text = EndText(kRestoreFailed, Tr(kRestoreStopped));
+            } else if (!job.KeptExisting().empty()) {
+                text = EndText(kRestoreFailed, Format(Tr(kKeptExisting), {job.KeptExisting()}));
+            }
+            ShowMessage(host, text);
             return 1;
         }
-        return RemoveIfAsked(host, options, job);
+        return RemoveIfAsked(host, request, job);
     }
-    const std::string dest = RestoreDestination(options.pastePath, list);
+    const std::string dest = RestoreDestination(request.folder, list);
     if (!HoldSetFolder(host, folderLock, dest, kind)) {
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;
@@ -257,16 +336,17 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     // Recovery files beside a damaged set: the repair is offered first; without them, or on
     // No, the restore runs as it always did.
     OfferRepairBeforeRestore(host, list, dest);
-    CRestoreJob job(host, list, dest, options.message);
+    CRestoreJob job(host, list, dest, confirmEach);
     if (job.Restore() != 0) {
-        ShowMessage(host, Tr(kRestoreFailed));
+        ShowMessage(host, job.Stopped() ? EndText(kRestoreFailed, Tr(kRestoreStopped))
+                                        : std::string(Tr(kRestoreFailed)));
         return 1;
     }
-    return RemoveIfAsked(host, options, job);
+    return RemoveIfAsked(host, request, job);
 }
 
-int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, int mode) {
-    if (mode == 0) {
+int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, JobKind kind) {
+    if (kind == JobKind::Split) {
         return ExecuteSplit(host, inputPath, LoadSplitOptions(host, store));
     }
     return ExecuteRestore(host, inputPath, LoadRestoreOptions(host, store));

@@ -89,12 +89,13 @@ CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::s
       m_confirmEach(confirmEach) {}
 
 bool CJoinJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    m_stopped =
+        m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    return m_stopped;
 }
 
 void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
-    ShowMessage(m_host, reason);
-    ShowMessage(m_host, path);
+    ShowFailure(m_host, {reason, path});
 }
 
 std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
@@ -120,6 +121,12 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
             return std::nullopt;
         case SetProblem::NotTheFirst:
             ShowWithPath(Tr(join_text::kNotTheFirst), found.path);
+            return std::nullopt;
+        case SetProblem::FirstMissing:
+            ShowWithPath(Tr(join_text::kFirstMissing), found.path);
+            return std::nullopt;
+        case SetProblem::Unfinished:
+            ShowWithPath(Tr(join_text::kUnfinished), found.path);
             return std::nullopt;
         case SetProblem::Gap:
             ShowWithPath(Tr(join_text::kGap), found.path);
@@ -161,6 +168,8 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
 
 std::int32_t CJoinJob::Restore() {
     m_proven = false;
+    m_stopped = false;
+    m_keptExisting.clear();
     m_removable.clear();
     m_outputPath.clear();
     if (AskToStop(Tr(restore_text::kStart))) {
@@ -196,9 +205,11 @@ std::int32_t CJoinJob::Restore() {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }
-    // A name only guessed from the pieces may be another file's: it is replaced only when asked.
-    if (outputThere && !checks.outputNamed &&
-        !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+    // A name guessed from the pieces may be another file's, and so may a name a check file
+    // gives (an e.iso.md5 naming notes.txt, a .CRC naming .profile joined into the home
+    // folder): either is replaced only when asked.
+    if (outputThere && !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+        m_keptExisting = outputPath;
         return 1;
     }
 
@@ -271,6 +282,7 @@ std::int32_t CJoinJob::Restore() {
             }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            m_stopped = true;
             return 1;
         }
         run.progress.StepIt();
@@ -289,6 +301,12 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
     m_proven = checks.Proves(set);
+    // Without a check file's word the pieces ran out here, which need not be where the set
+    // ends (a split cut short in its last piece leaves a short one too): said, never taken as
+    // proof.
+    if (!m_proven) {
+        ShowWithPath(Tr(join_text::kEndUnproven), set.folder + set.pieces.back().name);
+    }
     m_outputPath = outputPath;
     m_removable = std::move(piecesRead);
     for (const std::string& file : checks.splitterFiles) {
@@ -357,6 +375,9 @@ std::optional<SetCheckSummary> CJoinJob::Check(
         }
     }
     wholeHasher.Finish();
+    if (!checks.Proves(set)) {
+        summary.endUnproven = set.pieces.back().name;
+    }
     if (allRead && !checks.whole.empty()) {
         if (Matches(checks.whole, wholeHasher)) {
             summary.wholeSound = true;

@@ -70,12 +70,13 @@ std::string CRestoreJob::Folder() const {
 }
 
 bool CRestoreJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    m_stopped =
+        m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    return m_stopped;
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
-    ShowMessage(m_host, reason);
-    ShowMessage(m_host, path);
+    ShowFailure(m_host, {reason, path});
 }
 
 bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums) {
@@ -144,6 +145,7 @@ bool CRestoreJob::CheckOutputName() {
 
 std::int32_t CRestoreJob::Restore() {
     m_proven = false;
+    m_stopped = false;
     m_removable.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
@@ -170,7 +172,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     SumFileDigests sums;
-    const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
+    const std::string sumPath = folder + SetMembers(m_list.GetName()).Name(SetFile::SumFile);
     const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
         ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);
@@ -296,6 +298,7 @@ std::int32_t CRestoreJob::Restore() {
             }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            m_stopped = true;
             return 1;
         }
         run.progress.StepIt();

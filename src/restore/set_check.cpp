@@ -21,6 +21,7 @@
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
 #include "set/restore_list.h"
+#include "set/set_members.h"
 #include "set/sum_file.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
@@ -86,8 +87,7 @@ std::optional<SetCheckSummary> CheckSet(
     const CFileRecord list(listPath), dest(destPath);
     const std::string folder = dest.GetDrive() + dest.GetDir();
     auto refuse = [&](const char* reason, const std::string& path) {
-        ShowMessage(host, reason);
-        ShowMessage(host, path);
+        ShowFailure(host, {reason, path});
         return std::nullopt;
     };
 
@@ -109,7 +109,7 @@ std::optional<SetCheckSummary> CheckSet(
         return refuse(Tr(restore_text::kOutputCreateFailed), outputPath);
     }
     SetCheckSummary summary;
-    summary.sumPath = folder + list.GetName() + kSumFileExtension;
+    summary.sumPath = folder + SetMembers(list.GetName()).Name(SetFile::SumFile);
     SumFileDigests sums;
     switch (ReadSetSums(listPath, *outputName, summary.sumPath, sums)) {
         case SumFileStatus::Unreadable:
@@ -222,8 +222,7 @@ std::optional<SetCheckSummary> CheckSet(
     // restore refuses it, with this box. So does a piece that changed between its two reads.
     if (wholeRead && (wholeFailed || *sums.Find(*outputName) != wholeHash.Final())) {
         summary.wholeDamaged = true;
-        ShowMessage(host, Tr(restore_text::kPieceDamaged));
-        ShowMessage(host, outputPath);
+        ShowFailure(host, {Tr(restore_text::kPieceDamaged), outputPath});
     }
     return summary;
 }

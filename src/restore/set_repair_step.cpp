@@ -132,7 +132,7 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
     // hashes the name with the digests' own hash).
     std::map<std::string, Sha256Digest> vouched;
     SumFileDigests sums;
-    const std::string sumPath = look.folder + list.GetName() + kSumFileExtension;
+    const std::string sumPath = look.folder + SetMembers(list.GetName()).Name(SetFile::SumFile);
     if (trustSums && ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read) {
         for (const recovery::InputFileEntry& entry : look.set->description.files) {
             const std::optional<Sha256Digest>* expected =
@@ -190,9 +190,13 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
                       {counts});
     }
     if (!scan.Repairable()) {
+        const auto shortfall = static_cast<std::int64_t>(scan.Shortfall());
         return Format(
-            Tr("回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
-            {counts, Itoa(static_cast<std::int64_t>(scan.Shortfall()))});
+            TrCount(
+                shortfall,
+                "回復用ファイルでは修復できません (%1)。あと 1 個の回復用スライスが必要です。",
+                "回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
+            {counts, Itoa(shortfall)});
     }
     return Format(Tr("回復用ファイルで修復できます (%1)。"), {counts});
 }
@@ -204,7 +208,8 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
         return false;
     }
     SumFileDigests sums;
-    const std::string sumPath = look.folder + CFileRecord(listPath).GetName() + kSumFileExtension;
+    const std::string sumPath =
+        look.folder + SetMembers(CFileRecord(listPath).GetName()).Name(SetFile::SumFile);
     const bool useSums = ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read;
     // What the checksum file says of each piece, looked up before the rebuilt ones are checked
     // side by side (a lookup hashes the name with the digests' own hash).
@@ -242,8 +247,11 @@ void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
         return;
     }
     if (AskYesNo(host,
-                 Format(Tr("壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
-                           "復元しますか?"),
+                 Format(TrCount(look.BadPieces(),
+                                "壊れているかない断片が 1 個あります。回復用ファイルで修復してから"
+                                "復元しますか?",
+                                "壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
+                                "復元しますか?"),
                         {Itoa(look.BadPieces())}))) {
         RepairWithRecovery(host, listPath, look);
     }

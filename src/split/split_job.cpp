@@ -1,6 +1,7 @@
 #include "split/split_job.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,14 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
     return record.GetName() + suffix;
 }
 
+std::string CSplitJob::PieceSpan(std::int64_t count) const {
+    const std::string first = PieceFileName(m_firstNumber);
+    if (count <= 1) {
+        return first;
+    }
+    return Format(Tr(split_text::kPieceSpan), {first, PieceFileName(m_firstNumber + count - 1)});
+}
+
 std::string CSplitJob::PieceFileName(std::int64_t n) const {
     return Members().PieceName(n, m_noZeroPad);
 }
@@ -185,6 +194,7 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
         ConfirmStop(
             m_host, batch ? Tr(split_text::kBatchStart) : Tr(split_text::kListStart),
             batch ? Tr(split_text::kBatchStopQuestion) : Tr(split_text::kListStopQuestion))) {
+        m_stopped = true;
         return std::nullopt;
     }
     // Every name is checked before anything is created.
@@ -198,8 +208,9 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
         return std::nullopt;
     }
     if (!file.Open(*path, CFile::modeCreate)) {
-        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
-        ShowMessage(m_host, *path);
+        const int error = errno;
+        ShowFailure(m_host,
+                    {Tr(split_text::kCannotCreateFile), *path, error, Failure::Action::Create});
         return std::nullopt;
     }
     return source;
@@ -218,8 +229,9 @@ std::optional<std::string> CSplitJob::BesidePath(SetFile file) {
 bool CSplitJob::CreateBeside(const std::string& path, CFile& file, bool executable) {
     unsigned flags = CFile::modeCreate | (executable ? CFile::executable : 0u);
     if (!file.Open(path, flags)) {
-        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
-        ShowMessage(m_host, path);
+        const int error = errno;
+        ShowFailure(m_host,
+                    {Tr(split_text::kCannotCreateFile), path, error, Failure::Action::Create});
         return false;
     }
     return true;
@@ -413,11 +425,44 @@ bool CSplitJob::RemoveEarlierSetFiles() {
             continue;
         }
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            ShowMessage(m_host, Tr(split_text::kEarlierSetFileStays));
-            ShowMessage(m_host, path + "\n(" + ErrnoReason(errno) + ")");
+            const int error = errno;
+            // The sentence says more than "cannot remove": the file is an earlier split's.
+            ShowFailure(m_host, {Tr(split_text::kEarlierSetFileStays), path, error});
             return false;
         }
     }
+    return true;
+}
+
+void CSplitJob::MarkUnfinished() {
+    m_unfinishedMark.clear();
+    const std::string path = m_target.GetDrive() + m_target.GetDir() + Members().UnfinishedMark();
+    // Empty, so that a full disk still takes it; never through a link.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        m_unfinishedMark = path;
+        return;
+    }
+    // An earlier run's that was cut short too; anything else of that name is not ours to use
+    // or remove.
+    struct stat status;
+    if (errno == EEXIST && ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == ::geteuid()) {
+        m_unfinishedMark = path;
+    }
+}
+
+bool CSplitJob::ClearUnfinished() {
+    if (m_unfinishedMark.empty()) {
+        return true;
+    }
+    if (::unlink(m_unfinishedMark.c_str()) != 0 && errno != ENOENT) {
+        ShowMessage(m_host, Tr(split_text::kUnfinishedMarkStays));
+        ShowMessage(m_host, m_unfinishedMark + "\n(" + ErrnoReason(errno) + ")");
+        return false;
+    }
+    m_unfinishedMark.clear();
     return true;
 }
 
@@ -472,8 +517,12 @@ std::int32_t CSplitJob::Split() {
     // 64 bits: the count goes one past the last number, which may be 2147483647.
     std::int64_t number = m_firstNumber;
 
+    m_stopped = false;
+    m_piecesWritten = 0;
+    m_piecesCreated = 0;
     if (m_confirmEach == 1 &&
         ConfirmStop(m_host, Tr(split_text::kStart), Tr(split_text::kStopQuestion))) {
+        m_stopped = true;
         return 1;
     }
     if (!CheckPieceCount()) {
@@ -481,8 +530,8 @@ std::int32_t CSplitJob::Split() {
     }
     // The input cannot be opened: its path, and the system's reason.
     auto cannotOpen = [&](int error) {
-        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
-        ShowMessage(m_host, m_source.GetPath() + "\n(" + ErrnoReason(error) + ")");
+        ShowFailure(m_host, {Tr(split_text::kSourceOpenFailed), m_source.GetPath(), error,
+                             Failure::Action::Open});
         return 1;
     };
     // A size of 0 is an empty file only when there is a regular file: a missing one (or one
@@ -550,6 +599,7 @@ std::int32_t CSplitJob::Split() {
         if (m_confirmEach == 1 &&
             ConfirmStop(m_host, Format(Tr(split_text::kPieceQuestion), {name}),
                         Tr(split_text::kStopQuestion))) {
+            m_stopped = true;
             return false;
         }
         // A piece named like the input would empty the input before it is read.
@@ -558,11 +608,16 @@ std::int32_t CSplitJob::Split() {
             ShowMessage(m_host, name);
             return false;
         }
+        if (number == m_firstNumber) {
+            MarkUnfinished();
+        }
         if (!run.piece.Open(name, CFile::modeCreate)) {
-            ShowMessage(m_host, Tr(split_text::kPieceCreateFailed));
-            ShowMessage(m_host, name);
+            const int error = errno;
+            ShowFailure(m_host,
+                        {Tr(split_text::kPieceCreateFailed), name, error, Failure::Action::Create});
             return false;
         }
+        m_piecesCreated = m_piecesWritten + 1;
         run.progress.SetStatusText(Tr(split_text::kStatus), sourceName,
                                    PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
@@ -622,6 +677,7 @@ std::int32_t CSplitJob::Split() {
     auto finishPiece = [&](bool poll) -> bool {
         Written(run.piece);
         run.piece.Close();
+        ++m_piecesWritten;
         if (m_pieceConsumer != nullptr) {
             m_pieceConsumer->PieceDone(number - m_firstNumber);
         }
@@ -635,6 +691,7 @@ std::int32_t CSplitJob::Split() {
             return false;
         }
         if (poll && run.progress.PollCancel() && AskYesNo(m_host, Tr(split_text::kStopQuestion))) {
+            m_stopped = true;
             return false;
         }
         run.progress.StepIt();
@@ -674,7 +731,8 @@ std::int32_t CSplitJob::Split() {
     }
     run.waitCursor.reset();
     run.source.Close();
-    return 0;
+    // Every piece is whole: the folder's flush at the end makes this removal last too.
+    return ClearUnfinished() ? 0 : 1;
 }
 
 }  // namespace zelto

@@ -12,6 +12,8 @@ inline constexpr const char* kSourceOpenFailed = "分割元ファイルが開け
 // %1 the piece.
 inline constexpr const char* kPieceQuestion = "%1を作成します。";
 inline constexpr const char* kPieceCreateFailed = "分割先ファイルが作れません。";
+// The first and the last of a run of pieces: "DATA.0 to DATA.4".
+inline constexpr const char* kPieceSpan = "%1 ～ %2";
 // %1 the input, %2 the piece.
 inline constexpr const char* kStatus = "%1 を分割中 ---> %2";
 inline constexpr const char* kTooManyNumbers = "ファイルを999個以上に分割することはできません";
@@ -46,6 +48,10 @@ inline constexpr const char* kSetNameTooLong =
 // reason.
 inline constexpr const char* kEarlierSetFileStays =
     "以前の分割で作られたファイルを削除できません。";
+// NAME.zelto-unfinished that cannot be removed after the last piece; followed by its path and
+// the reason. Left there, it would have every join from the first piece refuse the set.
+inline constexpr const char* kUnfinishedMarkStays =
+    "分割が途中であることを示すファイルを削除できません。";
 
 inline constexpr const char* kBatchStart = "復元用Batファイルを作成します";
 inline constexpr const char* kBatchStopQuestion =

@@ -58,6 +58,43 @@ TEST_F(CliJoinTest, VerifyChecksASetFromItsFirstPiece) {
     EXPECT_FALSE(fs::exists(Data("s")));
 }
 
+// With no check file nothing shows where a set ends: the join and verify name the last piece
+// found instead of calling the set complete (a split cut short in its last piece left the same).
+// Zelto's own split that ended early says so beside its pieces, and both refuse the set.
+TEST_F(CliJoinTest, NothingButACheckFileShowsWhereASetEnds) {
+    WriteFileBytes(Data("source"), PatternBytes(3000, 2));
+    RunInData("split -b 1000 source s.");
+    CliResult verify = Run({"verify", Data("s.aa")});
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    EXPECT_TRUE(verify.out.ends_with(
+        "断片 3 個があります (最後は s.ac)。チェックサムファイル (" + Data("s.sha256") +
+        ") がないため、これで全部かどうかも内容も確認できませんでした。\n"))
+        << verify.out;
+    CliResult joined = Run({"restore", "-q", Data("s.aa")});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.err,
+              "zelto-cli: チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認"
+              "できません。最後につなげた分割ファイル: '" +
+                  Data("s.ac") + "'\n");
+
+    WriteFileBytes(Data("D.bin"), PatternBytes(3000, 3));
+    CliStart limited;
+    limited.fileSizeLimit = 2000;  // as a disk that fills up in the first piece of two
+    ASSERT_EQ(Run({"split", "-q", "--no-sha256", "-b", "2500", Data("D.bin")}, limited).status, 1);
+    ASSERT_EQ(Sizes({"D.0"}), std::vector<long long>{2000});
+    fs::remove(Data("D.bin"));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"restore", "-q", "-y", Data("D.0")},
+          std::vector<std::string>{"verify", Data("D.0")}}) {
+        CliResult refused = Run(command);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("分割ファイルがすべてそろっていません。"), std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find(Data("D.zelto-unfinished")), std::string::npos) << refused.err;
+    }
+    EXPECT_FALSE(fs::exists(Data("D")));
+}
+
 // A guessed name that is already a file is a question: without a terminal or --yes the run
 // ends with nothing changed, and --yes replaces it.
 TEST_F(CliJoinTest, AGuessedNameIsReplacedOnlyWithAYes) {
@@ -77,6 +114,30 @@ TEST_F(CliJoinTest, AGuessedNameIsReplacedOnlyWithAYes) {
     EXPECT_TRUE(ReadFileBytes(Data("x")) == input);
 }
 
+// A name a check file gives is asked about as a guessed one is: a .CRC naming .profile, joined
+// into the home folder, replaced it and then removed the pieces.
+TEST_F(CliJoinTest, ACheckFilesNameIsReplacedOnlyWithAYes) {
+    const std::string input = PatternBytes(3000, 2);
+    WriteFileBytes(Data("source"), input);
+    RunInData(
+        "split -d -a 3 --numeric-suffixes=1 -b 1000 source D. && "
+        "printf 'filename=.profile\r\nsize=3000\r\n' > D.CRC && md5sum D.00? > D.md5");
+    fs::create_directory(Data("home"));
+    WriteFileBytes(Data("home/.profile"), "my profile");
+
+    CliResult refused =
+        Run({"restore", "-q", "--remove-pieces", "-d", Data("home"), Data("D.001")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(".profile は既にあります。置き換えますか?"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(Data("home/.profile")), "my profile");
+    EXPECT_TRUE(fs::exists(Data("D.001")) && fs::exists(Data("D.003")));
+
+    CliResult replaced = Run({"restore", "-q", "-y", "-d", Data("home"), Data("D.001")});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(ReadFileBytes(Data("home/.profile")) == input);
+}
+
 // An archiver's volume is refused with the tool that joins it, a damaged piece with its name.
 TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
     WriteFileBytes(Data("b.part1.rar"), std::string("Rar!\x1A\x07\x00\x00\x00\x73\x01\x00", 12));
@@ -90,7 +151,7 @@ TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
         "seek=10 conv=notrunc");
     CliResult damaged = Run({"restore", "-q", Data("s.aa")});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.err.find("復元元ファイルが壊れています。\n" + Data("s.ab")),
+    EXPECT_NE(damaged.err.find(FailureLine("復元元ファイルが壊れています。", Data("s.ab"))),
               std::string::npos)
         << damaged.err;
     EXPECT_FALSE(fs::exists(Data("s")));
@@ -150,6 +211,45 @@ TEST_F(CliTest, AStrangersCheckFileInAStickyFolderNamesNothing) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(ReadFileBytes(Data("important.doc")), root ? "ours" : input);
     EXPECT_EQ(fs::exists(Data("big")), root);
+}
+
+// A stranger's dangling SHA256SUMS or data.md5 link, or their FIFO R.sha256, in a sticky folder
+// stopped every join and restore of the set there ("Cannot read the checksum file"): what a
+// stranger puts beside our set is no file of ours. Only root can make a stranger's file.
+TEST_F(CliTest, AStrangersUnreadableCheckFileInAStickyFolderStopsNothing) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a stranger's file can be made only as root";
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(Data().c_str(), 01777), 0);
+    const std::string input = PatternBytes(3000, 4);
+    WriteFileBytes(Data("source"), input);
+    const std::string make = "cd '" + Data() +
+                             "' && split -b 1000 source s. && split -d -a 3 "
+                             "--numeric-suffixes=1 -b 1000 source data. && cp source R.BIN";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(Run({"split", "-q", "-b", "1000", Data("R.BIN")}).status, 0);
+    fs::remove(Data("R.sha256"));
+    fs::create_symlink(Data("nowhere"), Data("SHA256SUMS"));
+    fs::create_symlink(Data("nowhere"), Data("data.md5"));
+    ASSERT_EQ(::mkfifo(Data("R.sha256").c_str(), 0644), 0);
+    for (const char* planted : {"SHA256SUMS", "data.md5", "R.sha256"}) {
+        ASSERT_EQ(::lchown(Data(planted).c_str(), kNobody, kNobody), 0);
+    }
+    fs::remove(Data("R.BIN"));
+    struct Case {
+        std::string given, output;
+    } cases[] = {{"s.aa", "s"}, {"data.001", "data"}, {"R.zlt", "R.BIN"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        CliResult verify = Run({"verify", Data(c.given)});
+        EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+        CliResult restore = Run({"restore", "-q", Data(c.given)});
+        EXPECT_EQ(restore.status, 0) << restore.err;
+        EXPECT_EQ(restore.err.find("チェックサムファイルが読めません。"), std::string::npos)
+            << restore.err;
+        EXPECT_TRUE(ReadFileBytes(Data(c.output)) == input);
+    }
 }
 
 }  // namespace

@@ -60,19 +60,29 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
         std::string shows;  // in stdout or stderr
     };
     const std::vector<Case> cases = {
-        {{}, 2, "zelto-cli: No command given.\nTry 'zelto-cli --help' for more.\n"},
-        {{"frobnicate"}, 2, "Unknown command 'frobnicate'."},
-        {{"split"}, 2, "No file to split was given."},
-        {{"split", "--first", "x", "f"}, 2, "The first number 'x' is not valid."},
-        {{"split", "-b", "0", "f"}, 2, "The piece size '0' is not valid."},
-        {{"split", "--nonsense", "f"}, 2, "Unknown option '--nonsense'."},
-        {{"restore"}, 2, "No restore list was given."},
-        {{"settings", "set", "Bad=1"}, 2, "Unknown setting: Bad"},
-        {{"split", "-q", Data("none")}, 1, "Cannot open the file to split."},
+        // The form of the system's tools: lower case after the name, no full stop, the hint
+        // naming the command's own help.
+        {{}, 2, "zelto-cli: missing command\nTry 'zelto-cli --help' for more information.\n"},
+        {{"--frob"},
+         2,
+         "zelto-cli: unrecognized option '--frob'\nTry 'zelto-cli --help' for more information.\n"},
+        {{"frobnicate"}, 2, "zelto-cli: unknown command 'frobnicate'\n"},
+        {{"split"},
+         2,
+         "zelto-cli: no file to split was given\n"
+         "Try 'zelto-cli split --help' for more information.\n"},
+        {{"split", "--first", "x", "f"}, 2, "zelto-cli: the first number 'x' is not valid."},
+        {{"split", "-b", "0", "f"}, 2, "zelto-cli: the piece size '0' is not valid."},
+        {{"split", "--nonsense", "f"}, 2, "zelto-cli: unrecognized option '--nonsense'\n"},
+        {{"restore"}, 2, "zelto-cli: no restore list was given\n"},
+        {{"settings", "set", "Bad=1"}, 2, "zelto-cli: unknown setting: Bad\n"},
+        {{"split", "-q", Data("none")},
+         1,
+         "zelto-cli: cannot open '" + Data("none") + "': No such file or folder\n"},
         {{"split", "-q", "--no-confirm", Data("DATA.0") + "/x"}, 1, "The file could not be split."},
         {{"split", "-q", "--confirm", Data("DATA")},
          1,
-         "Start the split? [y/n] \nzelto-cli: There is no terminal to answer the question."},
+         "Start the split? [y/n] \nzelto-cli: there is no terminal to answer the question."},
         {{"split", "-q", "--recovery", "1", Data("IN.par2")},
          1,
          "Cannot write over the file being split."},
@@ -81,10 +91,12 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
          1,
          "The file changed while it was being split (it became shorter). The split stops.\n"
          "/sys/devices/system/cpu/online\n"},
-        {{"restore", "-q", Data("none.zlt")}, 1, "Cannot open the restore list."},
+        {{"restore", "-q", Data("none.zlt")},
+         1,
+         "zelto-cli: cannot open the restore list: '" + Data("none.zlt") + "'\n"},
         {{"verify", Data("DATA.zlt")},
          0,
-         "DATA.0: sound\nDATA.1: sound\nDATA.2: sound\nAll pieces match their checksums (3).\n"},
+         "DATA.0: OK\nDATA.1: OK\nDATA.2: OK\nAll 3 pieces match their checksums.\n"},
         {{"--help"}, 0, "Usage: zelto-cli split [options] FILE\n"},
         {{"split", "--help"}, 0, "  -y, --yes         answer yes to every question\n"},
         {{"restore", "--help"}, 0, "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"},
@@ -110,9 +122,41 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
     CliResult result = Run({"verify", Data("DATA.zlt")}, InEnglish());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out,
-              "DATA.0: sound\nDATA.1: damaged (the checksum does not match)\n"
+              "DATA.0: OK\nDATA.1: damaged (checksum mismatch)\n"
               "DATA.2: missing (or not a regular file)\n"
-              "Pieces: 3 (sound: 1, damaged: 1, missing: 1).\n");
+              "3 pieces: 1 OK, 1 damaged, 1 missing.\n");
+}
+
+// verify and repair count with their nouns, and without a checksum file say once who checked
+// the contents.
+TEST_F(CliTest, VerifyCountsWithTheirNounsInEnglish) {
+    WriteFileBytes(Data("ONE.BIN"), PatternBytes(500));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1000", "--no-zero-pad", Data("ONE.BIN")}).status, 0);
+    CliResult one = Run({"verify", Data("ONE.zlt")}, InEnglish());
+    EXPECT_EQ(one.out, "ONE.0: OK\nThe one piece matches its checksum.\n");
+
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(5000));
+    ASSERT_EQ(Run({"split", "-q", "-b", "2000", "--no-zero-pad", "--no-sha256", "--recovery", "1",
+                   Data("DATA.BIN")})
+                  .status,
+              0);
+    CliResult checked = Run({"verify", Data("DATA.zlt")}, InEnglish());
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out,
+              "DATA.0: present (not checked)\nDATA.1: present (not checked)\n"
+              "DATA.2: present (not checked)\nAll 3 pieces are there. There is no checksum file '" +
+                  Data("DATA.sha256") +
+                  "'; the recovery files check the contents:\n"
+                  "Every piece matches the recovery files.\n");
+    fs::remove(Data("DATA.0"));
+    fs::remove(Data("DATA.1"));
+    EXPECT_NE(Run({"verify", Data("DATA.zlt")}, InEnglish()).out.find("\nMissing: 2 of 3 pieces."),
+              std::string::npos);
+    CliResult shortOfOne = Run({"repair", Data("DATA.zlt")}, InEnglish());
+    EXPECT_EQ(shortOfOne.status, 1);
+    EXPECT_NE(shortOfOne.out.find(": 1 more recovery slice is needed.\n"), std::string::npos)
+        << shortOfOne.out;
+    EXPECT_EQ(shortOfOne.out.find("slices are"), std::string::npos) << shortOfOne.out;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "split/split_messages.h"
 #include "temp_dir.h"
 #include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto {
 namespace {
@@ -335,8 +336,9 @@ TEST(SplitDriverTest, TheNewWritersHaveSummaryBoxesOfTheirOwn) {
     std::filesystem::create_directory(dir / "IN.sha256");
     std::filesystem::create_directory(dir / "IN.sh");
     EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", SplitOptions{}), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "IN.sha256", kSumFailed,
-                                      "Can't Create File", dir / "IN.sh", kShFailed}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{"Can't Create File", dir / "IN.sha256\n(フォルダです)", kSumFailed,
+                     "Can't Create File", dir / "IN.sh\n(フォルダです)", kShFailed}));
 }
 
 // Names whose CP932 form reads back as other characters: the pieces take the form the list
@@ -463,7 +465,7 @@ TEST(SplitDriverTest, AnInputThatShrinksGetsNoBatchFileOrList) {
     EXPECT_EQ(
         host.BoxTexts(),
         (Names{std::string(split_text::kSourceChanged) + "\n" + dir / "IN.BIN", kSplitFailed}));
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
@@ -478,8 +480,8 @@ TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     EXPECT_EQ(host.viewsAlive, 0);
     EXPECT_TRUE(host.owner.enabled);
     EXPECT_FALSE(host.waitCursorOn);
-    // Neither writer ran; what was written stays.
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN"}));
+    // Neither writer ran; what was written stays, and says the set is cut.
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 }  // namespace
@@ -539,6 +541,70 @@ TEST(SplitDriverTest, TooFewPiecesForTheInputAreRefusedAhead) {
         (Names{"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
                kSplitFailed}));
     EXPECT_EQ(ListDir(dir.Path()), Names{"BIG"});
+}
+
+// A stop the user chose says in English what happened and what is left; in Japanese it is the
+// failure it always was. A split whose pieces are whole but whose files beside them are not all
+// there says which files it wrote.
+TEST(SplitDriverTest, AStopSaysWhatItLeftInEnglish) {
+    SetLanguage(Language::English);
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        Names lastBoxes;
+        Names written;
+    } cases[] = {
+        {"stopped at the start",
+         {No, Yes},
+         {"The split was stopped before the first piece; nothing was written."},
+         {}},
+        {"stopped before the second piece",
+         {Yes, Yes, No, Yes},
+         {"The split was stopped. The piece written so far, IN.0, stays; no restore list or "
+          "other file was written beside it."},
+         {"IN.0", "IN.zelto-unfinished"}},
+        {"stopped before the fourth piece",
+         {Yes, Yes, Yes, Yes, No, Yes},
+         {"The split was stopped. The 3 pieces written so far (IN.0 to IN.2) stay; no restore "
+          "list or other file was written beside them."},
+         {"IN.0", "IN.1", "IN.2", "IN.zelto-unfinished"}},
+        {"the batch file stopped: the rest is written, and named",
+         {Yes, Yes, Yes, Yes, Yes, No, Yes, Yes},
+         {"Creating the batch file was stopped; no batch file was written.",
+          "Create the restore list?", "Written: IN.0 to IN.3, IN.zlt, IN.sha256, IN.sh."},
+         {"IN.0", "IN.1", "IN.2", "IN.3", "IN.sh", "IN.sha256", "IN.zlt"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        WriteFileBytes(dir / "IN.BIN", std::string(3500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        options.message = 1;
+        EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1) << c.what;
+        const Names boxes = host.BoxTexts();
+        ASSERT_GE(boxes.size(), c.lastBoxes.size()) << c.what;
+        EXPECT_EQ(Names(boxes.end() - static_cast<std::ptrdiff_t>(c.lastBoxes.size()), boxes.end()),
+                  c.lastBoxes)
+            << c.what;
+        Names written = c.written;
+        written.push_back("IN.BIN");
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(ListDir(dir.Path()), written) << c.what;
+    }
+    // In Japanese the stop is the failure it always was, and nothing more is said.
+    SetLanguage(Language::Japanese);
+    TempDir dir;
+    ScriptedHost host;
+    host.Answers({Yes, Yes, No, Yes});
+    WriteFileBytes(dir / "IN.BIN", std::string(3500, 'x'));
+    SplitOptions options;
+    options.cutSize = 1000;
+    options.message = 1;
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1);
+    EXPECT_EQ(host.BoxTexts().back(), kSplitFailed);
+    SetLanguage(LanguageFromEnvironment());
 }
 
 }  // namespace
