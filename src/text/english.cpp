@@ -16,6 +16,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "さい。",
      "Another split, restore, verify or repair is running in this folder. Run this again when it "
      "has ended."},
+    {"ロックファイル用のフォルダがほかのユーザーのものであるため、このフォルダをほかの処理から"
+     "守れません。実行を中止します。",
+     "The folder for the lock files belongs to another user, so this folder cannot be kept from "
+     "other jobs. The job was not run."},
     // The split's boxes (src/split/split_messages.h).
     {"分割を始めます。", "Start the split?"},
     {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
