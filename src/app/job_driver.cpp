@@ -40,9 +40,13 @@ constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました�
 constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
+constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割しました。";
 constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
+constexpr const char* kNoSafeHold =
+    "ロックファイル用のフォルダがほかのユーザーのものであるため、このフォルダをほかの処理から"
+    "守れません。実行を中止します。";
 constexpr const char* kTooFewParts =
     "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 // What a stop the user chose left, and which files a split that did not end as asked wrote.
@@ -125,7 +129,9 @@ bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFol
     if (lock.Take(folder, kind)) {
         return true;
     }
-    ShowFailure(host, {Tr(kFolderBusy), folder.empty() ? std::string("./") : folder});
+    ShowFailure(host, {Tr(lock.LastRefusal() == CFolderLock::Refusal::NoSafePlace ? kNoSafeHold
+                                                                                  : kFolderBusy),
+                       folder.empty() ? std::string("./") : folder});
     return false;
 }
 
@@ -220,7 +226,8 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
         return 1;
     }
     if (pieces != 0 && pieces < request.pieceCount) {
-        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(request.pieceCount), Itoa(pieces)}));
+        ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
+                                 {Itoa(request.pieceCount), Itoa(pieces)}));
     }
     int result = 0;
     // The files written beside the pieces, for a job that does not end as asked.

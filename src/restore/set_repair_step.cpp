@@ -15,7 +15,6 @@
 #include "platform/sha256.h"
 #include "restore/piece_reading.h"
 #include "restore/set_sums.h"
-#include "set/recovery_file_names.h"
 #include "set/restore_list.h"
 #include "set/set_members.h"
 #include "set/sum_file.h"
@@ -149,14 +148,8 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
             if (expected == vouched.end()) {
                 return false;
             }
-            // One buffer for each worker of the scan, for as long as the worker lives.
-            static thread_local CopyBuffer buffer;
-            if (!buffer) {
-                buffer = MakeCopyBuffer(kCopyBufferSize);
-            }
-            Sha256 hash;
-            return ReadPiece(path, buffer.get(), hash) == PieceState::Sound &&
-                   hash.Final() == expected->second;
+            Sha256Digest digest;
+            return ReadPiece(path, digest) == PieceState::Sound && digest == expected->second;
         };
     }
     look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole);
@@ -190,9 +183,13 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
                       {counts});
     }
     if (!scan.Repairable()) {
+        const auto shortfall = static_cast<std::int64_t>(scan.Shortfall());
         return Format(
-            Tr("回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
-            {counts, Itoa(static_cast<std::int64_t>(scan.Shortfall()))});
+            TrCount(
+                shortfall,
+                "回復用ファイルでは修復できません (%1)。あと 1 個の回復用スライスが必要です。",
+                "回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
+            {counts, Itoa(shortfall)});
     }
     return Format(Tr("回復用ファイルで修復できます (%1)。"), {counts});
 }
@@ -243,8 +240,11 @@ void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
         return;
     }
     if (AskYesNo(host,
-                 Format(Tr("壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
-                           "復元しますか?"),
+                 Format(TrCount(look.BadPieces(),
+                                "壊れているかない断片が 1 個あります。回復用ファイルで修復してから"
+                                "復元しますか?",
+                                "壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
+                                "復元しますか?"),
                         {Itoa(look.BadPieces())}))) {
         RepairWithRecovery(host, listPath, look);
     }

@@ -16,6 +16,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "さい。",
      "Another split, restore, verify or repair is running in this folder. Run this again when it "
      "has ended."},
+    {"ロックファイル用のフォルダがほかのユーザーのものであるため、このフォルダをほかの処理から"
+     "守れません。実行を中止します。",
+     "The folder for the lock files belongs to another user, so this folder cannot be kept from "
+     "other jobs. The job was not run."},
     // The split's boxes (src/split/split_messages.h).
     {"分割を始めます。", "Start the split?"},
     {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
@@ -45,7 +49,9 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割中に分割元ファイルが変更されました (ファイルが短くなりました)。分割を中止します。",
      "The file changed while it was being split (it became shorter). The split stops."},
     {"断片 %1 個をつなげたファイル全体がチェックサムと一致しました。",
-     "The pieces joined together match the checksum of the whole file (%1 pieces)."},
+     "The %1 pieces joined together match the checksum of the whole file."},
+    {"断片 1 個をつなげたファイル全体がチェックサムと一致しました。",
+     "The one piece matches the checksum of the whole file."},
     {"分割中に分割元ファイルが変更されました。分割を中止します。",
      "The file changed while it was being split. The split stops."},
     {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},
@@ -102,11 +108,15 @@ constexpr CatalogueEntry kEnglish[] = {
     {"復元を始めます。", "Start the restore?"},
     {"復元を中止してもよろしいですか?", "Stop the restore?"},
     {"Zltファイルが開けません。", "Cannot open the restore list."},
-    {"Zltファイルではありません", "This is not a restore list"},
+    {"Zltファイルではありません",
+     "This is not a restore list (nor a first piece, such as NAME.0 or NAME.001, which a restore "
+     "takes too)."},
     {"復元先ファイルが作れません。", "Cannot create the restored file."},
     {"Zltファイルを読み込みます", "Read the restore list?"},
     {"%1を復元します。", "Join %1?"},
     {"復元元ファイルが開けません。", "Cannot open the piece."},
+    {"復元元ファイルがほかのユーザーのものなので、使いません。",
+     "The piece belongs to another user, so it is not used."},
     {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
     {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
      "The restored file would be the restore list or one of its pieces."},
@@ -176,6 +186,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
     {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
      "The file is small: it was cut into %2 pieces, not %1."},
+    {"ファイルが小さいため、%1 個ではなく 1 個に分割しました。",
+     "The file is small: it was cut into 1 piece, not %1."},
     {"分割を中止しました。断片は作成していません。",
      "The split was stopped before the first piece; nothing was written."},
     {"分割を中止しました。作成した断片 %1 は残っています。復元リストなどは作成していません。",
@@ -279,102 +291,137 @@ constexpr CatalogueEntry kEnglish[] = {
      "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte を指定してください。",
      "The piece size %1 is not valid. Give a number of bytes from 1 to 2147483647 (K, M or G "
      "multiplies by 1024 each), or 640KByte, 1.25MByte, 1.44MByte or 230MByte."},
-    {"正常", "sound"},
-    {"破損 (チェックサムが一致しません)", "damaged (the checksum does not match)"},
+    {"正常", "OK"},
+    {"破損 (チェックサムが一致しません)", "damaged (checksum mismatch)"},
     {"ありません (または通常のファイルではありません)", "missing (or not a regular file)"},
-    {"あり (内容は未確認)", "present (contents not checked)"},
+    {"あり (内容は未確認)", "present (not checked)"},
     {"読み込めません", "unreadable"},
-    {"断片 %1 個のうち なし %2 個、読み込めない %3 個。",
-     "Pieces: %1 (missing: %2, unreadable: %3)."},
-    {"断片 %1 個はそれぞれチェックサムと一致しましたが、つなげたファイル全体は一致しません。",
-     "Each of the pieces (%1) matches its checksum, but the joined file does not."},
-    {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない %5 個、内容未確認 %6 個。",
-     "Pieces: %1 (sound: %2, damaged: %3, missing: %4, unreadable: %5, not checked: %6)."},
-    {"(名前のない行)", "(line without a name)"},
-    {"断片 %1 個がすべてそろっています。", "All pieces are present (%1)."},
-    {"断片 %1 個のうち %2 個がありません。", "Pieces missing: %2 of %1."},
+    {"(名前のない行)", "(a line without a name)"},
+    {"断片 %1 個がすべてそろっています。", "All %1 pieces are there."},
+    {"断片 1 個がすべてそろっています。", "The one piece is there."},
+    {"断片 %1 個のうち %2 個がありません。", "Missing: %2 of %1 pieces."},
+    {"断片 1 個のうち 1 個がありません。", "The one piece is missing."},
+    {"断片 %1 個のうち なし %2 個、読み込めない %3 個。", "%1 pieces: %2 missing, %3 unreadable."},
+    {"断片 1 個のうち なし %2 個、読み込めない %3 個。", "1 piece: %2 missing, %3 unreadable."},
     {"チェックサムファイル (%1) がないため、内容は確認できませんでした。",
-     " The contents could not be checked, as there is no checksum file (%1)."},
-    {"断片 %1 個すべてがチェックサムと一致しました。", "All pieces match their checksums (%1)."},
+     " The contents were not checked: there is no checksum file '%1'."},
+    {"チェックサムファイル (%1) はありません。内容は回復用ファイルで確かめます。",
+     " There is no checksum file '%1'; the recovery files check the contents:"},
+    {"断片 %1 個はそれぞれチェックサムと一致しましたが、つなげたファイル全体は一致しません。",
+     "Each of the %1 pieces matches its checksum, but the file they make does not match its "
+     "own."},
+    {"断片 1 個はそれぞれチェックサムと一致しましたが、つなげたファイル全体は一致しません。",
+     "The one piece matches its checksum, but the file it makes does not match its own."},
+    {"断片 %1 個すべてがチェックサムと一致しました。", "All %1 pieces match their checksums."},
+    {"断片 1 個すべてがチェックサムと一致しました。", "The one piece matches its checksum."},
+    {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない %5 個、内容未確認 %6 個。",
+     "%1 pieces: %2 OK, %3 damaged, %4 missing, %5 unreadable, %6 not checked."},
+    {"断片 1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない %5 個、内容未確認 %6 個。",
+     "1 piece: %2 OK, %3 damaged, %4 missing, %5 unreadable, %6 not checked."},
     {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個。",
-     "Pieces: %1 (sound: %2, damaged: %3, missing: %4)."},
+     "%1 pieces: %2 OK, %3 damaged, %4 missing."},
+    {"断片 1 個のうち 正常 %2 個、破損 %3 個、なし %4 個。",
+     "1 piece: %2 OK, %3 damaged, %4 missing."},
     {"断片 %1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、内容未確認 %5 個 "
      "(チェックサムファイルに名前がありません)。",
-     "Pieces: %1 (sound: %2, damaged: %3, missing: %4, not checked: %5, as the checksum file "
-     "does not name them)."},
+     "%1 pieces: %2 OK, %3 damaged, %4 missing, %5 not checked (the checksum file does not "
+     "name them)."},
+    {"断片 1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、内容未確認 %5 個 "
+     "(チェックサムファイルに名前がありません)。",
+     "1 piece: %2 OK, %3 damaged, %4 missing, %5 not checked (the checksum file does not "
+     "name it)."},
 
     // zelto-cli --help and each command's --help (src/cli/usage_text.cpp).
     {"使い方: zelto-cli split [オプション] ファイル\n"
-     "        zelto-cli restore [オプション] リスト.zlt\n"
-     "        zelto-cli verify [オプション] リスト.zlt\n"
-     "        zelto-cli repair [オプション] リスト.zlt\n"
+     "        zelto-cli restore [オプション] リスト.zlt | 最初の断片\n"
+     "        zelto-cli verify [オプション] リスト.zlt | 最初の断片\n"
+     "        zelto-cli repair [オプション] リスト.zlt | 最初の断片 | 名前.par2\n"
      "        zelto-cli settings [show | set 名前=値...]\n"
      "\n"
-     "ファイルを番号付きの断片に分割し、復元用 Bat ファイル、復元リスト (.zlt)、\n"
-     "チェックサムファイル (.sha256) と復元用 sh ファイル (.sh) をその横に作ります。\n"
-     "restore は復元リストからファイルを元に戻し、verify は断片がそろっていて\n"
-     "壊れていないかを、何も書かずに確かめます。repair は足りない断片と壊れた断片を\n"
-     "回復用ファイル (.par2) から作り直します。\n"
-     "保存された設定を使い、コマンドラインのオプションはその回だけ設定に優先します。\n"
+     "ファイルを番号付きの断片に分割し、復元用 Bat ファイル、復元リスト\n"
+     "(.zlt)、チェックサムファイル (.sha256) と復元用 sh ファイル (.sh) を\n"
+     "その横に作ります。restore は復元リストか最初の断片からファイルを元に\n"
+     "戻し、verify は断片がそろっていて壊れていないかを、何も書かずに確かめ\n"
+     "ます。repair は足りない断片と壊れた断片を回復用ファイル (.par2) から\n"
+     "作り直します。保存された設定を使い、コマンドラインのオプションは\n"
+     "その回だけ設定に優先します。\n"
      "\n"
-     "  --help       この説明を表示して終了します\n"
-     "  --version    バージョンを表示して終了します\n"
+     "  -h, --help     この説明を表示して終了します\n"
+     "      --version  バージョンを表示して終了します\n"
      "\n"
      "各コマンドの説明: zelto-cli split --help など。\n"
-     "終了ステータス: 0 成功、1 失敗または中止、2 使い方の誤り。\n",
+     "\n"
+     "終了ステータス:\n"
+     "  0  成功\n"
+     "  1  失敗または中止\n"
+     "  2  使い方の誤り\n",
      "Usage: zelto-cli split [options] FILE\n"
-     "       zelto-cli restore [options] LIST.zlt\n"
-     "       zelto-cli verify [options] LIST.zlt\n"
-     "       zelto-cli repair [options] LIST.zlt\n"
+     "       zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"
+     "       zelto-cli verify [options] LIST.zlt | FIRST-PIECE\n"
+     "       zelto-cli repair [options] LIST.zlt | FIRST-PIECE | NAME.par2\n"
      "       zelto-cli settings [show | set NAME=VALUE...]\n"
      "\n"
-     "Cuts a file into numbered pieces and writes beside them a batch file for\n"
-     "restoring, a restore list (.zlt), a checksum file (.sha256) and an sh script\n"
-     "for restoring (.sh). restore puts the file back together from its restore\n"
-     "list; verify checks, without writing anything, that the pieces are all there\n"
-     "and undamaged; repair rebuilds missing and damaged pieces from the recovery\n"
-     "files (.par2).\n"
-     "The stored settings are used; command-line options override them for one run.\n"
+     "Cuts a file into numbered pieces and writes beside them a batch file, a\n"
+     "restore list (.zlt), a checksum file (.sha256) and an sh joiner (.sh).\n"
+     "restore puts the file back together from its restore list or its first\n"
+     "piece; verify checks, writing nothing, that the pieces are all there and\n"
+     "undamaged; repair rebuilds missing and damaged pieces from the recovery\n"
+     "files (.par2). The stored settings are used; command-line options\n"
+     "override them for one run.\n"
      "\n"
-     "  --help       display this help and exit\n"
-     "  --version    output version information and exit\n"
+     "  -h, --help     display this help and exit\n"
+     "      --version  output version information and exit\n"
      "\n"
-     "Each command's help: zelto-cli split --help, and so on.\n"
-     "Exit status: 0 success, 1 failure or stopped, 2 usage error.\n"},
+     "Each command has its own help: zelto-cli split --help, and so on.\n"
+     "\n"
+     "Exit status:\n"
+     "  0  success\n"
+     "  1  failure, or stopped\n"
+     "  2  usage error\n"},
     {"使い方: zelto-cli split [オプション] ファイル\n"
      "\n"
-     "ファイルを分割し、復元用 Bat ファイル、復元リスト (.zlt)、チェックサムファイル\n"
-     "(.sha256) と復元用 sh ファイル (.sh) を作ります。\n"
+     "ファイルを分割し、復元用 Bat ファイル、復元リスト (.zlt)、チェックサム\n"
+     "ファイル (.sha256) と復元用 sh ファイル (.sh) を作ります。\n"
      "\n"
-     "  -b, --size SIZE   分割サイズ: バイト数 (K, M, G を付けると 1024 倍単位)、または\n"
-     "                    640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
-     "      --parts N     分割数: 同じ大きさの N 個に分割する (最後だけ小さい)。\n"
-     "                    -b と一緒には使えません。小さなファイルは N 個より少なくなります\n"
+     "  -b, --size SIZE   分割サイズ: バイト数 (K, M, G を付けると 1024 倍\n"
+     "                    単位)、または 640KByte, 1.25MByte, 1.44MByte,\n"
+     "                    230MByte\n"
+     "      --parts N     分割数: 同じ大きさの N 個に分割する (最後だけ\n"
+     "                    小さい)。-b と一緒には使えません。小さなファイルは\n"
+     "                    N 個より少なくなります\n"
      "  -d, --dest DIR    分割先フォルダ (空なら分割元ファイルのフォルダ)\n"
      "      --first N     最初の番号 (0 以上)\n"
      "      --zero-pad    番号を 3 桁にそろえる (.000, .001, ...)\n"
      "      --no-zero-pad 番号をそのまま使う (.0, .1, ...)\n"
      "      --bat, --no-bat       復元用 Bat ファイルを作る / 作らない\n"
      "      --zlt, --no-zlt       復元リスト (.zlt) を作る / 作らない\n"
-     "      --sha256, --no-sha256 チェックサムファイル (.sha256) を作る / 作らない\n"
+     "      --sha256, --no-sha256 チェックサムファイル (.sha256) を作る /\n"
+     "                            作らない\n"
      "      --sh, --no-sh         復元用 sh ファイル (.sh) を作る / 作らない\n"
      "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
-     "      --recovery N  断片 N 個までを作り直せる回復用ファイル (PAR2 形式の .par2) を作る\n"
-     "                    (0 なら作らない、断片の数より多ければ断片の数)\n"
+     "      --recovery N  断片 N 個までを作り直せる回復用ファイル (PAR2 形式の\n"
+     "                    .par2) を作る (0 なら作らない、断片の数より多ければ\n"
+     "                    断片の数)\n"
      "  -y, --yes         すべての質問に「はい」と答える\n"
      "  -q, --quiet       進行状況バーを表示しない\n"
-     "      --help        この説明を表示して終了します\n"
+     "  -h, --help        この説明を表示して終了します\n"
      "      --version     バージョンを表示して終了します\n"
      "\n"
-     "Ctrl-C は中止ボタンと同じで、断片の区切りで中止を確かめます。\n"
-     "もう一度押すと、その場で終了します (書いたファイルは残ります)。\n",
+     "Ctrl-C を押すと、今の断片が終わったところで中止するかを尋ねます。\n"
+     "もう一度押すと、それまでに書いた断片を残してすぐに終了します。\n"
+     "\n"
+     "終了ステータス:\n"
+     "  0  分割と、作るように指定したファイルがすべてできた\n"
+     "  1  どれかができなかったか、中止した\n"
+     "  2  使い方の誤り\n",
      "Usage: zelto-cli split [options] FILE\n"
      "\n"
-     "Splits FILE and writes a batch file for restoring, a restore list (.zlt), a\n"
-     "checksum file (.sha256) and an sh script for restoring (.sh).\n"
+     "Splits FILE and writes beside the pieces a batch file, a restore list\n"
+     "(.zlt), a checksum file (.sha256) and an sh joiner (.sh).\n"
      "\n"
-     "  -b, --size SIZE   piece size: a number of bytes (K, M, G multiply by 1024\n"
-     "                    each), or 640KByte, 1.25MByte, 1.44MByte, 230MByte\n"
+     "  -b, --size SIZE   piece size: a number of bytes (K, M, G multiply by\n"
+     "                    1024 each), or 640KByte, 1.25MByte, 1.44MByte,\n"
+     "                    230MByte\n"
      "      --parts N     number of pieces: N pieces of the same size (the last\n"
      "                    smaller). Not with -b. A small file gets fewer than N\n"
      "  -d, --dest DIR    folder for the pieces (empty: the folder of FILE)\n"
@@ -383,44 +430,65 @@ constexpr CatalogueEntry kEnglish[] = {
      "      --no-zero-pad numbers as they are (.0, .1, ...)\n"
      "      --bat, --no-bat       write / do not write the batch file\n"
      "      --zlt, --no-zlt       write / do not write the restore list (.zlt)\n"
-     "      --sha256, --no-sha256 write / do not write the checksum file (.sha256)\n"
-     "      --sh, --no-sh         write / do not write the sh script (.sh)\n"
-     "      --confirm, --no-confirm  ask / do not ask before starting and each piece\n"
-     "      --recovery N  write recovery files (.par2, PAR2 format) that rebuild up to N\n"
-     "                    pieces (0: none; more than the pieces: the number of pieces)\n"
+     "      --sha256, --no-sha256 write / do not write the checksum file\n"
+     "                            (.sha256)\n"
+     "      --sh, --no-sh         write / do not write the sh joiner (.sh)\n"
+     "      --confirm, --no-confirm  ask / do not ask before starting and each\n"
+     "                               piece\n"
+     "      --recovery N  write recovery files (.par2, PAR2 format) that rebuild\n"
+     "                    up to N pieces (0: none; more than the pieces: the\n"
+     "                    number of pieces)\n"
      "  -y, --yes         answer yes to every question\n"
      "  -q, --quiet       show no progress bar\n"
-     "      --help        display this help and exit\n"
+     "  -h, --help        display this help and exit\n"
      "      --version     output version information and exit\n"
      "\n"
-     "Ctrl-C works as the Cancel button: the stop is confirmed between pieces.\n"
-     "Pressed again, it ends the program at once (the files written stay).\n"},
+     "Ctrl-C asks whether to stop once the current piece is done; a second\n"
+     "Ctrl-C quits at once, keeping the pieces written so far.\n"
+     "\n"
+     "Exit status:\n"
+     "  0  the pieces and every file asked for were written\n"
+     "  1  one of them was not, or the split was stopped\n"
+     "  2  usage error\n"},
     {"使い方: zelto-cli restore [オプション] リスト.zlt | 最初の断片\n"
      "\n"
-     "復元リストに書かれた断片をつないで、ファイルを元に戻します。\n"
-     "すべての断片があることを確かめてから始め、一時ファイルに書いて、\n"
-     "最後まで書けたときだけ元のファイル名に置き換えます。チェックサムファイル\n"
-     "(リスト名.sha256) が断片の横にあれば、断片と復元したファイルを照合します。\n"
-     "断片が足りないか壊れていて、回復用ファイル (リスト名.par2) で作り直せるときは、\n"
-     "先に修復するかを尋ねます。\n"
+     "復元リストに書かれた断片をつないで、ファイルを元に戻します。すべての\n"
+     "断片があることを確かめてから始め、一時ファイルに書いて、最後まで\n"
+     "書けたときだけ元のファイル名に置き換えます。チェックサムファイル\n"
+     "(リスト名.sha256) が断片の横にあれば、断片と復元したファイルを照合\n"
+     "します。断片が足りないか壊れていて、回復用ファイル (.par2) で作り直せる\n"
+     "ときは、先に修復するかを尋ねます。\n"
      "\n"
-     "リストの代わりに最初の断片 (NAME.001、NAME.000、NAME.0、split の xaa や x00) を\n"
-     "渡すと、他のツールで分割したセットやリストのないセットを、横にある断片から見つけて\n"
-     "つなぎます。横にある NAME.CRC、NAME.sfv、NAME.md5、NAME.sha256、SHA256SUMS、\n"
-     "MD5SUMS で照合し、復元するファイルの名前もそこから取ります (なければ NAME)。\n"
-     "欠けた番号、通常のファイルでない断片、最後以外で大きさの違う断片があれば、\n"
-     "何も書かずに止まります。RAR と分割 ZIP の書庫は、それぞれのツールで展開してください。\n"
+     "リストの代わりに最初の断片 (NAME.001、NAME.000、NAME.0、split の xaa\n"
+     "や x00) を渡すと、他のツールで分割したセットやリストのないセットを、\n"
+     "横にある断片から見つけてつなぎます。横にある NAME.CRC、NAME.sfv、\n"
+     "NAME.md5、NAME.sha256、SHA256SUMS、MD5SUMS で照合し、復元する\n"
+     "ファイルの名前もそこから取ります (なければ NAME)。欠けた番号、通常の\n"
+     "ファイルでない断片、最後以外で大きさの違う断片があれば、何も書かずに\n"
+     "止まります。RAR と分割 ZIP の書庫は、それぞれのツールで展開して\n"
+     "ください。\n"
      "\n"
      "  -d, --dest DIR    作業フォルダ: 断片を探し、ファイルを作るフォルダ\n"
-     "                    (空なら復元リストのフォルダ。最初の断片からの復元では\n"
-     "                    ファイルを作るフォルダで、断片は最初の断片のフォルダから探します)\n"
+     "                    (空なら復元リストのフォルダ。最初の断片からの復元\n"
+     "                    ではファイルを作るフォルダで、断片は最初の断片の\n"
+     "                    フォルダから探します)\n"
      "      --remove-pieces, --keep-pieces\n"
-     "                    復元したファイルをチェックサムファイルで確かめられたとき、\n"
-     "                    断片と分割で作られた横のファイルを削除する / しない\n"
+     "                    復元したファイルをチェックサムファイルで確かめ\n"
+     "                    られたとき、断片と分割で作られた横のファイルを\n"
+     "                    削除する / しない\n"
      "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
      "  -y, --yes         すべての質問に「はい」と答える\n"
      "  -q, --quiet       進行状況バーを表示しない\n"
-     "      --help        この説明を表示して終了します\n",
+     "  -h, --help        この説明を表示して終了します\n"
+     "      --version     バージョンを表示して終了します\n"
+     "\n"
+     "Ctrl-C を押すと、今の断片が終わったところで中止するかを尋ねます。\n"
+     "もう一度押すと、すぐに終了します (作りかけのファイルは残しません)。\n"
+     "\n"
+     "終了ステータス:\n"
+     "  0  ファイルを元に戻した\n"
+     "  1  戻せなかったか、中止した\n"
+     "  2  使い方の誤り\n",
      "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"
      "\n"
      "Joins the pieces named in the restore list to put the file back together.\n"
@@ -428,100 +496,146 @@ constexpr CatalogueEntry kEnglish[] = {
      "puts it in place under the file's name only once it is complete. With a\n"
      "checksum file (LIST.sha256) beside the pieces, the pieces and the restored\n"
      "file are checked against it. When a piece is missing or damaged and the\n"
-     "recovery files (LIST.par2) can rebuild it, asks first whether to repair.\n"
+     "recovery files (.par2) can rebuild it, asks first whether to repair.\n"
      "\n"
-     "Given the first piece instead of a list (NAME.001, NAME.000, NAME.0, split's\n"
-     "xaa or x00), it finds the other pieces beside it and joins sets cut by other\n"
-     "tools, or sets whose list is missing. NAME.CRC, NAME.sfv, NAME.md5,\n"
-     "NAME.sha256, SHA256SUMS and MD5SUMS beside them are checked, and give the\n"
-     "restored file's name (else NAME). A missing number, a piece that is not a\n"
-     "regular file, or pieces but the last of different sizes stop it before\n"
-     "anything is written. Extract RAR and split ZIP archives with their own tools.\n"
+     "Given the first piece instead of a list (NAME.001, NAME.000, NAME.0,\n"
+     "split's xaa or x00), it finds the other pieces beside it and joins sets\n"
+     "cut by other tools, or sets whose list is missing. NAME.CRC, NAME.sfv,\n"
+     "NAME.md5, NAME.sha256, SHA256SUMS and MD5SUMS beside them are checked,\n"
+     "and give the restored file's name (else NAME). A missing number, a piece\n"
+     "that is not a regular file, or pieces but the last of different sizes\n"
+     "stop it before anything is written. Extract RAR and split ZIP archives\n"
+     "with their own tools.\n"
      "\n"
-     "  -d, --dest DIR    working folder: where the pieces are looked for and the\n"
-     "                    file is made (empty: the folder of the restore list; from\n"
-     "                    a first piece, where the file is made, the pieces being\n"
-     "                    looked for beside the first one)\n"
+     "  -d, --dest DIR    working folder: where the pieces are looked for and\n"
+     "                    the file is made (empty: the folder of the restore\n"
+     "                    list; from a first piece, where the file is made, the\n"
+     "                    pieces being looked for beside the first one)\n"
      "      --remove-pieces, --keep-pieces\n"
-     "                    remove / keep the pieces and the files the split wrote\n"
-     "                    beside them, once a checksum file proved the restored file\n"
-     "      --confirm, --no-confirm  ask / do not ask before starting and each piece\n"
+     "                    remove / keep the pieces and the files the split\n"
+     "                    wrote beside them, once a checksum file proved the\n"
+     "                    restored file\n"
+     "      --confirm, --no-confirm  ask / do not ask before starting and each\n"
+     "                               piece\n"
      "  -y, --yes         answer yes to every question\n"
      "  -q, --quiet       show no progress bar\n"
-     "      --help        display this help and exit\n"},
+     "  -h, --help        display this help and exit\n"
+     "      --version     output version information and exit\n"
+     "\n"
+     "Ctrl-C asks whether to stop once the current piece is done; a second\n"
+     "Ctrl-C quits at once, leaving no unfinished file.\n"
+     "\n"
+     "Exit status:\n"
+     "  0  the file was restored\n"
+     "  1  it was not, or the restore was stopped\n"
+     "  2  usage error\n"},
     {"使い方: zelto-cli verify [オプション] リスト.zlt | 最初の断片\n"
      "\n"
      "復元リストに書かれた断片がそろっているかを確かめます。何も書きません。\n"
-     "チェックサムファイル (リスト名.sha256) が断片の横にあれば、断片ごとに照合します。\n"
-     "断片ごとに 1 行 (正常、破損、ありません) と、最後にまとめの 1 行を表示します。\n"
-     "最初の断片を渡すと、restore と同じように横にある断片とチェックファイルを見つけて\n"
-     "確かめます (-d は使いません)。\n"
+     "チェックサムファイル (リスト名.sha256) が断片の横にあれば、断片ごとに\n"
+     "照合します。断片ごとに 1 行と、最後にまとめの 1 行を表示します。\n"
+     "回復用ファイル (.par2) があれば、作り直せるかどうかも表示します。\n"
+     "最初の断片を渡すと、restore と同じように横にある断片とチェック\n"
+     "ファイルを見つけて確かめます (-d は使いません)。\n"
      "\n"
      "  -d, --dest DIR    断片を探すフォルダ (空なら復元リストのフォルダ)\n"
-     "      --help        この説明を表示して終了します\n"
+     "  -h, --help        この説明を表示して終了します\n"
      "      --version     バージョンを表示して終了します\n"
      "\n"
-     "終了ステータス: 0 すべての断片があり、チェックサムと一致 (チェックサムファイルが\n"
-     "ないときは、すべての断片がある)、1 足りない断片か壊れた断片がある、2 使い方の誤り。\n"
-     "回復用ファイル (リスト名.par2) があれば、作り直せるかどうかも表示します。\n",
+     "終了ステータス:\n"
+     "  0  すべての断片があり、チェックサムと一致する (チェックサムファイルが\n"
+     "     ないときは、すべての断片がある)\n"
+     "  1  足りない断片か壊れた断片がある\n"
+     "  2  使い方の誤り\n",
      "Usage: zelto-cli verify [options] LIST.zlt | FIRST-PIECE\n"
      "\n"
      "Checks that the pieces named in the restore list are all there. Writes\n"
-     "nothing. With a checksum file (LIST.sha256) beside the pieces, each piece is\n"
-     "checked against it. Prints one line per piece (sound, damaged, missing) and\n"
-     "a summary line last. Given the first piece instead, it finds the other\n"
-     "pieces and the check files beside it as restore does (-d is not used).\n"
+     "nothing. With a checksum file (LIST.sha256) beside the pieces, each piece\n"
+     "is checked against it. Prints one line per piece and a summary line last;\n"
+     "with recovery files (.par2), also whether they can rebuild the set. Given\n"
+     "the first piece instead, it finds the other pieces and the check files\n"
+     "beside it as restore does (-d is not used).\n"
      "\n"
-     "  -d, --dest DIR    folder to look for the pieces in (empty: the folder of\n"
-     "                    the restore list)\n"
-     "      --help        display this help and exit\n"
+     "  -d, --dest DIR    folder to look for the pieces in (empty: the folder\n"
+     "                    of the restore list)\n"
+     "  -h, --help        display this help and exit\n"
      "      --version     output version information and exit\n"
      "\n"
-     "Exit status: 0 all pieces present and matching their checksums (without a\n"
-     "checksum file: all pieces present), 1 a piece missing or damaged, 2 usage\n"
-     "error. With recovery files (LIST.par2), also says whether they can rebuild\n"
-     "the set.\n"},
-    {"使い方: zelto-cli repair [オプション] リスト.zlt\n"
+     "Exit status:\n"
+     "  0  all pieces present and matching their checksums (without a checksum\n"
+     "     file: all pieces present)\n"
+     "  1  a piece missing or damaged\n"
+     "  2  usage error\n"},
+    {"使い方: zelto-cli repair [オプション] リスト.zlt | 最初の断片 | 名前.par2\n"
      "\n"
-     "足りない断片と壊れた断片を、断片の横にある回復用ファイル (リスト名.par2 と\n"
-     "リスト名.vol*.par2、par2 などで作ったものも可) から作り直します。\n"
-     "作り直した断片は一時ファイルに書き、回復用ファイルとチェックサムファイル\n"
-     "(リスト名.sha256) に照合してから元の名前に置き換えます。正常な断片には書き込みません。\n"
+     "足りない断片と壊れた断片を、断片の横にある回復用ファイル (名前.par2 と\n"
+     "名前.vol*.par2、par2 などで作ったものも可) から作り直します。\n"
+     "作り直した断片は一時ファイルに書き、回復用ファイルとチェックサム\n"
+     "ファイル (名前.sha256) に照合してから元の名前に置き換えます。正常な\n"
+     "断片には書き込みません。リストの代わりに最初の断片 (名前.0 など) か\n"
+     "回復用ファイルそのもの (名前.par2) を渡すと、リストのないセットも\n"
+     "修復します。\n"
      "\n"
      "  -d, --dest DIR    断片を探すフォルダ (空なら復元リストのフォルダ)\n"
-     "      --help        この説明を表示して終了します\n"
+     "  -h, --help        この説明を表示して終了します\n"
      "      --version     バージョンを表示して終了します\n"
      "\n"
-     "終了ステータス: 0 修復後 (または元から) すべての断片がそろっている、1 修復できない\n"
-     "(あと何個の回復用スライスが必要かを表示します)、2 使い方の誤り。\n",
-     "Usage: zelto-cli repair [options] LIST.zlt\n"
+     "Ctrl-C を押すと、すぐに終了します (断片は元のままです)。\n"
+     "\n"
+     "終了ステータス:\n"
+     "  0  修復後 (または元から) すべての断片がそろっている\n"
+     "  1  修復できない (あと何個の回復用スライスが必要かを表示します)\n"
+     "  2  使い方の誤り\n",
+     "Usage: zelto-cli repair [options] LIST.zlt | FIRST-PIECE | NAME.par2\n"
      "\n"
      "Rebuilds missing and damaged pieces from the recovery files beside them\n"
-     "(LIST.par2 and LIST.vol*.par2, also those made by par2 and other tools).\n"
+     "(NAME.par2 and NAME.vol*.par2, also those made by par2 and other tools).\n"
      "Each rebuilt piece is written to a temporary file, checked against the\n"
-     "recovery files and the checksum file (LIST.sha256), and only then renamed\n"
-     "into place. Good pieces are never written.\n"
+     "recovery files and the checksum file (NAME.sha256), and only then renamed\n"
+     "into place. Good pieces are never written. Given the first piece (NAME.0\n"
+     "and so on) or the recovery file itself (NAME.par2) instead of a list, it\n"
+     "repairs a set that has no list.\n"
      "\n"
-     "  -d, --dest DIR    folder to look for the pieces in (empty: the folder of\n"
-     "                    the restore list)\n"
-     "      --help        display this help and exit\n"
+     "  -d, --dest DIR    folder to look for the pieces in (empty: the folder\n"
+     "                    of the restore list)\n"
+     "  -h, --help        display this help and exit\n"
      "      --version     output version information and exit\n"
      "\n"
-     "Exit status: 0 every piece there and sound afterwards (or already), 1 the set\n"
-     "cannot be rebuilt (says how many more recovery slices are needed), 2 usage\n"
-     "error.\n"},
+     "Ctrl-C quits at once, leaving the pieces as they were.\n"
+     "\n"
+     "Exit status:\n"
+     "  0  every piece there and whole afterwards (or already)\n"
+     "  1  the set cannot be rebuilt (says how many more recovery slices are\n"
+     "     needed)\n"
+     "  2  usage error\n"},
     {"使い方: zelto-cli settings [show]\n"
      "        zelto-cli settings set 名前=値...\n"
      "\n"
      "show は次の実行で使われる設定を 1 行に 1 つずつ表示します。\n"
      "set は設定画面と同じ確認をして設定を保存します。\n"
-     "名前は Cut.CutSize, Cut.CutPath, Paste.PastePath などです。\n",
+     "名前は Cut.CutSize, Cut.CutPath, Paste.PastePath などです。\n"
+     "\n"
+     "  -h, --help        この説明を表示して終了します\n"
+     "      --version     バージョンを表示して終了します\n"
+     "\n"
+     "終了ステータス:\n"
+     "  0  表示した、または保存した\n"
+     "  1  値が正しくないか、保存できなかった\n"
+     "  2  使い方の誤り\n",
      "Usage: zelto-cli settings [show]\n"
      "       zelto-cli settings set NAME=VALUE...\n"
      "\n"
      "show prints the settings the next run uses, one per line.\n"
      "set checks the settings as the settings sheet does and stores them.\n"
-     "NAMEs are Cut.CutSize, Cut.CutPath, Paste.PastePath and so on.\n"},
+     "NAMEs are Cut.CutSize, Cut.CutPath, Paste.PastePath and so on.\n"
+     "\n"
+     "  -h, --help        display this help and exit\n"
+     "      --version     output version information and exit\n"
+     "\n"
+     "Exit status:\n"
+     "  0  shown, or stored\n"
+     "  1  a value was refused, or the settings could not be stored\n"
+     "  2  usage error\n"},
 
     // The recovery files (src/recovery, src/app/split_recovery.cpp,
     // src/restore/set_repair_step.cpp, zelto-cli's split, verify and repair).
@@ -563,18 +677,23 @@ constexpr CatalogueEntry kEnglish[] = {
     {"回復用ファイルの記述とすべての断片が一致しました。",
      "Every piece matches the recovery files."},
     {"壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個",
-     "pieces damaged or missing: %1, recovery slices needed: %2, usable: %3"},
+     "damaged or missing pieces: %1; recovery slices (blocks of recovery data) needed: %2, "
+     "usable: %3"},
     {"回復用ファイルでは修復できません (%1): "
      "通常のファイルでないか、通常のファイル名でない断片があります。",
      "The recovery files cannot rebuild the set (%1): a piece is no regular file or has no "
      "plain file name."},
     {"回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。",
-     "The recovery files cannot rebuild the set (%1). %2 more recovery slices are needed."},
+     "The recovery files cannot rebuild the set (%1): %2 more recovery slices are needed."},
+    {"回復用ファイルでは修復できません (%1)。あと 1 個の回復用スライスが必要です。",
+     "The recovery files cannot rebuild the set (%1): 1 more recovery slice is needed."},
     {"回復用ファイルで修復できます (%1)。", "The recovery files can rebuild the set (%1)."},
     {"壊れているかない断片が %1 個あります。回復用ファイルで修復してから復元しますか?",
      "%1 pieces are damaged or missing. Rebuild them from the recovery files before the restore?"},
+    {"壊れているかない断片が 1 個あります。回復用ファイルで修復してから復元しますか?",
+     "1 piece is damaged or missing. Rebuild it from the recovery files before the restore?"},
     {"断片はすべてそろっています。修復の必要はありません。",
-     "Every piece is there and sound. No repair is needed."},
+     "Every piece is there and OK; no repair is needed."},
     {"%1: 修復しました", "%1: rebuilt"},
     {"回復用ファイルを作成中", "Writing the recovery files"},
     {"回復用ファイルの作成を中止してもよろしいですか?", "Stop writing the recovery files?"},
@@ -585,41 +704,43 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)...", "&About Zelto..."},
     {"Zelto 設定", "Zelto Settings"},
     {"中止", "Cancel"},
-    {"参照", "Browse..."},
+    {"参照(&B)", "&Browse..."},
     {"分割", "Split"},
     {"復元", "Restore"},
-    {"実行", "Start"},
-    {"設定", "Settings"},
-    {"入力ﾌｧｲﾙ名", "Input file"},
-    {"１ファイルごとに確認", "Confirm each file"},
-    {"復元先", "Folder"},
-    {"ｻｲｽﾞ指定", "Custom"},
-    {"分割数", "Pieces"},
-    {"復元後に分割ﾌｧｲﾙを削除", "Remove the pieces afterwards"},
-    {".000 から始める", "Start at .000"},
-    {".001 から始める", "Start at .001"},
-    {"0を付加しない", "No leading zeros"},
-    {"ﾊﾞｯﾁﾌｧｲﾙの作成", "Write batch file"},
-    {"復元用ﾌｧｲﾙの作成", "Write restore list"},
-    {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成", "Write checksum file"},
-    {"復元用shﾌｧｲﾙの作成", "Write sh script"},
-    {"回復用ﾌｧｲﾙの作成", "Write recovery files"},
+    {"分割(&S)", "&Split"},
+    {"復元(&R)", "&Restore"},
+    {"実行(&T)", "S&tart"},
+    {"設定(&E)", "S&ettings"},
+    {"入力ﾌｧｲﾙ名(&I)", "&Input file"},
+    {"１ファイルごとに確認(&F)", "Con&firm each piece"},
+    {"復元先(&W)", "&Working folder"},
+    {"ｻｲｽﾞ指定(&C)", "&Custom"},
+    {"分割数(&P)", "&Pieces"},
+    {"復元後に分割ﾌｧｲﾙを削除(&M)", "Re&move the pieces afterwards"},
+    {".000 から始める(&0)", "Start at .00&0"},
+    {".001 から始める(&1)", "Start at .00&1"},
+    {"0を付加しない(&L)", "No &leading zeros"},
+    {"ﾊﾞｯﾁﾌｧｲﾙの作成(&T)", "Write ba&tch file"},
+    {"復元用ﾌｧｲﾙの作成(&R)", "Write &restore list"},
+    {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成(&K)", "Write chec&ksum file"},
+    {"復元用shﾌｧｲﾙの作成(&S)", "Write &sh joiner"},
+    {"回復用ﾌｧｲﾙの作成(&V)", "Write reco&very files"},
     {"分割ｻｲｽﾞ", "Piece size"},
     {"拡張端子", "Extension"},
-    {"分割先", "Folder"},
-    {"分割先を指定してください。", "Choose the folder for the pieces."},
-    {"復元先先を指定してください。", "Choose the working folder for restoring."},
-    {"はい", "&Yes"},
-    {"いいえ", "&No"},
+    {"分割先(&D)", "Fol&der"},
+    {"分割先を指定してください。", "Choose the folder for the pieces"},
+    {"復元先先を指定してください。", "Choose the working folder"},
+    {"はい(&Y)", "&Yes"},
+    {"いいえ(&N)", "&No"},
     {"キャンセル", "Cancel"},
     {"適用(&A)", "&Apply"},
-    {"ヘルプ", "Help"},
+    {"ヘルプ(&H)", "&Help"},
     {"Zelto ヘルプ", "Zelto Help"},
     {"ヘルプの項目 %1 はありません。", "There is no help topic %1."},
     {"All Files(*.*)|*.*|Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|",
-     "All Files(*.*)|*.*|Zelto Restore Lists(*.zlt)|*.zlt|"},
+     "All files (*)|*.*|Zelto restore lists (*.zlt)|*.zlt|"},
     {"Zelto復元ﾌｧｲﾙ(*.zlt)|*.zlt|All Files(*.*)|*.*|",
-     "Zelto Restore Lists(*.zlt)|*.zlt|All Files(*.*)|*.*|"},
+     "Zelto restore lists (*.zlt)|*.zlt|All files (*)|*.*|"},
     {"メモリが不足しています。", "Out of memory."},
     {"処理を続けられませんでした: %1", "Cannot continue: %1"},
 };
