@@ -19,6 +19,7 @@
 #include "platform/path_parts.h"
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
+#include "restore/output_room.h"
 #include "restore/restore_messages.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
@@ -199,6 +200,14 @@ std::int32_t CJoinJob::Restore() {
     // A name only guessed from the pieces may be another file's: it is replaced only when asked.
     if (outputThere && !checks.outputNamed &&
         !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+        return 1;
+    }
+
+    std::uint64_t outputSize = 0;
+    for (const PieceFile& piece : set.pieces) {
+        outputSize += static_cast<std::uint64_t>(piece.size);
+    }
+    if (!OutputHasRoom(m_host, outFolder, outputPath, outputSize, set.folder)) {
         return 1;
     }
 

@@ -20,6 +20,14 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割を始めます。", "Start the split?"},
     {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
      "The file name is too long for the files the split makes."},
+    {"分割先のファイルシステムには %1 Byte を超えるファイルを作れないため、分割できません。"
+     "分割サイズを %1 Byte 以下 (例えば %2 Byte) にしてください。",
+     "The destination's file system cannot hold a file larger than %1 bytes, so the split "
+     "cannot be made. Give a piece size of at most %1 bytes (for example %2 bytes)."},
+    {"分割先の空き容量が足りないため、分割できません。分割ファイルに %1 Byte 必要ですが、空き容量は "
+     "%2 Byte です。",
+     "There is not enough free space at the destination for the split: the pieces need %1 "
+     "bytes, and %2 bytes are free."},
     {"以前の分割で作られたファイルを削除できません。",
      "A file an earlier split made cannot be removed."},
     {"分割を中止してもよろしいですか?", "Stop the split?"},
@@ -78,6 +86,14 @@ constexpr CatalogueEntry kEnglish[] = {
     {"復元を中止してもよろしいですか?", "Stop the restore?"},
     {"Zltファイルが開けません。", "Cannot open the restore list."},
     {"Zltファイルではありません", "This is not a restore list"},
+    {"復元先のファイルシステムには %1 Byte を超えるファイルを作れないため、%2 Byte のファイルは"
+     "復元できません。",
+     "The destination's file system cannot hold a file larger than %1 bytes, so the file of %2 "
+     "bytes cannot be restored there."},
+    {"復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte 必要ですが、空き容量"
+     "は %2 Byte です。",
+     "There is not enough free space at the destination for the restore: the file needs %1 "
+     "bytes, and %2 bytes are free."},
     {"復元先ファイルが作れません。", "Cannot create the restored file."},
     {"Zltファイルを読み込みます", "Read the restore list?"},
     {"%1を復元します。", "Restore from %1?"},
