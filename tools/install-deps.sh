@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-gothic fontconfig
   xvfb xauth x11-utils xdotool openbox
   desktop-file-utils
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format clang-tidy
   time p7zip-full
   dash busybox posh mksh yash zsh
   wine locales

@@ -35,12 +35,12 @@ run_ctest() {
 }
 
 echo "== Release build and tests"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELTO_WERROR=ON
 cmake --build build -j "$jobs"
 run_ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 echo "== Sanitizer build and tests"
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELTO_SANITIZE=ON -DZELTO_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 run_ctest --test-dir build-sanitize --output-on-failure -j "$jobs" --timeout 900
 

@@ -1,11 +1,11 @@
 // The two settings pages through their controls: what a stored size checks, the preset
 // buttons and the size box, the zero-size rule, folder tidying, the folder browsers and the
 // restore page's fixed texts.
-#include <limits>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <filesystem>
+#include <limits>
 
 #include "app/job_driver.h"
 #include "settings/page_checks.h"
@@ -318,24 +318,24 @@ class SettingsPagesTest : public QObject {
         QTest::addColumn<int>("storedAfter");  // kNothing: the sheet stays open
         const QString leave;
         const QString range = QString::fromUtf8(kRecoveryCountOutOfRange);
-        QTest::newRow("nothing stored, left off") << kNothing << false << "1" << false << leave
-                                                 << QStringList() << 0;
-        QTest::newRow("stored count shows checked") << 3 << true << "3" << true << leave
-                                                    << QStringList() << 3;
-        QTest::newRow("negative stored shows off") << -4 << false << "1" << false << leave
-                                                   << QStringList() << 0;
-        QTest::newRow("turned on with 999") << kNothing << false << "1" << true << "999"
-                                            << QStringList() << 999;
-        QTest::newRow("0 refused") << kNothing << false << "1" << true << "0"
-                                   << QStringList{range} << kNothing;
-        QTest::newRow("1000 refused") << kNothing << false << "1" << true << "1000"
-                                      << QStringList{range} << kNothing;
+        QTest::newRow("nothing stored, left off")
+            << kNothing << false << "1" << false << leave << QStringList() << 0;
+        QTest::newRow("stored count shows checked")
+            << 3 << true << "3" << true << leave << QStringList() << 3;
+        QTest::newRow("negative stored shows off")
+            << -4 << false << "1" << false << leave << QStringList() << 0;
+        QTest::newRow("turned on with 999")
+            << kNothing << false << "1" << true << "999" << QStringList() << 999;
+        QTest::newRow("0 refused")
+            << kNothing << false << "1" << true << "0" << QStringList{range} << kNothing;
+        QTest::newRow("1000 refused")
+            << kNothing << false << "1" << true << "1000" << QStringList{range} << kNothing;
         QTest::newRow("no number") << kNothing << false << "1" << true << "x"
                                    << QStringList{QString::fromUtf8(kNotAnInteger)} << kNothing;
-        QTest::newRow("hand-stored 5000 must be mended") << 5000 << true << "5000" << true << leave
-                                                         << QStringList{range} << kNothing;
-        QTest::newRow("cleared, its count not looked at") << 5 << true << "5" << false << "x"
-                                                          << QStringList() << 0;
+        QTest::newRow("hand-stored 5000 must be mended")
+            << 5000 << true << "5000" << true << leave << QStringList{range} << kNothing;
+        QTest::newRow("cleared, its count not looked at")
+            << 5 << true << "5" << false << "x" << QStringList() << 0;
     }
     void RecoveryBoxAndCount() {
         QFETCH(int, stored);
@@ -363,9 +363,9 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(t.sheet.isVisible(), storedAfter == kNothing);
         const std::optional<OptionKey> cut = Store().ReadKey(kCutKey);
         const std::optional<std::int32_t> after = cut ? cut->ReadNumber("Recovery") : std::nullopt;
-        QCOMPARE(after, storedAfter == kNothing ? (stored == kNothing ? std::nullopt
-                                                                      : std::optional(stored))
-                                                : std::optional(storedAfter));
+        QCOMPARE(after, storedAfter == kNothing
+                            ? (stored == kNothing ? std::nullopt : std::optional(stored))
+                            : std::optional(storedAfter));
     }
 
     // Flags stored by hand with other values show as the jobs read them: BatFile, ZltFile,

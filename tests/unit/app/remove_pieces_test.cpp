@@ -62,7 +62,10 @@ TEST(RemovePiecesTest, AProvenRestoreLeavesOnlyTheRebuiltFile) {
          "R.DOC",
          {"R.DOC"}},
         {"a list with its checksum and recovery files",
-         [&](const TempDir& d) { SplitInto(d, bytes, true, 2); }, "R.zlt", "R.DOC", {"R.DOC"}},
+         [&](const TempDir& d) { SplitInto(d, bytes, true, 2); },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC"}},
         {"Zelto's pieces without their list",
          [&](const TempDir& d) {
              SplitInto(d, bytes, true);
