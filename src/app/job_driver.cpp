@@ -21,6 +21,7 @@
 #include "restore/restore_list.h"
 #include "restore/set_repair_step.h"
 #include "settings/folder_path.h"
+#include "settings/size_names.h"
 #include "split/file_record.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
@@ -42,7 +43,7 @@ constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
 constexpr const char* kTooFewParts =
-    "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
+    "分割数が少なすぎます。分割ファイル 1 つの大きさが 4294967295 Byte を超えます。";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,
@@ -147,17 +148,17 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     // A count of pieces: the size is the input's divided by it, rounded up, so that there are
     // exactly that many, or fewer when the input has fewer bytes than the count allows.
-    std::int32_t cutSize = options.cutSize;
+    std::int64_t cutSize = options.cutSize;
     std::int64_t pieces = 0;
     if (options.cutParts > 0) {
         if (const std::int64_t size = FileSize(input); size > 0) {
             const std::int64_t pieceSize = (size + options.cutParts - 1) / options.cutParts;
-            if (pieceSize > std::numeric_limits<std::int32_t>::max()) {
+            if (pieceSize > kLargestPieceSize) {
                 ShowMessage(host, Tr(kTooFewParts));
                 ShowMessage(host, Tr(kSplitFailed));
                 return 1;
             }
-            cutSize = static_cast<std::int32_t>(pieceSize);
+            cutSize = pieceSize;
             pieces = (size + pieceSize - 1) / pieceSize;
         }
     }

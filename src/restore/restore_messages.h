@@ -14,7 +14,8 @@ inline constexpr const char* kOutputTooLargeForFileSystem =
     "復元できません。";
 // Followed by the folder. %1 the bytes the rebuilt file needs, %2 the bytes free.
 inline constexpr const char* kNoRoomForOutput =
-    "復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte 必要ですが、空き容量"
+    "復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte "
+    "必要ですが、空き容量"
     "は %2 Byte です。";
 inline constexpr const char* kReadListQuestion = "Zltファイルを読み込みます";
 // %1 the piece.

@@ -21,7 +21,11 @@ void ReadText(const std::optional<OptionKey>& key, const char* name, std::string
 SplitOptions SplitOptionsFrom(const std::optional<OptionKey>& cut) {
     SplitOptions options;
     ReadText(cut, "CutPath", options.cutPath);
-    ReadNumber(cut, "CutSize", options.cutSize);
+    if (cut) {
+        if (const std::optional<std::int32_t> size = cut->ReadNumber("CutSize")) {
+            options.cutSize = StoredSize(*size);
+        }
+    }
     ReadNumber(cut, "FirstExt", options.firstExt);
     ReadNumber(cut, "ExtZero", options.extZero);
     ReadNumber(cut, "Message", options.message);

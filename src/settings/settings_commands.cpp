@@ -125,7 +125,7 @@ Checked Check(const SettingField& field, const std::string& text) {
             if (!check.size) {
                 return {std::nullopt, check.message};
             }
-            return {RegValue::Number(*check.size), {}};
+            return {RegValue::Number(SizeToStore(*check.size)), {}};
         }
         case FieldKind::RecoveryCount: {
             // 0 turns the recovery files off, as the page's unchecked box stores it.
@@ -136,7 +136,7 @@ Checked Check(const SettingField& field, const std::string& text) {
             if (!check.size) {
                 return {std::nullopt, check.message};
             }
-            return {RegValue::Number(*check.size), {}};
+            return {RegValue::Number(static_cast<std::int32_t>(*check.size)), {}};
         }
         case FieldKind::Flag:
             if (text == "0" || text == "1") {

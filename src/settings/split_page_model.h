@@ -37,7 +37,7 @@ inline constexpr const char* kZeroSizeError = "error) 指定分割サイズが 0
 inline constexpr const char* kZeroSizeReplaced = "分割サイズを 1457664 Byteに指定します";
 
 // The button a stored size checks: a preset's index for its exact byte count, else 4.
-std::int32_t SizeChoiceFor(std::int32_t size);
+std::int32_t SizeChoiceFor(std::int64_t size);
 
 class SplitPageModel {
   public:
@@ -64,7 +64,7 @@ class SplitPageModel {
     std::string m_cutPath;
     std::int32_t m_sizeChoice = 0;
     std::int32_t m_firstExt = 0;
-    std::int32_t m_cutSize = 0;
+    std::int64_t m_cutSize = 0;  // 0 to 4294967295
     std::int32_t m_batFile = 0;
     std::int32_t m_message = 0;
     std::int32_t m_zltFile = 0;

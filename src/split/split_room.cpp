@@ -87,8 +87,8 @@ bool CSplitJob::DestinationHasRoom() {
         needed += BlocksFor(*room, (largest + 3) / 4 * 4) * volumes.size();
     }
     const std::uint64_t available =
-        *room->freeBytes + SpaceOfEarlierSet(folder, m_target.GetName() + ".",
-                                             m_target.GetName(), m_firstNumber, room->device);
+        *room->freeBytes + SpaceOfEarlierSet(folder, m_target.GetName() + ".", m_target.GetName(),
+                                             m_firstNumber, room->device);
     if (needed > available) {
         ShowMessage(m_host, Format(Tr(split_text::kNoRoomForSet),
                                    {Itoa(static_cast<std::int64_t>(needed)),

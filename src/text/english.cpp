@@ -24,7 +24,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "分割サイズを %1 Byte 以下 (例えば %2 Byte) にしてください。",
      "The destination's file system cannot hold a file larger than %1 bytes, so the split "
      "cannot be made. Give a piece size of at most %1 bytes (for example %2 bytes)."},
-    {"分割先の空き容量が足りないため、分割できません。分割ファイルに %1 Byte 必要ですが、空き容量は "
+    {"分割先の空き容量が足りないため、分割できません。分割ファイルに %1 Byte "
+     "必要ですが、空き容量は "
      "%2 Byte です。",
      "There is not enough free space at the destination for the split: the pieces need %1 "
      "bytes, and %2 bytes are free."},
@@ -90,7 +91,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "復元できません。",
      "The destination's file system cannot hold a file larger than %1 bytes, so the file of %2 "
      "bytes cannot be restored there."},
-    {"復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte 必要ですが、空き容量"
+    {"復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte "
+     "必要ですが、空き容量"
      "は %2 Byte です。",
      "There is not enough free space at the destination for the restore: the file needs %1 "
      "bytes, and %2 bytes are free."},
@@ -151,8 +153,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
     {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
      "The file is small: it was cut into %2 pieces, not %1."},
-    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
-     "Too few pieces: one piece would be larger than 2147483647 bytes."},
+    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 4294967295 Byte を超えます。",
+     "Too few pieces: one piece would be larger than 4294967295 bytes."},
 
     // File errors (src/platform/file.cpp).
     {"ディスクの空き容量が足りません", "Not enough free disk space"},
@@ -175,8 +177,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"設定ファイル %1 を読み込めないため、既定の設定を使います。",
      "Cannot read the settings file %1; using the default settings."},
     {"整数を入力してください。", "Enter a whole number."},
-    {"0 から 2147483647 までの整数を入力してください。",
-     "Enter a whole number from 0 to 2147483647."},
+    {"0 から 4294967295 までの整数を入力してください。",
+     "Enter a whole number from 0 to 4294967295."},
     {"1024 バイト以内で入力してください。", "Enter no more than 1024 bytes."},
     {"0 か 1 を指定してください。", "Give 0 or 1."},
     {"分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。",
@@ -224,10 +226,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "settings set needs at least one NAME=VALUE."},
     {"-d/--dest に指定した %1 はフォルダではありません。",
      "%1, given to -d/--dest, is not a folder."},
-    {"分割サイズ %1 が正しくありません。1 から 2147483647 までのバイト数 (K, M, G を付けると "
-     "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte を指定してください。",
-     "The piece size %1 is not valid. Give a number of bytes from 1 to 2147483647 (K, M or G "
-     "multiplies by 1024 each), or 640KByte, 1.25MByte, 1.44MByte or 230MByte."},
+    {"分割サイズ %1 が正しくありません。1 から 4294967295 までのバイト数 (K, M, G, T "
+     "または KiB, MiB, GiB, TiB を付けると 1024 倍単位、KB, MB, GB, TB を付けると 1000 "
+     "倍単位)、640KByte, 1.25MByte, 1.44MByte, 230MByte、または fat32, dvd, cd, mail "
+     "を指定してください。",
+     "The piece size %1 is not valid. Give a number of bytes from 1 to 4294967295 (K, M, G, T "
+     "or KiB, MiB, GiB, TiB multiply by 1024 each, KB, MB, GB, TB by 1000), 640KByte, "
+     "1.25MByte, 1.44MByte or 230MByte, or fat32, dvd, cd or mail."},
     {"正常", "sound"},
     {"破損 (チェックサムが一致しません)", "damaged (the checksum does not match)"},
     {"ありません (または通常のファイルではありません)", "missing (or not a regular file)"},
