@@ -8,13 +8,13 @@
 #include "platform/file.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
+#include "platform/worker_pool.h"
 #include "progress/job_progress_dlg.h"
 #include "recovery/par2_packets.h"
 #include "recovery/recovery_builder.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/recovery_writer.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto {
@@ -159,7 +159,7 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     // The checksum file names them too, so sha256sum -c checks the whole set.
     std::vector<Sha256Digest> digests(names.size());
     try {
-        recovery::WorkerPool pool;
+        WorkerPool pool;
         pool.Run(names.size(),
                  [&](std::size_t i) { digests[i] = HashFile(request.folder + names[i]); });
     } catch (const std::bad_alloc&) {

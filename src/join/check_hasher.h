@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "join/check_files.h"
+#include "set/check_files.h"
 
 namespace zelto {
 

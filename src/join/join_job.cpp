@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "join/check_hasher.h"
-#include "join/foreign_volume.h"
 #include "join/join_messages.h"
 #include "join/piece_set.h"
 #include "join/set_checks.h"
@@ -21,6 +20,7 @@
 #include "progress/job_progress_dlg.h"
 #include "restore/output_room.h"
 #include "restore/restore_messages.h"
+#include "set/foreign_volume.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "join/piece_naming.h"
+#include "set/piece_naming.h"
 
 namespace zelto {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "join/check_files.h"
 #include "join/piece_set.h"
+#include "set/check_files.h"
 
 namespace zelto {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "recovery/md5.h"
+#include "platform/md5.h"
 
 namespace zelto::recovery {
 

@@ -7,13 +7,14 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/crc32.h"
+#include "platform/worker_pool.h"
 #include "platform/worker_thread.h"
 #include "recovery/gf16_muladd.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/crc32.h"
 #include "platform/file.h"
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "recovery/md5.h"
+#include "platform/md5.h"
 #include "recovery/par2_packets.h"
 
 namespace zelto {

@@ -6,8 +6,10 @@
 #include <numeric>
 
 #include "platform/copy_buffer.h"
+#include "platform/crc32.h"
 #include "platform/file.h"
-#include "recovery/md5.h"
+#include "platform/md5.h"
+#include "platform/worker_pool.h"
 #include "recovery/par2_packets.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_error.h"
@@ -15,10 +17,12 @@
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
 #include "recovery/slice_accumulator.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {
+
+// The pool holds back room for the work it runs, this budget among it.
+static_assert(kRecoveryMemoryBudget <= kWorkerPoolRoom);
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "split/recovery_file_names.h"
+#include "set/recovery_file_names.h"
 
 namespace zelto::recovery {
 

@@ -10,14 +10,15 @@
 
 #include "platform/control_bytes.h"
 #include "platform/copy_buffer.h"
+#include "platform/crc32.h"
 #include "platform/file.h"
+#include "platform/md5.h"
 #include "platform/replacing_file.h"
-#include "recovery/md5.h"
+#include "platform/worker_pool.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
 #include "recovery/slice_accumulator.h"
-#include "recovery/worker_pool.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/copy_buffer.h"
+#include "platform/worker_pool.h"
 #include "recovery/gf16.h"
-#include "recovery/worker_pool.h"
 
 namespace zelto::recovery {
 

@@ -15,12 +15,12 @@
 #include "progress/job_progress_dlg.h"
 #include "restore/listed_pieces.h"
 #include "restore/output_room.h"
-#include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
+#include "set/restore_list.h"
+#include "set/sum_file.h"
 #include "split/split_job.h"
-#include "split/sum_file.h"
 #include "text/catalogue.h"
 
 namespace zelto {

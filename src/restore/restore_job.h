@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_record.h"
 #include "platform/ui_host.h"
 #include "restore/piece_removal.h"
-#include "split/file_record.h"
-#include "split/sum_file.h"
+#include "set/sum_file.h"
 
 namespace zelto {
 

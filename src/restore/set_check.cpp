@@ -12,17 +12,17 @@
 
 #include "platform/copy_buffer.h"
 #include "platform/file.h"
+#include "platform/file_record.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
-#include "recovery/worker_pool.h"
+#include "platform/worker_pool.h"
 #include "restore/listed_pieces.h"
 #include "restore/piece_reading.h"
-#include "restore/restore_list.h"
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
-#include "split/file_record.h"
+#include "set/restore_list.h"
+#include "set/sum_file.h"
 #include "split/split_job.h"
-#include "split/sum_file.h"
 #include "text/catalogue.h"
 
 namespace zelto {
@@ -151,7 +151,7 @@ std::optional<SetCheckSummary> CheckSet(
     // a worker of the pool, and with a checksum file the whole's, one stream through the pieces
     // in order on a worker of its own (HashInOrder) as long as every piece so far is vouched
     // for. A pool without threads (ulimit -u) does the same work on this one.
-    recovery::WorkerPool pool;
+    WorkerPool pool;
     BufferStash buffers(pool.Size());  // one for every task that runs at a time
     Sha256 wholeHash;
     bool wholeRead = summary.haveSums;  // every piece so far sound, the whole hashed so far

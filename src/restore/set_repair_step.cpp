@@ -8,16 +8,16 @@
 
 #include "platform/copy_buffer.h"
 #include "platform/file.h"
+#include "platform/file_record.h"
 #include "platform/folder_trust.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
 #include "restore/piece_reading.h"
-#include "restore/restore_list.h"
 #include "restore/set_sums.h"
-#include "split/file_record.h"
-#include "split/recovery_file_names.h"
+#include "set/recovery_file_names.h"
+#include "set/restore_list.h"
+#include "set/sum_file.h"
 #include "split/split_job.h"
-#include "split/sum_file.h"
 #include "text/catalogue.h"
 
 namespace zelto {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "restore/listed_pieces.h"
-#include "restore/restore_list.h"
+#include "set/restore_list.h"
 
 namespace zelto {
 

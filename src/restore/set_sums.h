@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "split/sum_file.h"
+#include "set/sum_file.h"
 
 namespace zelto {
 

@@ -5,9 +5,9 @@
 
 #include "platform/cp932.h"
 #include "platform/file.h"
+#include "set/travel_name.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
-#include "split/travel_name.h"
 #include "text/catalogue.h"
 
 namespace zelto {

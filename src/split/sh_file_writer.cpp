@@ -4,7 +4,7 @@
 
 #include "platform/control_bytes.h"
 #include "platform/file.h"
-#include "split/sh_joiner.h"
+#include "set/sh_joiner.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"

@@ -19,10 +19,10 @@
 #include "platform/numbers.h"
 #include "platform/range_copy.h"
 #include "progress/job_progress_dlg.h"
+#include "set/recovery_file_names.h"
+#include "set/sum_file.h"
 #include "split/piece_consumer.h"
-#include "split/recovery_file_names.h"
 #include "split/split_messages.h"
-#include "split/sum_file.h"
 #include "text/catalogue.h"
 
 namespace zelto {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_record.h"
 #include "platform/sha256.h"
 #include "platform/ui_host.h"
-#include "split/file_record.h"
-#include "split/travel_name.h"
+#include "set/travel_name.h"
 
 namespace zelto {
 

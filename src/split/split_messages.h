@@ -1,6 +1,8 @@
 // The texts of the split side's boxes, in Japanese; Tr() gives them in the current language.
 #pragma once
 
+#include "set/set_messages.h"
+
 namespace zelto::split_text {
 
 inline constexpr const char* kStart = "分割を始めます。";
@@ -61,19 +63,13 @@ inline constexpr const char* kListStart = "復元用Zltファイルを作成し�
 inline constexpr const char* kListStopQuestion =
     "復元用Zltファイルの作成を中止してもよろしいですか?";
 inline constexpr const char* kCannotCreateFile = "Can't Create File";
-inline constexpr const char* kNameUnsafeForBatch =
-    "ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
-    "が含まれているため、バッチファイルを作成できません。";
-inline constexpr const char* kNameIsDeviceForBatch =
-    "ファイル名が Windows の予約したデバイス名 (CON, PRN, AUX, NUL, COM1～COM9, LPT1～LPT9) "
-    "のため、バッチファイルを作成できません。";
-inline constexpr const char* kNameIsBatchFile =
-    "復元するファイルの名前がバッチファイル自身の名前と同じため、バッチファイルを作成できません。";
-inline constexpr const char* kNameHasControlChar =
-    "ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。";
-inline constexpr const char* kNameNotBare =
-    "ファイル名に \\ (¥) または : が含まれているため、復元用ファイルを作成できません。";
-inline constexpr const char* kNameNotCp932 =
-    "ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。";
+
+// The refusals of a name that cannot travel in the set's files (set/set_messages.h).
+using set_text::kNameHasControlChar;
+using set_text::kNameIsBatchFile;
+using set_text::kNameIsDeviceForBatch;
+using set_text::kNameNotBare;
+using set_text::kNameNotCp932;
+using set_text::kNameUnsafeForBatch;
 
 }  // namespace zelto::split_text

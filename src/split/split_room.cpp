@@ -9,7 +9,7 @@
 
 #include "platform/file_system_room.h"
 #include "platform/numbers.h"
-#include "split/recovery_file_names.h"
+#include "set/recovery_file_names.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"

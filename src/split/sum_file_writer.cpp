@@ -5,9 +5,9 @@
 
 #include "platform/digest_list.h"
 #include "platform/file.h"
+#include "set/sum_file.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
-#include "split/sum_file.h"
 #include "text/catalogue.h"
 
 namespace zelto {

@@ -11,7 +11,7 @@
 
 #include "platform/cp932.h"
 #include "platform/numbers.h"
-#include "restore/restore_list.h"
+#include "set/restore_list.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "join/check_files.h"
-#include "join/foreign_volume.h"
-#include "split/sum_file.h"
+#include "set/check_files.h"
+#include "set/foreign_volume.h"
+#include "set/sum_file.h"
 
 namespace zelto::testing {
 

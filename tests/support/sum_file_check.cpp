@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/sha256.h"
-#include "split/sum_file.h"
+#include "set/sum_file.h"
 
 namespace zelto::testing {
 

@@ -4,7 +4,8 @@
 #include <filesystem>
 
 #include "par2_read_check.h"
-#include "recovery/md5.h"
+#include "platform/crc32.h"
+#include "platform/md5.h"
 #include "recovery/par2_packets.h"
 #include "recovery/par2_reader.h"
 #include "recovery/recovery_messages.h"

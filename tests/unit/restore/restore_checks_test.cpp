@@ -13,8 +13,8 @@
 #include "restore/restore_messages.h"
 #include "restore/set_check.h"
 #include "restore_test_support.h"
+#include "set/sum_file.h"
 #include "split/split_job.h"
-#include "split/sum_file.h"
 
 namespace zelto::testing {
 namespace {

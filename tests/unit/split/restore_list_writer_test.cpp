@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file.h"
-#include "restore/restore_list.h"
+#include "set/restore_list.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/digest_list.h"
 #include "platform/sha256.h"
-#include "split/sh_joiner.h"
+#include "set/sh_joiner.h"
 #include "split/split_messages.h"
 #include "split_test_support.h"
 

@@ -1,10 +1,10 @@
-#include "split/travel_name.h"
+#include "set/travel_name.h"
 
 #include <string_view>
 
 #include "platform/control_bytes.h"
 #include "platform/cp932.h"
-#include "split/split_messages.h"
+#include "set/set_messages.h"
 #include "text/catalogue.h"
 
 namespace zelto {
@@ -37,17 +37,17 @@ std::optional<std::string> TravelName(UiHost& host, const std::string& name, Tra
     std::optional<std::string> converted;
     if (file == TravelFile::BatchFile &&
         (HasControlByte(name) || name.find_first_of("\"<>|*?") != std::string::npos)) {
-        refusal = Tr(split_text::kNameUnsafeForBatch);
+        refusal = Tr(set_text::kNameUnsafeForBatch);
     } else if (HasControlByte(name)) {
-        refusal = Tr(split_text::kNameHasControlChar);
+        refusal = Tr(set_text::kNameHasControlChar);
     } else if (!(converted = cp932::FromUtf8(name))) {
-        refusal = Tr(split_text::kNameNotCp932);
+        refusal = Tr(set_text::kNameNotCp932);
     } else if (cp932::ContainsAnyChar(*converted, "\\:")) {
         // Both files name bare files: Windows (and Zelto's own restore) would take these as a
         // folder or a drive. Looked for in the CP932 form, where the yen sign is 0x5C too.
-        refusal = Tr(split_text::kNameNotBare);
+        refusal = Tr(set_text::kNameNotBare);
     } else if (file == TravelFile::BatchFile && IsWindowsDeviceName(name)) {
-        refusal = Tr(split_text::kNameIsDeviceForBatch);
+        refusal = Tr(set_text::kNameIsDeviceForBatch);
     }
     if (refusal) {
         ShowMessage(host, refusal);

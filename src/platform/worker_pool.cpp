@@ -1,4 +1,4 @@
-#include "recovery/worker_pool.h"
+#include "platform/worker_pool.h"
 
 #include <sys/mman.h>
 
@@ -6,9 +6,8 @@
 #include <system_error>
 
 #include "platform/worker_thread.h"
-#include "recovery/recovery_writer.h"
 
-namespace zelto::recovery {
+namespace zelto {
 
 namespace {
 
@@ -17,7 +16,7 @@ namespace {
 // so under a limit of address space (ulimit -v) a pool that started threads until the next one
 // failed left nothing for the work's own buffers, and the job failed for want of memory where
 // fewer threads would have done it. A pool that cannot hold this much back starts none.
-constexpr std::size_t kRoomForTheWork = kRecoveryMemoryBudget;
+constexpr std::size_t kRoomForTheWork = kWorkerPoolRoom;
 
 class HeldBack {
   public:
@@ -142,4 +141,4 @@ void WorkerPool::Run(std::size_t count, const std::function<void(std::size_t)>& 
     }
 }
 
-}  // namespace zelto::recovery
+}  // namespace zelto

@@ -11,7 +11,11 @@
 #include <thread>
 #include <vector>
 
-namespace zelto::recovery {
+namespace zelto {
+
+// The address space a pool holds back while its threads start, for the work it is to run (the
+// recovery files' budget, which recovery_writer.h keeps within it).
+inline constexpr std::size_t kWorkerPoolRoom = std::size_t{256} << 20;
 
 class WorkerPool {
   public:
@@ -42,4 +46,4 @@ class WorkerPool {
     bool m_stop = false;
 };
 
-}  // namespace zelto::recovery
+}  // namespace zelto

@@ -4,7 +4,7 @@
 #include "platform/cp932.h"
 #include "platform/file.h"
 #include "platform/numbers.h"
-#include "restore/restore_list.h"
+#include "set/restore_list.h"
 #include "split/split_job.h"
 
 namespace zelto {

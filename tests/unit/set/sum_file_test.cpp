@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "split/sum_file.h"
+#include "set/sum_file.h"
 #include "sum_file_check.h"
 #include "temp_dir.h"
 

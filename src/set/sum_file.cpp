@@ -1,4 +1,4 @@
-#include "split/sum_file.h"
+#include "set/sum_file.h"
 
 #include <sys/stat.h>
 

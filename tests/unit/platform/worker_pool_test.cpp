@@ -1,7 +1,7 @@
 // The recovery files' worker pool where threads cannot be started: it runs with those it got,
 // the calling thread at least, and every task runs once; and where the threads' stacks would
 // take the address space the work itself needs.
-#include "recovery/worker_pool.h"
+#include "platform/worker_pool.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,4 +1,4 @@
-#include "split/recovery_file_names.h"
+#include "set/recovery_file_names.h"
 
 namespace zelto {
 

@@ -3,7 +3,7 @@
 
 #include "platform/control_bytes.h"
 #include "platform/cp932.h"
-#include "restore/restore_list.h"
+#include "set/restore_list.h"
 
 namespace zelto {
 

@@ -1,4 +1,4 @@
-#include "join/foreign_volume.h"
+#include "set/foreign_volume.h"
 
 #include <cstdint>
 #include <optional>

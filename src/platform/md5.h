@@ -1,4 +1,5 @@
-// MD5 through OpenSSL's libcrypto: PAR2 names files and checks slices with it.
+// MD5 through OpenSSL's libcrypto: PAR2 names files and checks slices with it, and other
+// tools' .md5 files and MD5SUMS name pieces by it.
 #pragma once
 
 #include <array>
@@ -7,7 +8,7 @@
 
 struct evp_md_ctx_st;
 
-namespace zelto::recovery {
+namespace zelto {
 
 using Md5Digest = std::array<std::uint8_t, 16>;
 
@@ -32,8 +33,4 @@ class Md5 {
 
 Md5Digest Md5Of(const void* bytes, std::size_t count);
 
-// CRC-32 (zlib's, as PAR2 uses) of `count` bytes continuing `crc`, and of `zeros` zero bytes.
-std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count);
-std::uint32_t Crc32Zeros(std::uint32_t crc, std::uint64_t zeros);
-
-}  // namespace zelto::recovery
+}  // namespace zelto

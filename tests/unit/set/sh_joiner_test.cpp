@@ -1,7 +1,7 @@
 // The sh joiner, run for real: scripts for real sets of pieces, under dash, busybox sh, bash
 // in POSIX mode, posh, mksh, yash in POSIX mode and zsh as sh, with hostile names, damaged sets,
 // stripped-down PATHs and signals.
-#include "split/sh_joiner.h"
+#include "set/sh_joiner.h"
 #include "text/language.h"
 
 #include <fcntl.h>

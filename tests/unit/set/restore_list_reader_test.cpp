@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "restore/restore_list.h"
+#include "set/restore_list.h"
 
 namespace zelto {
 namespace {

@@ -5,8 +5,8 @@
 #include "check_files_properties.h"
 #include "temp_dir.h"
 
-#include "join/check_files.h"
-#include "join/piece_naming.h"
+#include "set/check_files.h"
+#include "set/piece_naming.h"
 
 namespace zelto::testing {
 namespace {

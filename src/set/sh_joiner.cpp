@@ -5,7 +5,7 @@
 // macOS's /bin/sh alike. Its text is fixed but for a few single-quoted literals: the names, the
 // sizes and the hash. A set whose pieces all check out costs a few processes and no loop of the
 // shell's over them; only a set with a fault is gone through piece by piece, to name it.
-#include "split/sh_joiner.h"
+#include "set/sh_joiner.h"
 
 #include <algorithm>
 #include <functional>

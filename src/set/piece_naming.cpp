@@ -1,4 +1,4 @@
-#include "join/piece_naming.h"
+#include "set/piece_naming.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "join/check_files.h"
+#include "set/check_files.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "platform/cp932.h"
 #include "platform/numbers.h"
-#include "split/sum_file.h"
+#include "set/sum_file.h"
 
 namespace zelto {
 

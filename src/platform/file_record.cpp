@@ -1,4 +1,4 @@
-#include "split/file_record.h"
+#include "platform/file_record.h"
 
 #include "platform/file.h"
 #include "platform/path_parts.h"
