@@ -43,7 +43,7 @@ constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
 constexpr const char* kTooFewParts =
-    "分割数が少なすぎます。分割ファイル 1 つの大きさが 4294967295 Byte を超えます。";
+    "分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,

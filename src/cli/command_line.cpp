@@ -380,7 +380,7 @@ std::int64_t ParsePieceSize(std::string_view text) {
     const std::optional<std::int64_t> size = SizeFromText(text);
     if (!size || *size < 1 || *size > kLargestPieceSize) {
         throw UsageError(Format(
-            Tr("分割サイズ %1 が正しくありません。1 から 4294967295 までのバイト数 (K, M, G, T "
+            Tr("分割サイズ %1 が正しくありません。1 から 1099511627776 までのバイト数 (K, M, G, T "
                "または KiB, MiB, GiB, TiB を付けると 1024 倍単位、KB, MB, GB, TB を付けると 1000 "
                "倍単位)、640KByte, 1.25MByte, 1.44MByte, 230MByte、または fat32, dvd, cd, mail "
                "を指定してください。"),

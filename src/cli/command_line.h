@@ -87,7 +87,7 @@ RepairCommand ParseRepairCommand(int argc, char** argv);
 SettingsCommand ParseSettingsCommand(int argc, char** argv);
 
 // A piece size as SizeFromText reads it (a preset label, fat32, dvd, cd, mail, or bytes with
-// GNU split's suffixes). Throws UsageError unless it comes to 1..4294967295 bytes.
+// GNU split's suffixes). Throws UsageError unless it comes to 1 byte to 1 TiB.
 std::int64_t ParsePieceSize(std::string_view text);
 
 }  // namespace zelto::cli

@@ -22,9 +22,7 @@ SplitOptions SplitOptionsFrom(const std::optional<OptionKey>& cut) {
     SplitOptions options;
     ReadText(cut, "CutPath", options.cutPath);
     if (cut) {
-        if (const std::optional<std::int32_t> size = cut->ReadNumber("CutSize")) {
-            options.cutSize = StoredSize(*size);
-        }
+        options.cutSize = cut->ReadSize("CutSize").value_or(options.cutSize);
     }
     ReadNumber(cut, "FirstExt", options.firstExt);
     ReadNumber(cut, "ExtZero", options.extZero);

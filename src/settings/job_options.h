@@ -22,7 +22,8 @@ inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message", 
 // The split options, starting from the jobs' own defaults.
 struct SplitOptions {
     std::string cutPath;  // empty: the pieces go into the input's own folder
-    // Up to 4294967295: the store's four bytes read without a sign.
+    // Stored by RegValue::Size: four bytes without a sign up to 4294967295 (fat32), eight
+    // above (dvd).
     std::int64_t cutSize = 1457664;  // the 1.44MByte preset
     std::int32_t firstExt = 0;
     std::int32_t extZero = 1;  // numbers without leading zeros
@@ -42,15 +43,6 @@ struct RestoreOptions {
     // 1: once the rebuilt file is in place and proven by a checksum file, remove the set.
     std::int32_t removePieces = 0;
 };
-
-// A stored piece size: the four bytes read without a sign, so that 4294967295 (fat32) fits.
-constexpr std::int64_t StoredSize(std::int32_t stored) {
-    return static_cast<std::uint32_t>(stored);
-}
-// The four bytes that store a piece size of 0 to 4294967295.
-constexpr std::int32_t SizeToStore(std::int64_t size) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(size));
-}
 
 // The options from the Cut and the Paste key as read.
 SplitOptions SplitOptionsFrom(const std::optional<OptionKey>& cut);

@@ -10,7 +10,8 @@
 namespace zelto {
 
 inline constexpr const char* kNotAnInteger = "整数を入力してください。";
-inline constexpr const char* kSizeOutOfRange = "0 から 4294967295 までの整数を入力してください。";
+inline constexpr const char* kSizeOutOfRange =
+    "0 から 1099511627776 までの整数を入力してください。";
 inline constexpr const char* kFolderTooLong = "1024 バイト以内で入力してください。";
 
 inline constexpr const char* kRecoveryCountOutOfRange = "1 から 999 までの整数を入力してください。";
@@ -21,7 +22,7 @@ inline constexpr std::int32_t kMaxRecoveryCount = 999;
 inline constexpr const char* kPartCountOutOfRange =
     "1 から 2147483647 までの整数を入力してください。";
 inline constexpr std::int64_t kMinCutSize = 0;
-inline constexpr std::int64_t kMaxCutSize = 4294967295;  // FAT's largest file
+inline constexpr std::int64_t kMaxCutSize = 1099511627776;  // 1 TiB, kLargestPieceSize
 inline constexpr std::int64_t kMaxPartCount = 2147483647;
 
 struct CheckFailure {
@@ -29,7 +30,7 @@ struct CheckFailure {
 };
 
 // The size box: a decimal integer with an optional sign, blanks allowed around it, in the
-// range 0 to 4294967295, or a size by name (SizeFromText: "fat32", "700MiB"). A well-formed
+// range 0 to 1099511627776, or a size by name (SizeFromText: "fat32", "700MiB"). A well-formed
 // number outside the range (however long) gets the range message; anything else, the empty
 // text included, the integer message.
 struct SizeCheck {

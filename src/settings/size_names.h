@@ -8,9 +8,9 @@
 
 namespace zelto {
 
-// The largest piece size a split takes: what a FAT file can hold, and what the store's
-// four-byte number holds.
-inline constexpr std::int64_t kLargestPieceSize = 4294967295;
+// The largest piece size a split takes, 1 TiB: far past any medium a piece travels on, and far
+// enough below the 64-bit range that no sum of sizes overflows.
+inline constexpr std::int64_t kLargestPieceSize = 1099511627776;
 
 struct SizeName {
     const char* name;

@@ -29,8 +29,8 @@ void SplitPageModel::ReadFrom(const OptionKey& key) {
     m_cutPath = key.ReadText("CutPath").value_or(m_cutPath);
     // With no size stored both stay 0: "640KByte" checked over an empty-looking size box, so
     // that OK without a change stores the preset.
-    if (const std::optional<std::int32_t> size = key.ReadNumber("CutSize")) {
-        m_cutSize = StoredSize(*size);
+    if (const std::optional<std::int64_t> size = key.ReadSize("CutSize")) {
+        m_cutSize = *size;
         m_sizeChoice = SizeChoiceFor(m_cutSize);
     }
     m_firstExt = key.ReadNumber("FirstExt").value_or(m_firstExt);
@@ -80,7 +80,7 @@ RegValues SplitPageModel::Values() const {
             ? kSizePresets[static_cast<std::size_t>(m_sizeChoice)].size
             : m_cutSize;
     return {
-        {"CutSize", RegValue::Number(SizeToStore(size))},
+        {"CutSize", RegValue::Size(size)},
         {"FirstExt", RegValue::Number(m_firstExt)},
         {"BatFile", RegValue::Number(m_batFile)},
         {"ZltFile", RegValue::Number(m_zltFile)},

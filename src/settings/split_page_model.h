@@ -64,7 +64,7 @@ class SplitPageModel {
     std::string m_cutPath;
     std::int32_t m_sizeChoice = 0;
     std::int32_t m_firstExt = 0;
-    std::int64_t m_cutSize = 0;  // 0 to 4294967295
+    std::int64_t m_cutSize = 0;  // 0 to kMaxCutSize
     std::int32_t m_batFile = 0;
     std::int32_t m_message = 0;
     std::int32_t m_zltFile = 0;

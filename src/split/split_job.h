@@ -136,7 +136,7 @@ class CSplitJob {
     // input renamed over in between is split whole, never cut at the other file's size.
     std::int64_t m_sourceSize = 0;
     std::int32_t m_firstNumber;
-    std::int64_t m_pieceSize;  // up to 4294967295, FAT's largest file
+    std::int64_t m_pieceSize;  // 64 bits: fat32 and dvd are past 2147483647
     std::int32_t m_noZeroPad;
     std::int32_t m_confirmEach;
     bool m_willWriteBatch = false;

@@ -153,8 +153,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
     {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
      "The file is small: it was cut into %2 pieces, not %1."},
-    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 4294967295 Byte を超えます。",
-     "Too few pieces: one piece would be larger than 4294967295 bytes."},
+    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。",
+     "Too few pieces: one piece would be larger than 1099511627776 bytes."},
 
     // File errors (src/platform/file.cpp).
     {"ディスクの空き容量が足りません", "Not enough free disk space"},
@@ -177,8 +177,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"設定ファイル %1 を読み込めないため、既定の設定を使います。",
      "Cannot read the settings file %1; using the default settings."},
     {"整数を入力してください。", "Enter a whole number."},
-    {"0 から 4294967295 までの整数を入力してください。",
-     "Enter a whole number from 0 to 4294967295."},
+    {"0 から 1099511627776 までの整数を入力してください。",
+     "Enter a whole number from 0 to 1099511627776."},
     {"1024 バイト以内で入力してください。", "Enter no more than 1024 bytes."},
     {"0 か 1 を指定してください。", "Give 0 or 1."},
     {"分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。",
@@ -226,11 +226,11 @@ constexpr CatalogueEntry kEnglish[] = {
      "settings set needs at least one NAME=VALUE."},
     {"-d/--dest に指定した %1 はフォルダではありません。",
      "%1, given to -d/--dest, is not a folder."},
-    {"分割サイズ %1 が正しくありません。1 から 4294967295 までのバイト数 (K, M, G, T "
+    {"分割サイズ %1 が正しくありません。1 から 1099511627776 までのバイト数 (K, M, G, T "
      "または KiB, MiB, GiB, TiB を付けると 1024 倍単位、KB, MB, GB, TB を付けると 1000 "
      "倍単位)、640KByte, 1.25MByte, 1.44MByte, 230MByte、または fat32, dvd, cd, mail "
      "を指定してください。",
-     "The piece size %1 is not valid. Give a number of bytes from 1 to 4294967295 (K, M, G, T "
+     "The piece size %1 is not valid. Give a number of bytes from 1 to 1099511627776 (K, M, G, T "
      "or KiB, MiB, GiB, TiB multiply by 1024 each, KB, MB, GB, TB by 1000), 640KByte, "
      "1.25MByte, 1.44MByte or 230MByte, or fat32, dvd, cd or mail."},
     {"正常", "sound"},

@@ -239,15 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"1MiB", {1048576, 409089}},
                       SizeCase{"700kb", {700000, 700000, 57665}}, SizeCase{"FAT32", {1457665}},
                       SizeCase{"4294967295", {1457665}}, SizeCase{"mail", {1457665}},
-                      SizeCase{"cd", {1457665}}));
+                      SizeCase{"cd", {1457665}}, SizeCase{"dvd", {1457665}},
+                      SizeCase{"1TiB", {1457665}}));
 
 TEST_F(CliTest, BadSizesAreUsageErrorsAndWriteNothing) {
     WriteFileBytes(Data("DATA.BIN"), PatternBytes(100));
     for (std::string size : {"0",
                              "0K",
-                             "4G",
-                             "4194304K",
-                             "4294967296",
+                             "1025G",
+                             "1073741825K",
+                             "1099511627777",
                              "99999999999999999999",
                              "9999999999999999G",
                              "-5",
@@ -262,7 +263,7 @@ TEST_F(CliTest, BadSizesAreUsageErrorsAndWriteNothing) {
                              "abc",
                              "1.44MBytes",
                              "fat",
-                             "dvd"}) {
+                             "dvd4"}) {
         SCOPED_TRACE("size '" + size + "'");
         CliResult result = Run({"split", "-b", size, Data("DATA.BIN")});
         EXPECT_EQ(result.status, 2);

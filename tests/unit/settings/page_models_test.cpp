@@ -56,7 +56,7 @@ TEST(PageChecksTest, SizeText) {
         {"fat32", 4294967295, ""},
         {" FAT32 ", 4294967295, ""},
         {"cd", 734003200, ""},
-        {"dvd", 4689887232, kSizeOutOfRange},
+        {"dvd", 4689887232, ""},
         {"mail", 18000000, ""},
         {"1.44MByte", 1457664, ""},
         {"1K", 1024, ""},
@@ -64,7 +64,9 @@ TEST(PageChecksTest, SizeText) {
         {"1kib", 1024, ""},
         {"700MiB", 734003200, ""},
         {"4GB", 4000000000, ""},
-        {"4G", std::nullopt, kSizeOutOfRange},
+        {"4G", 4294967296, ""},
+        {"1TiB", 1099511627776, ""},
+        {"1025G", std::nullopt, kSizeOutOfRange},
         {"99999999999999999999G", std::nullopt, kSizeOutOfRange},
         {"1KiBB", std::nullopt, kNotAnInteger},
         {"1B", std::nullopt, kNotAnInteger},
@@ -80,7 +82,7 @@ TEST(PageChecksTest, SizeText) {
         {"1.5", std::nullopt, kNotAnInteger},
         {"1 2", std::nullopt, kNotAnInteger},
         {"-5", std::nullopt, kSizeOutOfRange},
-        {"4294967296", std::nullopt, kSizeOutOfRange},
+        {"1099511627777", std::nullopt, kSizeOutOfRange},
         {"99999999999999999999999", std::nullopt, kSizeOutOfRange},
     };
     for (const Case& c : cases) {
