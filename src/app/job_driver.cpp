@@ -187,13 +187,19 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
     }
     int result = 0;
-    if (options.batFile == 1 && job.WriteBatchFile() != 0) {
+    if (options.batFile == 1 && !job.LeavesOut(TravelFile::BatchFile) &&
+        job.WriteBatchFile() != 0) {
         ShowMessage(host, Tr(kBatchFailed));
         result = 1;
     }
-    if (options.zltFile == 1 && job.WriteRestoreList() != 0) {
+    if (options.zltFile == 1 && !job.LeavesOut(TravelFile::RestoreList) &&
+        job.WriteRestoreList() != 0) {
         ShowMessage(host, Tr(kListFailed));
         result = 1;
+    }
+    // A name the batch file or the list cannot carry: the set is made without it, and said so.
+    if (!job.LeftOutNote().empty()) {
+        ShowMessage(host, job.LeftOutNote());
     }
     // After the two files that travel (a disk that fills up with recovery data keeps them), and
     // before the checksum file, which names the recovery files too.

@@ -9,6 +9,7 @@
 #include "platform/control_bytes.h"
 #include "platform/file.h"
 #include "platform/folder_trust.h"
+#include "set/recovery_file_names.h"
 
 namespace zelto {
 
@@ -186,7 +187,9 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
             if (!parsed) {
                 return;
             }
-            if (!ofTheFamily(parsed->name)) {
+            // The set's own recovery files, which Zelto's checksum file names too, are no
+            // name for the joined file.
+            if (!ofTheFamily(parsed->name) && !IsRecoveryFileName(base, parsed->name)) {
                 if (!keep(parsed->name)) {
                     return;
                 }

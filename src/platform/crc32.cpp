@@ -24,11 +24,21 @@ std::uint32_t Crc32(std::uint32_t crc, const void* bytes, std::size_t count) {
 }
 
 std::uint32_t Crc32Zeros(std::uint32_t crc, std::uint64_t zeros) {
-    while (zeros != 0) {
-        const std::size_t step =
-            static_cast<std::size_t>(std::min<std::uint64_t>(zeros, sizeof kZeros));
-        crc = Crc32(crc, kZeros, step);
-        zeros -= step;
+    if (zeros <= sizeof kZeros) {
+        return Crc32(crc, kZeros, static_cast<std::size_t>(zeros));
+    }
+    // Longer runs by their binary digits, each run's CRC combined in (zlib does that in log
+    // time): a PAR2 set's word on its slice size costs no more than its bits.
+    std::uint32_t run = Crc32(0, kZeros, 1);  // the CRC of 2^bit zero bytes
+    for (std::uint64_t length = 1; zeros != 0; length <<= 1, zeros >>= 1) {
+        if ((zeros & 1) != 0) {
+            crc =
+                static_cast<std::uint32_t>(::crc32_combine(crc, run, static_cast<z_off_t>(length)));
+        }
+        if (zeros > 1) {
+            run =
+                static_cast<std::uint32_t>(::crc32_combine(run, run, static_cast<z_off_t>(length)));
+        }
     }
     return crc;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <string_view>
 
 #include "platform/file.h"
 #include "recovery/piece_io.h"
@@ -380,6 +381,12 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
             }
         }
         result.description.files.push_back(std::move(entry));
+    }
+    std::set<std::string_view> names;
+    for (const InputFileEntry& entry : result.description.files) {
+        if (!names.insert(entry.name).second) {
+            return RecoverySetRead::Refused(std::string(Tr(recovery_text::kNameTwice)));
+        }
     }
     return result;
 }

@@ -15,6 +15,9 @@ inline constexpr const char* kSetTooLarge =
     "回復用ファイルの入力ファイルまたはスライスの数が大きすぎます。";
 inline constexpr const char* kBadSliceSize = "回復用ファイルのスライスサイズが正しくありません。";
 inline constexpr const char* kIncomplete = "回復用ファイルに入力ファイルの記述が欠けています。";
+// Two descriptions of one name: which of them a rebuilt file should follow is anyone's guess.
+inline constexpr const char* kNameTwice =
+    "回復用ファイルが同じ名前の入力ファイルを二度記述しています。";
 inline constexpr const char* kSingular = "この組み合わせの回復用スライスでは修復できません。";
 inline constexpr const char* kRebuiltMismatch =
     "修復したファイルがチェックサムと一致しません。何も変更していません。";

@@ -28,8 +28,10 @@ namespace {
 constexpr std::size_t kReadChunk = 1 << 20;
 
 // Checks one input file slice by slice.
+// `paddingLimit`: the most zero bytes a slice's MD5 is padded with (a set's slice size is its
+// own word: 2^62 would hash padding for ever).
 InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const std::string& path,
-                  const KnownWhole& knownWhole) {
+                  const KnownWhole& knownWhole, std::uint64_t paddingLimit, bool haveRecovery) {
     InputScan scan;
     scan.name = entry.name;
     scan.goodSlices.assign(entry.slices.size(), false);
@@ -40,7 +42,7 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
         return scan;
     }
     if (::lstat(path.c_str(), &status) != 0) {
-        scan.state = InputState::Missing;
+        scan.state = entry.slices.empty() ? InputState::Uncovered : InputState::Missing;
         return scan;
     }
     CFile file;
@@ -64,6 +66,9 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
     Md5 whole;
     std::optional<Md5Digest> wholeDigest;
     bool wholeRead = true;
+    // Slices whose CRC-32 matches but whose padding is beyond the limit: good when the whole
+    // file is (one description's MD5 of the same bytes).
+    std::vector<std::size_t> unpadded;
     for (std::size_t j = 0; j < entry.slices.size(); ++j) {
         // The slice's bytes in the file as described; the checksums pad the last with zeros.
         const std::uint64_t start = j * sliceSize;
@@ -93,9 +98,13 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
         if (oneSlice) {
             wholeDigest = md5.Peek();
         }
-        const SliceChecksum seen{md5.PeekPadded(sliceSize - meant),
-                                 Crc32Zeros(crc, sliceSize - meant)};
-        if (seen == entry.slices[j]) {
+        const std::uint32_t paddedCrc = Crc32Zeros(crc, sliceSize - meant);
+        if (paddedCrc != entry.slices[j].crc32) {
+            continue;
+        }
+        if (sliceSize - meant > paddingLimit) {
+            unpadded.push_back(j);
+        } else if (md5.PeekPadded(sliceSize - meant) == entry.slices[j].md5) {
             scan.goodSlices[j] = true;
             --scan.badSlices;
         }
@@ -103,9 +112,22 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
     if (!oneSlice) {
         wholeDigest = whole.Peek();
     }
-    const bool whole_ =
-        size == entry.length && wholeRead && wholeDigest == entry.md5 && scan.badSlices == 0;
-    scan.state = whole_ ? InputState::Whole : InputState::Damaged;
+    const bool wholeSound = size == entry.length && wholeRead && wholeDigest == entry.md5;
+    if (wholeSound) {
+        for (const std::size_t j : unpadded) {
+            scan.goodSlices[j] = true;
+            --scan.badSlices;
+        }
+    }
+    if (wholeSound && scan.badSlices == 0) {
+        scan.state = InputState::Whole;
+    } else {
+        // Every described slice is there: only the length (or the whole MD5) says otherwise,
+        // and no recovery data bears on that when the file has no slice or the set none.
+        scan.state = scan.badSlices == 0 && (entry.slices.empty() || !haveRecovery)
+                         ? InputState::Uncovered
+                         : InputState::Damaged;
+    }
     return scan;
 }
 
@@ -130,8 +152,14 @@ std::uint64_t RepairScan::Shortfall() const {
 }
 
 bool RepairScan::Blocked() const {
+    return std::any_of(files.begin(), files.end(), [](const InputScan& f) {
+        return f.state == InputState::NotRegular || f.state == InputState::Uncovered;
+    });
+}
+
+bool RepairScan::Uncovered() const {
     return std::any_of(files.begin(), files.end(),
-                       [](const InputScan& f) { return f.state == InputState::NotRegular; });
+                       [](const InputScan& f) { return f.state == InputState::Uncovered; });
 }
 
 RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
@@ -139,10 +167,20 @@ RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
     RepairScan scan;
     const auto& files = set.description.files;
     scan.files.resize(files.size());
+    // The work stays within the bytes there are: a recovery slice read (its slice-size bytes
+    // were hashed to take it) or the largest input file.
+    std::uint64_t paddingLimit = set.recovery.empty() ? 0 : set.description.sliceSize;
+    for (const InputFileEntry& file : files) {
+        struct stat status;
+        if (IsPlainFileName(file.name) && ::lstat((folder + file.name).c_str(), &status) == 0 &&
+            S_ISREG(status.st_mode)) {
+            paddingLimit = std::max<std::uint64_t>(paddingLimit, status.st_size);
+        }
+    }
     WorkerPool pool;
     pool.Run(files.size(), [&](std::size_t i) {
-        scan.files[i] =
-            ScanOne(files[i], set.description.sliceSize, folder + files[i].name, knownWhole);
+        scan.files[i] = ScanOne(files[i], set.description.sliceSize, folder + files[i].name,
+                                knownWhole, paddingLimit, !set.recovery.empty());
     });
     for (const InputScan& file : scan.files) {
         scan.missingSlices += file.badSlices;

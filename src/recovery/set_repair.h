@@ -19,6 +19,12 @@ enum class InputState {
     Damaged,     // there, but some slice or its length is not
     Missing,     // no file of that name
     NotRegular,  // something of that name that is no regular file: never replaced
+    // Not as the set describes it, but only where no recovery data bears on it: every slice
+    // it is described with is there and only its length differs, while it has no slice (a
+    // description of 0 bytes) or the set holds no recovery slice. Nothing but a description's
+    // word says the file is wrong, so it is never replaced: a hand-made NAME.par2 of critical
+    // packets emptied or cut a good piece so.
+    Uncovered,
 };
 
 struct InputScan {
@@ -37,8 +43,10 @@ struct RepairScan {
     bool Repairable() const;
     // How many more recovery slices a repair would need (0 when it can be made).
     std::uint64_t Shortfall() const;
-    // A file the repair cannot rebuild in place (not a plain name, or no regular file).
+    // A file the repair cannot rebuild in place (not a plain name, no regular file, or one
+    // that only the description says is wrong).
     bool Blocked() const;
+    bool Uncovered() const;
 };
 
 // Whether `name` is one plain file name a repair may create in the set's folder.

@@ -19,6 +19,7 @@
 #include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
 #include "set/restore_list.h"
+#include "set/set_members.h"
 #include "set/sum_file.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
@@ -330,14 +331,22 @@ std::int32_t CRestoreJob::Restore() {
     // The checksum file named every piece and the whole, and all matched.
     m_proven = checking;
     m_removable = std::move(piecesRead);
-    const std::string base = folder + m_list.GetName();
-    for (const std::string& path :
-         {m_list.GetPath(), base + ".bat", base + kSumFileExtension, base + ".sh"}) {
+    // The set's own files, by the names the split gives them: the list itself, whatever its
+    // name, the other files beside it and the recovery files, never a file that only starts
+    // like them.
+    const SetMembers members(m_list.GetName());
+    std::vector<std::string> setFiles = {m_list.GetPath()};
+    for (SetFile file : kSetFiles) {
+        if (file != SetFile::RestoreList) {
+            setFiles.push_back(folder + members.Name(file));
+        }
+    }
+    for (const std::string& path : setFiles) {
         if (std::optional<RemovableFile> now = RemovableNow(path)) {
             m_removable.push_back(*now);
         }
     }
-    for (const std::string& path : FindRecoveryFiles(folder, m_list.GetName())) {
+    for (const std::string& path : FindSplitRecoveryFiles(folder, m_list.GetName())) {
         if (std::optional<RemovableFile> now = RemovableNow(path)) {
             m_removable.push_back(*now);
         }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "restore/set_sums.h"
 #include "set/recovery_file_names.h"
 #include "set/restore_list.h"
+#include "set/set_members.h"
 #include "set/sum_file.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
@@ -24,35 +26,20 @@ namespace zelto {
 
 namespace {
 
-bool EndsWithPar2(const std::string& name) {
-    if (name.size() < 5) {
-        return false;
-    }
-    std::string tail = name.substr(name.size() - 5);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    return tail == ".par2";
-}
-
-}  // namespace
-
-std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base) {
+// The regular files of `folder` whose names `wanted` takes, sorted: a stranger's files in a
+// sticky folder would have a repair rebuild our pieces with bytes of their choosing.
+std::vector<std::string> FindSetFiles(const std::string& folder,
+                                      const std::function<bool(std::string_view)>& wanted) {
     std::vector<std::string> names;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                             ::closedir);
     if (!dir) {
         return names;
     }
-    // A stranger's recovery files in a sticky folder would have a repair rebuild our pieces
-    // with bytes of their choosing.
     const CFolderTrust trust(folder);
     while (dirent* entry = ::readdir(dir.get())) {
         const std::string name = entry->d_name;
-        // NAME.par2 itself, or NAME.<anything>.par2.
-        if (name.size() >= base.size() + 5 && EndsWithPar2(name) &&
-            name.compare(0, base.size(), base) == 0 &&
-            (name.size() == base.size() + 5 || name[base.size()] == '.') &&
-            IsRegularFile(folder + name) && trust.Trusted(folder + name)) {
+        if (wanted(name) && IsRegularFile(folder + name) && trust.Trusted(folder + name)) {
             names.push_back(name);
         }
     }
@@ -62,6 +49,21 @@ std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std:
         paths.push_back(folder + name);
     }
     return paths;
+}
+
+}  // namespace
+
+std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base) {
+    const SetMembers members(base);
+    return FindSetFiles(folder,
+                        [&](std::string_view name) { return members.MayHoldRecoveryData(name); });
+}
+
+std::vector<std::string> FindSplitRecoveryFiles(const std::string& folder,
+                                                const std::string& base) {
+    const SetMembers members(base);
+    return FindSetFiles(folder,
+                        [&](std::string_view name) { return members.IsRecoveryFile(name); });
 }
 
 namespace {
@@ -177,6 +179,11 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
         Tr("壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個"),
         {Itoa(bad), Itoa(static_cast<std::int64_t>(scan.missingSlices)),
          Itoa(static_cast<std::int64_t>(scan.usableRecovery))});
+    if (scan.Uncovered()) {
+        return Format(Tr("回復用ファイルでは修復できません (%1): "
+                         "回復用データが裏付けない違いのある断片があります。"),
+                      {counts});
+    }
     if (scan.Blocked()) {
         return Format(Tr("回復用ファイルでは修復できません (%1): 通常のファイルでないか、"
                          "通常のファイル名でない断片があります。"),
@@ -227,7 +234,10 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
 
 void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
                               const std::string& destPath) {
-    const RecoveryLook look = LookForRecovery(listPath, destPath);
+    // A piece the checksum file vouches for is not read for the recovery files' MD5s: with a
+    // sound checksum file their word (and its cost, whatever slice size they claim) is never
+    // needed.
+    const RecoveryLook look = LookForRecovery(listPath, destPath, /*trustSums=*/true);
     if (!look.CanRepair()) {
         return;
     }

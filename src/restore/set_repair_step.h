@@ -32,8 +32,12 @@ struct RecoveryLook {
     bool CanRepair() const { return Usable() && BadPieces() != 0 && scan.Repairable(); }
 };
 
-// The paths of NAME.par2 and NAME.*.par2 in `folder` (ending in '/'), regular files only, sorted.
+// The paths of NAME.par2 and NAME.*.par2 in `folder` (ending in '/'), regular files only, sorted:
+// every file that may hold recovery data for the pieces (SetMembers::MayHoldRecoveryData).
 std::vector<std::string> FindRecoveryFiles(const std::string& folder, const std::string& base);
+// Of those, the ones a split writes (SetMembers::IsRecoveryFile): the set's own, which a removal
+// of the set takes.
+std::vector<std::string> FindSplitRecoveryFiles(const std::string& folder, const std::string& base);
 
 // The recovery files of `listPath`'s set in the folder of `destPath`, read, and every input file
 // they describe checked. Writes nothing, shows nothing. With `trustSums`, a piece whose SHA-256

@@ -32,33 +32,42 @@ bool IsWindowsDeviceName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file) {
-    const char* refusal = nullptr;
-    std::optional<std::string> converted;
+const char* TravelNameRefusal(const std::string& name, TravelFile file) {
     if (file == TravelFile::BatchFile &&
         (HasControlByte(name) || name.find_first_of("\"<>|*?") != std::string::npos)) {
-        refusal = Tr(set_text::kNameUnsafeForBatch);
-    } else if (HasControlByte(name)) {
-        refusal = Tr(set_text::kNameHasControlChar);
-    } else if (!(converted = cp932::FromUtf8(name))) {
-        refusal = Tr(set_text::kNameNotCp932);
-    } else if (cp932::ContainsAnyChar(*converted, "\\:")) {
+        return set_text::kNameUnsafeForBatch;
+    }
+    if (HasControlByte(name)) {
+        return set_text::kNameHasControlChar;
+    }
+    const std::optional<std::string> converted = cp932::FromUtf8(name);
+    if (!converted) {
+        return set_text::kNameNotCp932;
+    }
+    if (cp932::ContainsAnyChar(*converted, "\\:")) {
         // Both files name bare files: Windows (and Zelto's own restore) would take these as a
         // folder or a drive. Looked for in the CP932 form, where the yen sign is 0x5C too.
-        refusal = Tr(set_text::kNameNotBare);
-    } else if (file == TravelFile::BatchFile && IsWindowsDeviceName(name)) {
-        refusal = Tr(set_text::kNameIsDeviceForBatch);
+        return set_text::kNameNotBare;
     }
-    if (refusal) {
-        ShowMessage(host, refusal);
+    if (file == TravelFile::BatchFile && IsWindowsDeviceName(name)) {
+        return set_text::kNameIsDeviceForBatch;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file) {
+    if (const char* refusal = TravelNameRefusal(name, file)) {
+        ShowMessage(host, Tr(refusal));
         ShowMessage(host, name);
         return std::nullopt;
     }
-    return converted;
+    return cp932::FromUtf8(name);
 }
 
 std::string TravelForm(const std::string& name) {
-    if (std::optional<std::string> converted = cp932::FromUtf8(name)) {
+    // A name that cannot travel keeps its own form: "¥100" would come back as "\100".
+    if (std::optional<std::string> converted = cp932::FromUtf8(name);
+        converted && !cp932::ContainsAnyChar(*converted, "\\:")) {
         if (std::optional<std::string> back = cp932::ToUtf8(*converted)) {
             return *back;
         }

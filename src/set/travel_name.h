@@ -18,11 +18,16 @@ enum class TravelFile { BatchFile, RestoreList };
 // a name Windows keeps for a device (CON, NUL, COM1, ... before the first dot).
 std::optional<std::string> TravelName(UiHost& host, const std::string& name, TravelFile file);
 
+// Why `name` cannot travel in `file` (the Japanese text of the refusal, for Tr), or nullptr when
+// it can. The same rules as TravelName, without the boxes.
+const char* TravelNameRefusal(const std::string& name, TravelFile file);
+
 // The name as a restore list (or a batch file on Windows) gives it back: the UTF-8 name turned
 // into CP932 and back. A few characters come back as others (U+301C WAVE DASH as U+FF5E
 // FULLWIDTH TILDE, U+2212 MINUS SIGN as U+FF0D, and so on); the pieces carry this form, so that
-// every name in the batch file and the list finds its file. A name CP932 cannot express is
-// returned unchanged (the writers refuse it).
+// every name in the batch file and the list finds its file. A name that cannot travel (CP932
+// cannot express it, or its CP932 form holds \ or :, as "¥" does) is returned unchanged: the
+// batch file and the list are left out of its set.
 std::string TravelForm(const std::string& name);
 
 }  // namespace zelto

@@ -61,12 +61,25 @@ std::string Cp932(const char* utf8) {
 
 }  // namespace
 
+const char* CSplitJob::BatchFileNameRefusal() const {
+    const std::string sourceName = m_source.GetName() + m_source.GetExt();
+    for (const std::string& name : {sourceName, m_target.GetName()}) {
+        if (const char* refusal = TravelNameRefusal(name, TravelFile::BatchFile)) {
+            return refusal;
+        }
+    }
+    if (RestoresOverItself(TravelForm(sourceName), m_target.GetName() + ".bat")) {
+        return split_text::kNameIsBatchFile;
+    }
+    return nullptr;
+}
+
 std::int32_t CSplitJob::WriteBatchFile() {
     // A batch file that would be the input itself gets the refusal of every such file below.
     const std::string restored = TravelForm(m_source.GetName() + m_source.GetExt());
-    const std::string path = m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + ".bat";
-    if (!SameFile(path, m_source.GetPath()) &&
-        RestoresOverItself(restored, m_target.GetName() + ".bat")) {
+    const std::string name = Members().Name(SetFile::BatchFile);
+    const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
+    if (!SameFile(path, m_source.GetPath()) && RestoresOverItself(restored, name)) {
         ShowMessage(m_host, Tr(split_text::kNameIsBatchFile));
         ShowMessage(m_host, m_source.GetName() + m_source.GetExt());
         return 1;

@@ -29,7 +29,7 @@ std::int32_t CSplitJob::WriteShFile() {
         return 1;
     }
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
-    std::optional<std::string> path = BesidePath(".sh");
+    std::optional<std::string> path = BesidePath(SetFile::ShFile);
     if (!path) {
         return 1;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <limits>
 #include <memory>
@@ -19,8 +20,7 @@
 #include "platform/numbers.h"
 #include "platform/range_copy.h"
 #include "progress/job_progress_dlg.h"
-#include "set/recovery_file_names.h"
-#include "set/sum_file.h"
+#include "set/set_members.h"
 #include "split/piece_consumer.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
@@ -84,22 +84,7 @@ void CSplitJob::MakeDurable() {
     }
 }
 
-namespace {
-
-// ".N", with leading zeros up to three digits unless they are turned off.
-std::string PieceSuffix(std::int64_t n, std::int32_t noZeroPad) {
-    std::string suffix = ".";
-    if (noZeroPad == 0) {
-        if (n < 10) {
-            suffix = ".00";
-        } else if (n < 100) {
-            suffix = ".0";
-        }
-    }
-    return suffix + Itoa(n);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_t mode) {
     // The split and the writers each name every piece: one box per name would be thousands of
@@ -116,7 +101,21 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
 }
 
 std::string CSplitJob::PieceFileName(std::int64_t n) const {
-    return m_target.GetName() + PieceSuffix(n, m_noZeroPad);
+    return Members().PieceName(n, m_noZeroPad);
+}
+
+bool CSplitJob::Writes(SetFile file) const {
+    switch (file) {
+        case SetFile::BatchFile:
+            return m_willWriteBatch;
+        case SetFile::RestoreList:
+            return m_willWriteList;
+        case SetFile::SumFile:
+            return m_willWriteSums;
+        case SetFile::ShFile:
+            return m_willWriteSh;
+    }
+    return false;
 }
 
 std::string CSplitJob::PieceThatIsTheSource() const {
@@ -133,8 +132,20 @@ std::string CSplitJob::PieceThatIsTheSource() const {
     // One pass over the folder, not one look per piece: a run may have billions of pieces.
     const std::string stem = m_target.GetName() + ".";
     const std::int64_t last = std::int64_t{m_firstNumber} + m_pieceCount - 1;
+    // A later piece of an earlier, longer set is removed when the numbers run on to it.
+    std::optional<std::int64_t> laterPiece;
+    std::string laterPath;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
+        struct stat st;
+        auto isSource = [&](const std::string& path) {
+            return ::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev &&
+                   st.st_ino == source.st_ino;
+        };
+        // An earlier split's recovery files of this name are removed, whatever their count.
+        if (Members().IsRecoveryFile(name) && isSource(folder + std::string(name))) {
+            return folder + std::string(name);
+        }
         if (!name.starts_with(stem) || name.size() - stem.size() > 10) {
             continue;
         }
@@ -146,13 +157,24 @@ std::string CSplitJob::PieceThatIsTheSource() const {
         for (char digit : digits) {
             n = n * 10 + (digit - '0');
         }
-        struct stat st;
         const std::string path = folder + std::string(name);
-        if (n >= m_firstNumber && n <= last && PieceFileName(n) == name &&
-            ::stat(path.c_str(), &st) == 0 && st.st_dev == source.st_dev &&
-            st.st_ino == source.st_ino) {
-            return path;
+        if (n >= m_firstNumber && (!laterPiece || n < *laterPiece) && PieceFileName(n) == name &&
+            isSource(path)) {
+            if (n <= last) {
+                return path;
+            }
+            laterPiece = n;
+            laterPath = path;
         }
+    }
+    if (laterPiece) {
+        for (std::int64_t n = last + 1; n < *laterPiece; ++n) {
+            struct stat status;
+            if (::lstat((folder + PieceFileName(n)).c_str(), &status) != 0) {
+                return {};  // the removal stops at the gap, before the input
+            }
+        }
+        return laterPath;
     }
     return {};
 }
@@ -171,7 +193,7 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
     if (!source || !TravelName(m_host, m_target.GetName(), kind)) {
         return std::nullopt;
     }
-    std::optional<std::string> path = BesidePath(batch ? ".bat" : ".zlt");
+    std::optional<std::string> path = BesidePath(batch ? SetFile::BatchFile : SetFile::RestoreList);
     if (!path) {
         return std::nullopt;
     }
@@ -183,9 +205,8 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
     return source;
 }
 
-std::optional<std::string> CSplitJob::BesidePath(const char* extension) {
-    const std::string path =
-        m_target.GetDrive() + m_target.GetDir() + m_target.GetName() + extension;
+std::optional<std::string> CSplitJob::BesidePath(SetFile file) {
+    const std::string path = m_target.GetDrive() + m_target.GetDir() + Members().Name(file);
     if (SameFile(path, m_source.GetPath())) {
         ShowMessage(m_host, Tr(split_text::kOverwritesSource));
         ShowMessage(m_host, path);
@@ -226,32 +247,84 @@ bool CSplitJob::CheckPieceCount() {
     return true;
 }
 
+namespace {
+
+// `word` as one word for a POSIX shell: as it is when it holds nothing the shell acts on, else
+// in single quotes; a leading '-' gets "./" so the word is no option.
+std::string ShellWord(std::string word) {
+    if (word.starts_with("-")) {
+        word = "./" + word;
+    }
+    const bool plain = !word.empty() && std::ranges::all_of(word, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x80 || std::isalnum(byte) || std::string_view("._/+-,:@%=").contains(c);
+    });
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+void CSplitJob::LeaveOutTravelFilesNamesCannotCarry() {
+    const std::string sourceName = m_source.GetName() + m_source.GetExt();
+    const char* listRefusal = TravelNameRefusal(sourceName, TravelFile::RestoreList);
+    if (!listRefusal) {
+        listRefusal = TravelNameRefusal(m_target.GetName(), TravelFile::RestoreList);
+    }
+    // What the list refuses the batch file refuses too, for the same reason.
+    const char* batchRefusal = listRefusal ? listRefusal : BatchFileNameRefusal();
+    m_batchLeftOut = m_willWriteBatch && batchRefusal != nullptr;
+    m_listLeftOut = m_willWriteList && listRefusal != nullptr;
+    if (!m_batchLeftOut && !m_listLeftOut) {
+        return;
+    }
+    m_willWriteBatch = m_willWriteBatch && !m_batchLeftOut;
+    m_willWriteList = m_willWriteList && !m_listLeftOut;
+    const char* reason = m_listLeftOut ? listRefusal : batchRefusal;
+    const char* pattern = split_text::kLeftOutWindowsName;
+    if (reason == split_text::kNameNotCp932) {
+        pattern = split_text::kLeftOutNotCp932;
+    } else if (reason == split_text::kNameNotBare) {
+        pattern = split_text::kLeftOutNotBare;
+    } else if (reason == split_text::kNameIsBatchFile) {
+        pattern = split_text::kLeftOutNamedLikeBatch;
+    }
+    const char* files = !m_listLeftOut   ? split_text::kLeftOutBatch
+                        : m_batchLeftOut ? split_text::kLeftOutBoth
+                                         : split_text::kLeftOutList;
+    // Both programs restore from a first piece, whatever its name.
+    const std::string firstPiece =
+        m_target.GetDrive() + m_target.GetDir() + PieceFileName(m_firstNumber);
+    m_leftOutNote = Format(Tr(pattern), {sourceName, Tr(files), ShellWord(firstPiece)});
+}
+
 bool CSplitJob::CheckBeforeFirstPiece() {
-    // A name that fails the list's check fails the batch file's too: neither file could be
-    // written. A name only the batch file refuses still gets its pieces and its list.
-    // The checksum file follows the list's rules; the sh joiner needs names without control
-    // characters only.
-    if (m_willWriteBatch || m_willWriteList || m_willWriteSums) {
-        if (!TravelName(m_host, m_source.GetName() + m_source.GetExt(), TravelFile::RestoreList) ||
-            !TravelName(m_host, m_target.GetName(), TravelFile::RestoreList)) {
-            return false;
-        }
-    } else if (m_willWriteSh && !ScriptNamesUsable()) {
+    // No file of the set can carry a name with a control character (it would break its lines
+    // or drive a terminal through the messages). Any other name gets its pieces, its checksum
+    // file, its sh joiner and its recovery files; a batch file or list that cannot carry it is
+    // left out.
+    if ((m_willWriteBatch || m_willWriteList || m_willWriteSums || m_willWriteSh) &&
+        !ScriptNamesUsable()) {
         return false;
     }
-    const std::string base = m_target.GetDrive() + m_target.GetDir() + m_target.GetName();
-    for (auto [wanted, path] :
-         {std::pair{m_willWriteBatch, base + ".bat"}, std::pair{m_willWriteList, base + ".zlt"},
-          std::pair{m_willWriteSums, base + kSumFileExtension},
-          std::pair{m_willWriteSh, base + ".sh"}}) {
-        if (wanted && SameFile(path, m_source.GetPath())) {
+    LeaveOutTravelFilesNamesCannotCarry();
+    const std::string folder = m_target.GetDrive() + m_target.GetDir();
+    for (SetFile file : kSetFiles) {
+        const std::string path = folder + Members().Name(file);
+        if (Writes(file) && SameFile(path, m_source.GetPath())) {
             ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, path);
             return false;
         }
     }
     for (const std::string& name : RecoveryNames()) {
-        const std::string path = m_target.GetDrive() + m_target.GetDir() + name;
+        const std::string path = folder + name;
         if (SameFile(path, m_source.GetPath())) {
             ShowMessage(m_host, Tr(split_text::kOverwritesSource));
             ShowMessage(m_host, path);
@@ -280,11 +353,9 @@ bool CSplitJob::SetNamesFit() {
     const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : 255;
     // The longest piece name is the last one's (the numbers only grow).
     std::vector<std::string> names = {PieceFileName(m_firstNumber + m_pieceCount - 1)};
-    for (auto [wanted, extension] :
-         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
-          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
-        if (wanted) {
-            names.push_back(m_target.GetName() + extension);
+    for (SetFile file : kSetFiles) {
+        if (Writes(file)) {
+            names.push_back(Members().Name(file));
         }
     }
     if (const std::vector<std::string> recovery = RecoveryNames(); !recovery.empty()) {
@@ -302,12 +373,10 @@ bool CSplitJob::SetNamesFit() {
 
 bool CSplitJob::RemoveEarlierSetFiles() {
     const std::string folder = m_target.GetDrive() + m_target.GetDir();
-    const std::string base = folder + m_target.GetName();
+    const SetMembers members = Members();
     std::vector<std::pair<bool, std::string>> earlier;  // written again?, path
-    for (auto [wanted, extension] :
-         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
-          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
-        earlier.emplace_back(wanted, base + extension);
+    for (SetFile file : kSetFiles) {
+        earlier.emplace_back(Writes(file), folder + members.Name(file));
     }
     // Recovery files of an earlier split with any count: volumes this run does not write would
     // otherwise stand beside the new pieces as if they belonged to them.
@@ -317,7 +386,7 @@ bool CSplitJob::RemoveEarlierSetFiles() {
         dir) {
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string name = entry->d_name;
-            if (IsRecoveryFileName(m_target.GetName(), name)) {
+            if (members.IsRecoveryFile(name)) {
                 earlier.emplace_back(std::ranges::find(written, name) != written.end(),
                                      folder + name);
             }
@@ -358,7 +427,7 @@ std::vector<std::string> CSplitJob::RecoveryNames() const {
     }
     const auto count = static_cast<std::uint32_t>(
         std::min<std::int64_t>(m_recoveryCount, std::max<std::int64_t>(m_pieceCount, 1)));
-    return RecoveryFileNames(m_target.GetName(), count);
+    return Members().RecoveryNames(count);
 }
 
 std::vector<std::string> CSplitJob::PieceFileNames() const {
@@ -374,10 +443,8 @@ std::string CSplitJob::SetFileNamedLikeTheSource() const {
     // The name every join rebuilds the file under, beside the set's own files.
     const std::string rebuilt = TravelForm(m_source.GetName() + m_source.GetExt());
     const std::string folder = m_target.GetDrive() + m_target.GetDir();
-    for (auto [wanted, extension] :
-         {std::pair{m_willWriteBatch, ".bat"}, std::pair{m_willWriteList, ".zlt"},
-          std::pair{m_willWriteSums, kSumFileExtension}, std::pair{m_willWriteSh, ".sh"}}) {
-        if (wanted && rebuilt == m_target.GetName() + extension) {
+    for (SetFile file : kSetFiles) {
+        if (Writes(file) && rebuilt == Members().Name(file)) {
             return folder + rebuilt;
         }
     }
@@ -412,24 +479,31 @@ std::int32_t CSplitJob::Split() {
     if (!CheckPieceCount()) {
         return 1;
     }
-    // A FIFO or a device shows no size, but it is no empty file: it gets the boxes a folder
-    // gets, since neither can be opened as a file to split.
-    if (struct stat status{}; m_source.GetSize() == 0 &&
-                              ::stat(m_source.GetPath().c_str(), &status) == 0 &&
-                              !S_ISREG(status.st_mode)) {
+    // The input cannot be opened: its path, and the system's reason.
+    auto cannotOpen = [&](int error) {
         ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
-        ShowMessage(m_host, m_source.GetPath());
+        ShowMessage(m_host, m_source.GetPath() + "\n(" + ErrnoReason(error) + ")");
         return 1;
-    }
+    };
+    // A size of 0 is an empty file only when there is a regular file: a missing one (or one
+    // whose path cannot be looked up), a FIFO or a device cannot be opened as a file to split.
     if (m_source.GetSize() == 0) {
+        struct stat status {};
+        if (::stat(m_source.GetPath().c_str(), &status) != 0) {
+            return cannotOpen(errno);
+        }
+        if (S_ISDIR(status.st_mode)) {
+            return cannotOpen(EISDIR);
+        }
+        if (!S_ISREG(status.st_mode)) {
+            return cannotOpen(kNotRegularFile);
+        }
         ShowMessage(m_host, Tr(split_text::kEmptyInput));
         ShowMessage(m_host, m_source.GetPath());
         return 1;
     }
     if (!run.source.Open(m_source.GetPath(), CFile::modeRead)) {
-        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
-        ShowMessage(m_host, m_source.GetPath());
-        return 1;
+        return cannotOpen(errno);
     }
     // The size of the file opened: another file renamed over the name since it was measured
     // is split as it is.

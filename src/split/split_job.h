@@ -11,6 +11,7 @@
 #include "platform/file_record.h"
 #include "platform/sha256.h"
 #include "platform/ui_host.h"
+#include "set/set_members.h"
 #include "set/travel_name.h"
 
 namespace zelto {
@@ -36,9 +37,11 @@ class CSplitJob {
     CSplitJob(CSplitJob&&) noexcept;
     ~CSplitJob();
 
-    // Which of the two files the caller will ask for after the pieces. Split refuses, before the
-    // first piece, a name that none of them can carry and a batch file or list that would be
-    // the input, so that such a run leaves nothing behind. Neither, unless told.
+    // Which of the files the caller will ask for after the pieces. Split refuses, before the
+    // first piece, a name with a control character (no file of the set can carry it) and a file
+    // of the set that would be the input, so that such a run leaves nothing behind. A name the
+    // batch file or the list cannot carry (CP932 lacks a character, Windows cannot open it)
+    // still gets its pieces: that file is left out (LeavesOut). None, unless told.
     // A checksum file asked for makes Split hash every piece and the whole input from the
     // copy's own buffers (the input is still read once).
     void WillWrite(bool batchFile, bool restoreList, bool sumFile = false, bool shFile = false) {
@@ -87,11 +90,23 @@ class CSplitJob {
     // name is still built and returned).
     std::string PieceName(CFileRecord record, std::int32_t n, std::int32_t mode);
 
+    // After Split: whether the batch file or the list asked for is left out because the
+    // input's name cannot be carried in it, and the one line that says why and how to join the
+    // pieces (empty when nothing was left out). The caller writes what is not left out.
+    bool LeavesOut(TravelFile file) const {
+        return file == TravelFile::BatchFile ? m_batchLeftOut : m_listLeftOut;
+    }
+    const std::string& LeftOutNote() const { return m_leftOutNote; }
+
     const CFileRecord& Source() const { return m_source; }
     const CFileRecord& Target() const { return m_target; }
     std::int64_t PieceCount() const { return m_pieceCount; }
 
   private:
+    // The names of this run's set.
+    SetMembers Members() const { return SetMembers(m_target.GetName()); }
+    // Whether this run was told it will write `file`.
+    bool Writes(SetFile file) const;
     // The bare name of piece number `n`, without the 999 box.
     std::string PieceFileName(std::int64_t n) const;
     // The path of the set's own file (batch file, list, checksum file, sh joiner, or a piece)
@@ -112,17 +127,25 @@ class CSplitJob {
     bool DestinationHasRoom();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();
-    // The sh joiner's names: false after the boxes for a name with a control character.
+    // The sh joiner's and the checksum file's names: false after the boxes for a name with a
+    // control character.
     bool ScriptNamesUsable();
-    // The name of a piece of this run that is the input itself under another name, found
-    // among the names in the pieces' folder; empty when there is none.
+    // Why the batch file cannot carry this set's names (a Japanese text for Tr), or nullptr.
+    const char* BatchFileNameRefusal() const;
+    // Leaves out the batch file and the list asked for whose format cannot carry the names,
+    // with the note that says so.
+    void LeaveOutTravelFilesNamesCannotCarry();
+    // The name of a piece this run writes, of a later piece it removes or of a recovery file it
+    // writes or removes that is the input itself (under any name), found among the names in
+    // the pieces' folder; empty when there is none. A split of a set's own piece or .par2
+    // would otherwise remove or write over the rest of that set.
     std::string PieceThatIsTheSource() const;
     // The common start of both writers: the confirmation, the name checks and the file created
     // beside the pieces. The input's name in CP932, or nullopt after the boxes of the refusal.
     std::optional<std::string> BeginTravelFile(TravelFile kind, CStdioFile& file);
-    // The path of the file with `extension` beside the pieces, or nullopt after the boxes when it
-    // would be the input itself.
-    std::optional<std::string> BesidePath(const char* extension);
+    // The path of `file` beside the pieces, or nullopt after the boxes when it would be the
+    // input itself.
+    std::optional<std::string> BesidePath(SetFile file);
     // Creates `path` for writing, never through a link; false after the boxes.
     bool CreateBeside(const std::string& path, CFile& file, bool executable);
     // A file of the set, written in full and about to be closed, to be flushed to disk.
@@ -143,6 +166,9 @@ class CSplitJob {
     bool m_willWriteList = false;
     bool m_willWriteSums = false;  // the pieces are hashed while they are copied
     bool m_willWriteSh = false;
+    bool m_batchLeftOut = false;
+    bool m_listLeftOut = false;
+    std::string m_leftOutNote;
     // Filled by a Split run that hashes: one digest per piece (kept on disk beside the pieces
     // when there are many), and the whole input's.
     std::unique_ptr<DigestList> m_pieceDigests;

@@ -72,4 +72,23 @@ using set_text::kNameNotBare;
 using set_text::kNameNotCp932;
 using set_text::kNameUnsafeForBatch;
 
+// The batch file or the list left out of a set whose name it cannot carry, after the pieces;
+// %1 the input's name, %2 the files left out (one of the three below), %3 the first piece, as a
+// word for the shell.
+inline constexpr const char* kLeftOutNotCp932 =
+    "ファイル名 %1 に Shift_JIS (CP932) で表せない文字が含まれているため、%2は作成しません"
+    "でした。最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutNotBare =
+    "ファイル名 %1 に \\ (¥) または : が含まれているため、%2は作成しませんでした。"
+    "最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutWindowsName =
+    "ファイル名 %1 は Windows で開けない名前 (デバイス名、または \" < > | * ? を含む名前) の"
+    "ため、%2は作成しませんでした。最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutNamedLikeBatch =
+    "復元するファイル %1 の名前がバッチファイル自身の名前と同じため、%2は作成しませんでした。"
+    "最初の分割ファイルから復元してください: zelto-cli restore %3";
+inline constexpr const char* kLeftOutBoth = "復元用Batファイルと Zltファイル";
+inline constexpr const char* kLeftOutBatch = "復元用Batファイル";
+inline constexpr const char* kLeftOutList = "復元用Zltファイル";
+
 }  // namespace zelto::split_text

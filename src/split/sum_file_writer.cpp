@@ -13,13 +13,13 @@
 namespace zelto {
 
 std::int32_t CSplitJob::WriteSumFile() {
-    // The same names as the restore list's, so that every set with a list can have one.
+    // UTF-8 names as they are on disk: any name without a control character, which would
+    // break its line.
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
-    if (!TravelName(m_host, sourceName, TravelFile::RestoreList) ||
-        !TravelName(m_host, m_target.GetName(), TravelFile::RestoreList)) {
+    if (!ScriptNamesUsable()) {
         return 1;
     }
-    std::optional<std::string> path = BesidePath(kSumFileExtension);
+    std::optional<std::string> path = BesidePath(SetFile::SumFile);
     if (!path) {
         return 1;
     }

@@ -82,6 +82,29 @@ constexpr CatalogueEntry kEnglish[] = {
      "The file name holds characters that Shift_JIS (CP932) cannot express, so the file "
      "cannot be created."},
 
+    {"ファイル名 %1 に Shift_JIS (CP932) で表せない文字が含まれているため、%2は作成しません"
+     "でした。最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: the batch file and the restore list are in Shift_JIS (CP932), which "
+     "cannot express the name '%1'. To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"ファイル名 %1 に \\ (¥) または : が含まれているため、%2は作成しませんでした。"
+     "最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: the name '%1' contains \\, ¥ (a \\ in Shift_JIS) or :, which Windows "
+     "reads as a folder or a drive. To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"ファイル名 %1 は Windows で開けない名前 (デバイス名、または \" < > | * ? を含む名前) の"
+     "ため、%2は作成しませんでした。最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: Windows cannot open a file named '%1' (a device name such as CON, or a "
+     "name with \" < > | * or ?). To join the pieces, restore from the first piece: zelto-cli "
+     "restore %3"},
+    {"復元するファイル %1 の名前がバッチファイル自身の名前と同じため、%2は作成しませんでした。"
+     "最初の分割ファイルから復元してください: zelto-cli restore %3",
+     "No %2 was written: on Windows the restored file '%1' would have the batch file's own name. "
+     "To join the pieces, restore from the first piece: zelto-cli restore %3"},
+    {"復元用Batファイルと Zltファイル", "batch file or restore list"},
+    {"復元用Batファイル", "batch file"},
+    {"復元用Zltファイル", "restore list"},
+
     // The restore's boxes (src/restore/restore_messages.h).
     {"復元を始めます。", "Start the restore?"},
     {"復元を中止してもよろしいですか?", "Stop the restore?"},
@@ -503,6 +526,11 @@ constexpr CatalogueEntry kEnglish[] = {
      "The slice size of the recovery files is not valid."},
     {"回復用ファイルに入力ファイルの記述が欠けています。",
      "The recovery files lack the description of a file."},
+    {"回復用ファイルが同じ名前の入力ファイルを二度記述しています。",
+     "The recovery files describe one file name twice."},
+    {"回復用ファイルでは修復できません (%1): 回復用データが裏付けない違いのある断片があります。",
+     "The recovery files cannot rebuild the set (%1): a piece differs from them only where no "
+     "recovery data bears on it (its length), so it is not replaced."},
     {"この組み合わせの回復用スライスでは修復できません。",
      "These recovery slices cannot rebuild the set."},
     {"修復したファイルがチェックサムと一致しません。何も変更していません。",

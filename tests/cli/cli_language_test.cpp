@@ -68,7 +68,7 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
         {{"split", "--nonsense", "f"}, 2, "Unknown option '--nonsense'."},
         {{"restore"}, 2, "No restore list was given."},
         {{"settings", "set", "Bad=1"}, 2, "Unknown setting: Bad"},
-        {{"split", "-q", Data("none")}, 1, "An empty file cannot be split."},
+        {{"split", "-q", Data("none")}, 1, "Cannot open the file to split."},
         {{"split", "-q", "--no-confirm", Data("DATA.0") + "/x"}, 1, "The file could not be split."},
         {{"split", "-q", "--confirm", Data("DATA")},
          1,

@@ -66,6 +66,28 @@ TEST(RemovePiecesTest, AProvenRestoreLeavesOnlyTheRebuiltFile) {
          "R.zlt",
          "R.DOC",
          {"R.DOC"}},
+        // par2 files the user made for the rebuilt file are not the set's, with or without
+        // recovery files of the split's own beside them.
+        {"the user's par2 files beside a set without recovery files",
+         [&](const TempDir& d) {
+             SplitInto(d, bytes, true);
+             for (const char* name : {"R.DOC.par2", "R.DOC.vol000+01.par2", "R.notes.par2"}) {
+                 WriteFileBytes(d / name, "theirs");
+             }
+         },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC", "R.DOC.par2", "R.DOC.vol000+01.par2", "R.notes.par2"}},
+        {"the user's par2 files beside the split's",
+         [&](const TempDir& d) {
+             SplitInto(d, bytes, true, 2);
+             for (const char* name : {"R.DOC.par2", "R.DOC.vol0+1.par2", "R.PAR2"}) {
+                 WriteFileBytes(d / name, "theirs");
+             }
+         },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC", "R.DOC.par2", "R.DOC.vol0+1.par2", "R.PAR2"}},
         {"Zelto's pieces without their list",
          [&](const TempDir& d) {
              SplitInto(d, bytes, true);

@@ -13,6 +13,7 @@
 #include "scripted_host.h"
 #include "split/split_messages.h"
 #include "temp_dir.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 namespace {
@@ -30,6 +31,12 @@ const std::string kBatchFailed = "Batファイルの作成に失敗しました�
 const std::string kListFailed = "Zltファイルの作成に失敗しました。";
 const std::string kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 const std::string kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
+
+// The line for a batch file or list left out of a set whose name it cannot carry.
+std::string LeftOut(const char* pattern, const char* name, const char* files,
+                    const char* firstPiece) {
+    return Format(pattern, {name, files, firstPiece});
+}
 
 TEST(SplitDriverTest, DefaultOptionsSplitIntoTheInputsFolderWithEveryWriter) {
     TempDir dir;
@@ -124,14 +131,13 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {"分割を始めます。", "分割を中止してもよろしいですか?", kSplitFailed},
          1,
          {}},
-        {"the batch file fails, the others are still written",
+        {"a name Windows cannot open: the batch file alone is left out, and said so",
          "A\"B.BIN",
          {"", 1000},
          {},
-         {"ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
-          "が含まれているため、バッチファイルを作成できません。",
-          "A\"B.BIN", kBatchFailed},
-         1,
+         {LeftOut(split_text::kLeftOutWindowsName, "A\"B.BIN", split_text::kLeftOutBatch,
+                  "'DIR/A\"B.0'")},
+         0,
          {"A\"B.0", "A\"B.sh", "A\"B.sha256", "A\"B.zlt"}},
         {"a name CP932 lacks still has its sh joiner",
          "A\u00E9\u20AC\U0001F600.BIN",
@@ -172,35 +178,61 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {},
          0,
          {"IN.0", "IN.sh"}},
-        // Refusals that would end every writer come before the first piece.
+        // A name the batch file and the list cannot carry: both are left out, the rest written.
         {"a colon: neither file can carry the name",
          "A:B.BIN",
          {"", 1000},
          {},
-         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNotBare, "A:B.BIN", split_text::kLeftOutBoth, "DIR/A:B.0")},
+         0,
+         {"A:B.0", "A:B.sh", "A:B.sha256"}},
         {"a yen sign is a backslash in CP932",
          "¥100.BIN",
          {"", 1000},
          {},
-         {split_text::kNameNotBare, "¥100.BIN", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNotBare, "¥100.BIN", split_text::kLeftOutBoth, "DIR/¥100.0")},
+         0,
+         {"¥100.0", "¥100.sh", "¥100.sha256"}},
         {"not UTF-8",
          "A\xFF.BIN",
          {"", 1000},
          {},
-         {split_text::kNameNotCp932, "A\xFF.BIN", kSplitFailed},
-         1,
-         {}},
-        {"only the batch file asked for: still refused first",
+         {LeftOut(split_text::kLeftOutNotCp932, "A\xFF.BIN", split_text::kLeftOutBoth,
+                  "DIR/A\xFF.0")},
+         0,
+         {"A\xFF.0", "A\xFF.sh", "A\xFF.sha256"}},
+        {"a European name, with the recovery files",
+         "Müller.pdf",
+         {"", 300, 0, 1, 0, 1, 1, 1, 1, 0, 1},
+         {},
+         {LeftOut(split_text::kLeftOutNotCp932, "Müller.pdf", split_text::kLeftOutBoth,
+                  "DIR/Müller.0")},
+         0,
+         {"Müller.0", "Müller.1", "Müller.2", "Müller.par2", "Müller.sh", "Müller.sha256",
+          "Müller.vol0+1.par2"}},
+        {"only the batch file asked for: left out alone",
          "A:B.BIN",
          {"", 1000, 0, 1, 0, 1, 0},
          {},
-         {split_text::kNameNotBare, "A:B.BIN", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNotBare, "A:B.BIN", split_text::kLeftOutBatch, "DIR/A:B.0")},
+         0,
+         {"A:B.0", "A:B.sh", "A:B.sha256"}},
+        {"only the list asked for: left out alone",
+         "café.txt",
+         {"", 1000, 0, 1, 0, 0, 1, 0, 0},
+         {},
+         {LeftOut(split_text::kLeftOutNotCp932, "café.txt", split_text::kLeftOutList,
+                  "DIR/café.0")},
+         0,
+         {"café.0"}},
+        {"a first piece whose name the shell would read as an option",
+         "-x é.BIN",
+         {"", 1000, 0, 1, 0, 1, 1, 0, 0},
+         {},
+         {LeftOut(split_text::kLeftOutNotCp932, "-x é.BIN", split_text::kLeftOutBoth,
+                  "'DIR/-x é.0'")},
+         0,
+         {"-x é.0"}},
         {"no writers: the name does not matter",
          "A:B.BIN",
          {"", 1000, 0, 1, 0, 0, 0, 0, 0},
@@ -215,13 +247,14 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
          {split_text::kOverwritesSource, "PATH.zlt", kSplitFailed},
          1,
          {}},
-        {"the batch file would be the input",
+        {"the batch file would be the input, and would restore over itself: left out",
          "IN.bat",
          {"", 1000},
          {},
-         {split_text::kOverwritesSource, "PATH.bat", kSplitFailed},
-         1,
-         {}},
+         {LeftOut(split_text::kLeftOutNamedLikeBatch, "IN.bat", split_text::kLeftOutBatch,
+                  "DIR/IN.0")},
+         0,
+         {"IN.0", "IN.sh", "IN.sha256", "IN.zlt"}},
         {"the list would be the input, but no list is asked for",
          "IN.zlt",
          {"", 1000, 0, 1, 0, 1, 0},
@@ -262,6 +295,9 @@ TEST(SplitDriverTest, SummaryBoxesFollowTheJobsOwnBoxes) {
         for (std::string box : c.boxes) {
             if (box.starts_with("PATH")) {
                 box = dir / "IN" + box.substr(4);
+            }
+            if (std::size_t at = box.find("DIR/"); at != std::string::npos) {
+                box.replace(at, 4, dir / "");
             }
             expected.push_back(box);
         }
@@ -368,8 +404,8 @@ TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
         const char* name;
         const char* clash;
     } cases[] = {
-        {"z.zlt", "z.zlt"}, {"x.bat", "x.bat"}, {"s.sha256", "s.sha256"},
-        {"j.sh", "j.sh"},   {"p.1", "p.1"},     {"p.2", "p.2"},  // the last piece
+        {"z.zlt", "z.zlt"}, {"s.sha256", "s.sha256"}, {"j.sh", "j.sh"},
+        {"p.1", "p.1"},     {"p.2", "p.2"},  // the last piece
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -384,6 +420,22 @@ TEST(SplitDriverTest, AnInputNamedLikeAFileOfItsSetIsRefused) {
                                           dir / (std::string("out/") + c.clash), kSplitFailed}))
             << c.name;
         EXPECT_EQ(ListDir(dir / "out"), Names{}) << c.name;
+    }
+    // A batch file whose restored file would have its own name is left out instead, so the
+    // input x.bat is split, and restored from its list.
+    {
+        TempDir dir;
+        ScriptedHost host;
+        std::filesystem::create_directory(dir / "out");
+        WriteFileBytes(dir / "x.bat", std::string(2500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        options.cutPath = dir / "out/";
+        EXPECT_EQ(ExecuteSplit(host, dir / "x.bat", options), 0);
+        EXPECT_EQ(host.BoxTexts(),
+                  Names{LeftOut(split_text::kLeftOutNamedLikeBatch, "x.bat",
+                                split_text::kLeftOutBatch, (dir / "out/x.0").c_str())});
+        EXPECT_EQ(ListDir(dir / "out"), (Names{"x.0", "x.1", "x.2", "x.sh", "x.sha256", "x.zlt"}));
     }
     // A number outside the run's pieces is no clash, the one after the last included.
     for (const char* name : {"p.3", "p.7"}) {

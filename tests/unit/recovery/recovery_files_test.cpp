@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
 #include "platform/file.h"
+#include "platform/md5.h"
+#include "recovery/par2_packets.h"
 #include "recovery/par2_reader.h"
 #include "recovery/recovery_error.h"
+#include "recovery/recovery_messages.h"
 #include "recovery/recovery_writer.h"
 #include "recovery/set_repair.h"
 #include "temp_dir.h"
@@ -193,6 +198,116 @@ TEST(RecoveryFiles, ACheckThatSaysNoLeavesEveryFileAsItWas) {
     EXPECT_FALSE(outcome.repaired);
     EXPECT_EQ(ReadFileBytes(dir / pieces.names[1]), "damaged");
     EXPECT_EQ(zelto::testing::ListDir(dir.Path()).size(), pieces.names.size() + files.size());
+}
+
+// --- Hand-made sets: only what recovery data bears on replaces a file ---------------------------
+
+struct Described {
+    std::string name;
+    std::string bytes;  // the file as the description has it (its length is theirs)
+};
+
+// NAME.par2 of critical packets alone, as anyone could write it, describing `files`. With
+// `padMd5` false the slices' MD5s are left blank (a slice size of 2^62 cannot be hashed here).
+std::string HandMadeIndex(const std::vector<Described>& files, std::uint64_t sliceSize,
+                          bool padMd5 = true) {
+    RecoverySetDescription set;
+    set.sliceSize = sliceSize;
+    for (const Described& file : files) {
+        InputFileEntry entry;
+        entry.name = file.name;
+        entry.length = file.bytes.size();
+        entry.md5 = Md5Of(file.bytes.data(), file.bytes.size());
+        const std::string head = file.bytes.substr(0, 16384);
+        entry.md5First16k = Md5Of(head.data(), head.size());
+        entry.id = FileId(entry.md5First16k, entry.length, entry.name);
+        for (std::uint64_t at = 0; at < file.bytes.size(); at += sliceSize) {
+            const std::string slice = file.bytes.substr(at, sliceSize);
+            Md5 md5;
+            md5.Update(slice.data(), slice.size());
+            const std::uint64_t padding = sliceSize - slice.size();
+            entry.slices.push_back({padMd5 ? md5.PeekPadded(padding) : Md5Digest{},
+                                    Crc32Zeros(Crc32(0, slice.data(), slice.size()), padding)});
+        }
+        set.files.push_back(std::move(entry));
+    }
+    std::sort(set.files.begin(), set.files.end(),
+              [](const auto& a, const auto& b) { return FileIdLess(a.id, b.id); });
+    const std::string main = MainPacketBody(sliceSize, set.files);
+    set.setId = Md5Of(main.data(), main.size());
+    return CriticalPackets(set, "hand-made");
+}
+
+// A description is the set's word on a file, not evidence: a file whose every described slice
+// is there is never replaced when no recovery data bears on the difference (a description of 0
+// bytes, or a set without recovery slices), and a set naming a file twice is refused. Each of
+// these made repair empty, cut or swap a good piece.
+TEST(RecoveryFiles, HandMadeDescriptionsReplaceNoGoodFile) {
+    const std::string good1 = PatternBytes(10000, 1), good2 = PatternBytes(10000, 2);
+    struct Case {
+        const char* what;
+        std::vector<Described> files;
+        std::uint64_t sliceSize;
+    } cases[] = {
+        {"a 0-byte description of a good piece", {{"h.1", ""}, {"h.2", good2}}, 10000},
+        {"a shorter description of a good piece", {{"h.1", good1.substr(0, 5000)}}, 5000},
+        {"a 0-byte description of a missing file", {{"h.1", good1}, {"gone", ""}}, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        WriteFileBytes(dir / "h.1", good1);
+        WriteFileBytes(dir / "h.2", good2);
+        WriteFileBytes(dir / "h.par2", HandMadeIndex(c.files, c.sliceSize));
+        auto set = ReadRecoverySet({dir / "h.par2"});
+        ASSERT_TRUE(set.has_value()) << set.error();
+        const RepairScan scan = ScanInputs(*set, dir.Path());
+        EXPECT_FALSE(scan.Whole());
+        EXPECT_TRUE(scan.Uncovered());
+        EXPECT_FALSE(scan.Repairable());
+        const RepairOutcome outcome =
+            RepairInputs(*set, scan, dir.Path(), [](auto&, auto&) { return true; });
+        EXPECT_FALSE(outcome.repaired);
+        EXPECT_EQ(ReadFileBytes(dir / "h.1"), good1);
+        EXPECT_EQ(ReadFileBytes(dir / "h.2"), good2);
+        EXPECT_EQ(zelto::testing::ListDir(dir.Path()),
+                  (std::vector<std::string>{"h.1", "h.2", "h.par2"}));
+    }
+    // Two descriptions of one name: which one a rebuilt file follows is a guess.
+    TempDir dir;
+    WriteFileBytes(dir / "h.1", good1);
+    WriteFileBytes(dir / "h.par2",
+                   HandMadeIndex({{"h.1", good1}, {"h.1", PatternBytes(10000, 7)}}, 10000));
+    const auto twins = ReadRecoverySet({dir / "h.par2"});
+    ASSERT_FALSE(twins.has_value());
+    EXPECT_EQ(twins.error(), recovery_text::kNameTwice);
+}
+
+// A slice size of 2^40 or 2^62 is the set's word alone: the check of a file stays within the
+// bytes there are (the zero padding beyond them is not hashed), a whole file is still found
+// whole and a damaged one damaged.
+TEST(RecoveryFiles, AHugeSliceSizeCostsOnlyTheBytesThatExist) {
+    const std::string good = PatternBytes(10000, 1);
+    for (const std::uint64_t sliceSize : {1ull << 40, 1ull << 62}) {
+        SCOPED_TRACE(sliceSize);
+        TempDir dir;
+        WriteFileBytes(dir / "h.1", good);
+        WriteFileBytes(dir / "h.2", good);
+        WriteFileBytes(dir / "h.par2",
+                       HandMadeIndex({{"h.1", good}, {"h.2", PatternBytes(10000, 2)}}, sliceSize,
+                                     /*padMd5=*/false));
+        auto set = ReadRecoverySet({dir / "h.par2"});
+        ASSERT_TRUE(set.has_value()) << set.error();
+        const RepairScan scan = ScanInputs(*set, dir.Path());
+        ASSERT_EQ(scan.files.size(), 2u);
+        for (const InputScan& file : scan.files) {
+            EXPECT_EQ(file.state, file.name == "h.1" ? InputState::Whole : InputState::Damaged)
+                << file.name;
+        }
+        EXPECT_FALSE(
+            RepairInputs(*set, scan, dir.Path(), [](auto&, auto&) { return true; }).repaired);
+        EXPECT_EQ(ReadFileBytes(dir / "h.2"), good);
+    }
 }
 
 TEST(RecoveryFiles, MorePiecesThanTheFormatTakesAreRefused) {

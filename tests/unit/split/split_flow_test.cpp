@@ -155,10 +155,28 @@ TEST_F(SplitFlowTest, InputsThatCannotBeSplitGetTwoBoxesAndLeaveNoPiece) {
     EXPECT_EQ(MakeJob(empty).Split(), 1);
     EXPECT_EQ(host.BoxTexts(), (Names{split_text::kEmptyInput, empty}));
 
-    host = testing::ScriptedHost();
-    const std::string missing = dir / "MISSING.BIN";
-    EXPECT_EQ(MakeJob(missing).Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kEmptyInput, missing}));
+    // A file that is not there is no empty file: it cannot be opened, and the system says why.
+    const std::string noEntry = ErrnoReason(ENOENT);
+    std::string longPath = dir.Path();
+    while (longPath.size() <= 4096) {
+        longPath += std::string(200, 'd') + "/";  // each name short enough, the path not
+    }
+    longPath += "IN.BIN";
+    struct Case {
+        std::string input;
+        std::string reason;
+    } cases[] = {
+        {dir / "MISSING.BIN", noEntry},
+        {empty + "/foo", ErrnoReason(ENOTDIR)},
+        {dir / std::string(300, 'n'), ErrnoReason(ENAMETOOLONG)},
+        {longPath, ErrnoReason(ENAMETOOLONG)},
+    };
+    for (const Case& c : cases) {
+        host = testing::ScriptedHost();
+        EXPECT_EQ(MakeJob(c.input).Split(), 1) << c.reason;
+        EXPECT_EQ(host.BoxTexts(),
+                  (Names{split_text::kSourceOpenFailed, c.input + "\n(" + c.reason + ")"}));
+    }
 
     // The input went away after its size was read: it cannot be opened.
     host = testing::ScriptedHost();
@@ -166,7 +184,8 @@ TEST_F(SplitFlowTest, InputsThatCannotBeSplitGetTwoBoxesAndLeaveNoPiece) {
     CSplitJob job = MakeJob(gone);
     std::filesystem::remove(gone);
     EXPECT_EQ(job.Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, gone}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kSourceOpenFailed, gone + "\n(" + noEntry + ")"}));
 
     EXPECT_EQ(testing::ListDir(dir.Path()), Names{"EMPTY.BIN"});
     EXPECT_EQ(host.progressLog, Names{});
@@ -238,6 +257,62 @@ TEST_F(SplitFlowTest, APieceThatWouldBeTheInputIsRefusedAndTheInputKept) {
     EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, dir / "out/REAL.2"}));
     EXPECT_EQ(testing::ListDir(dir / "out"), Names{"REAL.2"});
     EXPECT_EQ(ReadFileBytes(path), input);
+}
+
+// A split run on one of a set's own files: the pieces it writes, the later pieces and the
+// recovery files it removes. Each is refused before anything changes, so the set stays whole.
+TEST_F(SplitFlowTest, AnInputThatIsAFileTheRunWouldRemoveIsRefusedAndTheSetKept) {
+    struct Case {
+        const char* inputName;
+        std::int32_t pieceSize;
+        bool refused;
+    } cases[] = {
+        // One piece D.0: D.1 and D.2 would be removed as the rest of an earlier, longer set.
+        {"D.1", 1000000, true},
+        {"D.2", 1000000, true},
+        // The recovery index of the name (a volume's own name is the index of the set
+        // "D.vol0+1", so it is refused as well).
+        {"D.par2", 1000000, true},
+        {"D.vol0+1.par2", 1000000, true},
+        // Not a file of the set D: kept and split.
+        {"D.txt", 1000000, false},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir folder;
+        host = testing::ScriptedHost();
+        const Names set = {"D.0", "D.1", "D.2", "D.par2", "D.vol0+1.par2", "D.vol07+13.par2"};
+        for (std::size_t k = 0; k < set.size(); ++k) {
+            testing::WriteFileBytes(folder / set[k], testing::PatternBytes(1000, k + 1));
+        }
+        testing::WriteFileBytes(folder / "D.txt", testing::PatternBytes(1000, 9));
+        const std::string input = folder / c.inputName;
+        const std::string bytes = ReadFileBytes(input);
+        CSplitJob job(host, input, folder.Path(), c.pieceSize, 0, 1, 0);
+        job.WillWrite(true, true);
+        EXPECT_EQ(job.Split(), c.refused ? 1 : 0) << c.inputName;
+        EXPECT_EQ(ReadFileBytes(input), bytes) << c.inputName;
+        if (c.refused) {
+            EXPECT_EQ(host.BoxTexts(), (Names{split_text::kOverwritesSource, input}))
+                << c.inputName;
+            Names expected = set;
+            expected.push_back("D.txt");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(testing::ListDir(folder.Path()), expected) << c.inputName;
+            for (std::size_t k = 0; k < set.size(); ++k) {
+                EXPECT_EQ(ReadFileBytes(folder / set[k]), testing::PatternBytes(1000, k + 1))
+                    << c.inputName << " " << set[k];
+            }
+        }
+        ExpectCleanedUp();
+    }
+    // A later piece past a gap in the numbers is not removed, so the input there is split.
+    testing::TempDir folder;
+    host = testing::ScriptedHost();
+    testing::WriteFileBytes(folder / "D.3", testing::PatternBytes(1000, 3));
+    CSplitJob job(host, folder / "D.3", folder.Path(), 1000000, 0, 1, 0);
+    EXPECT_EQ(job.Split(), 0);
+    EXPECT_EQ(testing::ListDir(folder.Path()), (Names{"D.0", "D.3"}));
+    EXPECT_EQ(ReadFileBytes(folder / "D.0"), testing::PatternBytes(1000, 3));
 }
 
 // The input shrinks while it is split (here: cut down while the first piece is under way). The
@@ -403,7 +478,8 @@ TEST_F(SplitFlowTest, AFolderAsInputCannotBeOpenedAndLeavesNoPiece) {
     CSplitJob job(host, folder, out.Path(), 1, 0, 1, 0);
     ASSERT_GT(job.PieceCount(), 0);  // a folder has a size
     EXPECT_EQ(job.Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, folder}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kSourceOpenFailed, folder + "\n(" + ErrnoReason(EISDIR) + ")"}));
     EXPECT_EQ(ReadFileBytes(out / "FOLDER.0"), "kept");
     EXPECT_EQ(testing::ListDir(out.Path()), Names{"FOLDER.0"});
     ExpectCleanedUp();
@@ -420,7 +496,9 @@ TEST_F(SplitFlowTest, AFifoOrADeviceAsInputIsNoEmptyFile) {
         host = testing::ScriptedHost();
         testing::TempDir out;
         EXPECT_EQ(CSplitJob(host, input, out.Path(), 1000, 0, 1, 0).Split(), 1) << input;
-        EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed, input})) << input;
+        EXPECT_EQ(host.BoxTexts(), (Names{split_text::kSourceOpenFailed,
+                                          input + "\n(" + ErrnoReason(kNotRegularFile) + ")"}))
+            << input;
         EXPECT_EQ(testing::ListDir(out.Path()), Names{}) << input;
         EXPECT_EQ(host.progressLog, Names{}) << input;
     }
