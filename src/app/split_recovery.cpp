@@ -127,8 +127,8 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     progress.SetRange(0, 1);
     progress.SetStatusText(Tr("回復用ファイルを作成中"));
     WaitCursor wait(host);
-    // Cancel (Ctrl-C in zelto-cli) is seen between batches (or pieces). Recovery files already
-    // written stay, as pieces do; one left unfinished holds no packet that checks out.
+    // Cancel (Ctrl-C in zelto-cli) is seen between batches (or pieces). The writers remove the
+    // recovery files they made when they stop or fail part way: none is left, not even one.
     request.progress = [&](std::uint64_t done, std::uint64_t total) {
         progress.KeepAlive(static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
         if (progress.PollCancel() && AskYesNo(host, Tr(kStopQuestion))) {

@@ -354,12 +354,14 @@ std::vector<std::string> RecoveryBuilder::Finish(
     }
     const std::string critical = CriticalPacketsOf(m_layout, m_sums, m_request.creator);
     const std::vector<std::string> names = RecoveryFileNames(m_request.baseName, count);
+    MadeRecoveryFiles made;
     for (std::uint32_t k = 0; k < count; ++k) {
         WriteVolumeFile(m_request.folder + names[1 + k],
                         RecoverySliceHead(m_layout, k, packetHashes[k]), Output(k), sliceSize,
-                        critical);
+                        critical, made);
     }
-    WriteIndexFile(m_request.folder + names[0], critical);
+    WriteIndexFile(m_request.folder + names[0], critical, made);
+    made.Keep();
     return names;
 }
 

@@ -1,5 +1,7 @@
 #include "recovery/recovery_layout.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <numeric>
 
@@ -95,25 +97,33 @@ std::string RecoverySliceHead(const SetLayout& layout, std::uint32_t exponent,
     return head;
 }
 
-void CreateRecoveryFile(const std::string& path, CFile& file) {
-    if (!file.Open(path, CFile::modeCreate)) {
-        throw CFileException(path, CFileException::Operation::Write, errno);
+MadeRecoveryFiles::~MadeRecoveryFiles() {
+    for (const std::string& path : m_paths) {
+        ::unlink(path.c_str());
     }
 }
 
+void CreateRecoveryFile(const std::string& path, CFile& file, MadeRecoveryFiles& made) {
+    if (!file.Open(path, CFile::modeCreate)) {
+        throw CFileException(path, CFileException::Operation::Write, errno);
+    }
+    made.Add(path);
+}
+
 void WriteVolumeFile(const std::string& path, const std::string& head, const std::uint8_t* slice,
-                     std::uint64_t sliceSize, const std::string& critical) {
+                     std::uint64_t sliceSize, const std::string& critical,
+                     MadeRecoveryFiles& made) {
     CFile volume;
-    CreateRecoveryFile(path, volume);
+    CreateRecoveryFile(path, volume, made);
     volume.Write(head.data(), head.size());
     volume.Write(slice, static_cast<std::size_t>(sliceSize));
     volume.Write(critical.data(), critical.size());
     volume.Close();
 }
 
-void WriteIndexFile(const std::string& path, const std::string& critical) {
+void WriteIndexFile(const std::string& path, const std::string& critical, MadeRecoveryFiles& made) {
     CFile index;
-    CreateRecoveryFile(path, index);
+    CreateRecoveryFile(path, index, made);
     index.Write(critical.data(), critical.size());
     index.Close();
 }

@@ -59,13 +59,31 @@ void StartRecoverySliceHash(Md5& hash, const Md5Digest& setId, std::uint32_t exp
 std::string RecoverySliceHead(const SetLayout& layout, std::uint32_t exponent,
                               const Md5Digest& packetHash);
 
-// Creates the recovery file at `path` for writing; throws CFileException when it cannot.
-void CreateRecoveryFile(const std::string& path, CFile& file);
+// The recovery files one run has created, removed again unless the run keeps them: a stop or
+// an error part way leaves none (the empty volumes a stop left made a later verify say that the
+// recovery files cannot be used).
+class MadeRecoveryFiles {
+  public:
+    MadeRecoveryFiles() = default;
+    MadeRecoveryFiles(const MadeRecoveryFiles&) = delete;
+    MadeRecoveryFiles& operator=(const MadeRecoveryFiles&) = delete;
+    ~MadeRecoveryFiles();
+    void Add(std::string path) { m_paths.push_back(std::move(path)); }
+    // Every file is written: they stay.
+    void Keep() { m_paths.clear(); }
+
+  private:
+    std::vector<std::string> m_paths;
+};
+
+// Creates the recovery file at `path` for writing, noted in `made`; throws CFileException when
+// it cannot.
+void CreateRecoveryFile(const std::string& path, CFile& file, MadeRecoveryFiles& made);
 // A volume written whole: its slice packet's `head`, the slice, the critical packets.
 void WriteVolumeFile(const std::string& path, const std::string& head, const std::uint8_t* slice,
-                     std::uint64_t sliceSize, const std::string& critical);
+                     std::uint64_t sliceSize, const std::string& critical, MadeRecoveryFiles& made);
 // The index file: the critical packets alone.
-void WriteIndexFile(const std::string& path, const std::string& critical);
+void WriteIndexFile(const std::string& path, const std::string& critical, MadeRecoveryFiles& made);
 
 // A piece that cannot be opened, or whose bytes are no longer those the set was made from.
 [[noreturn]] void ThrowPieceUnreadable(const std::string& path);

@@ -91,6 +91,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
     }
 
     const std::vector<std::string> names = RecoveryFileNames(request.baseName, count);
+    MadeRecoveryFiles made;  // before the volumes: they are closed before it removes them
     std::vector<std::unique_ptr<PieceHashes>> hashes(pieces);
     for (auto& h : hashes) {
         h = std::make_unique<PieceHashes>();
@@ -123,7 +124,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         }
         std::vector<CFile> volumes(oneColumn ? 0 : outputs);
         for (std::size_t k = 0; k < volumes.size(); ++k) {
-            CreateRecoveryFile(request.folder + names[1 + first + k], volumes[k]);
+            CreateRecoveryFile(request.folder + names[1 + first + k], volumes[k], made);
         }
         const bool hashing = first == 0;
         for (std::uint64_t offset = 0; offset < sliceSize; offset += column) {
@@ -181,7 +182,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                 layout, first + static_cast<std::uint32_t>(k), packetHashes[k].Peek());
             if (oneColumn) {
                 WriteVolumeFile(request.folder + names[1 + first + k], head, accumulator.Output(k),
-                                sliceSize, criticalBytes);
+                                sliceSize, criticalBytes, made);
             } else {
                 WriteAt(volumes[k], head.data(), head.size(), 0);
                 WriteAt(volumes[k], criticalBytes.data(), criticalBytes.size(),
@@ -191,7 +192,8 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         }
     }
 
-    WriteIndexFile(request.folder + names[0], criticalPackets());
+    WriteIndexFile(request.folder + names[0], criticalPackets(), made);
+    made.Keep();
     return names;
 }
 

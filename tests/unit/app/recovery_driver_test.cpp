@@ -61,6 +61,28 @@ TEST(RecoveryDriverTest, CancelDuringTheRecoveryFilesStopsThemAlone) {
     EXPECT_TRUE(FileExists(dir / "A.zlt"));
 }
 
+// The same in the pass after the split over pieces larger than its column: the volumes are
+// made before their data is, and a stop there left them empty (a later verify then said the
+// recovery files could not be used). Nothing partial is left, in either program.
+TEST(RecoveryDriverTest, CancelDuringTheSecondPassLeavesNoVolume) {
+    TempDir dir;
+    WriteFileBytes(dir / "R.DAT", testing::PatternBytes(4 * 300000, 2));
+    ScriptedHost host;
+    CSplitJob job(host, dir / "R.DAT", dir.Path(), 300000, 0, 1, 0);
+    job.WillWrite(false, false, true, false);
+    job.WillWriteRecovery(2);
+    SplitRecoveryData data(2, /*memoryBudget=*/1);  // columns of 256 KiB
+    job.SetPieceConsumer(&data);
+    ASSERT_EQ(job.Split(), 0);
+    ScriptedHost writer;
+    writer.PressCancelDuringPiece(1);  // the recovery files' status line
+    writer.Answers({Yes});
+    EXPECT_EQ(WriteSplitRecovery(writer, job, 2, &data), 1);
+    EXPECT_EQ(writer.BoxTexts(), (Names{"回復用ファイルの作成を中止してもよろしいですか?",
+                                        "回復用ファイルの作成を中止しました。"}));
+    EXPECT_EQ(testing::ListDir(dir.Path()), (Names{"R.0", "R.1", "R.2", "R.3", "R.DAT"}));
+}
+
 // A disk that fills up with recovery data: the file error passes out as for every writer, and
 // the pieces, the batch file and the list written before the recovery files stay.
 TEST(RecoveryDriverTest, AWriteErrorInTheRecoveryFilesKeepsTheBatchFileAndTheList) {
