@@ -24,7 +24,9 @@
 #include "settings/folder_path.h"
 #include "settings/size_names.h"
 #include "split/split_job.h"
+#include "split/split_messages.h"
 #include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto {
 
@@ -44,6 +46,23 @@ constexpr const char* kFolderBusy =
     "い。";
 constexpr const char* kTooFewParts =
     "分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。";
+// What a stop the user chose left, and which files a split that did not end as asked wrote.
+// The Japanese program reports a stop with its failure texts above; these are said in English.
+constexpr const char* kSplitStoppedNone = "分割を中止しました。断片は作成していません。";
+// %1 the piece.
+constexpr const char* kSplitStoppedOne =
+    "分割を中止しました。作成した断片 %1 は残っています。復元リストなどは作成していません。";
+// %1 the pieces (first to last), %2 their count.
+constexpr const char* kSplitStoppedMany =
+    "分割を中止しました。作成した断片 %2 個 (%1) "
+    "は残っています。復元リストなどは作成していません。";
+constexpr const char* kBatchStopped = "復元用Batファイルの作成を中止しました。";
+constexpr const char* kListStopped = "復元用Zltファイルの作成を中止しました。";
+constexpr const char* kRestoreStopped = "復元を中止しました。何も書き込んでいません。";
+// %1 the file kept.
+constexpr const char* kKeptExisting = "%1 はそのままです。何も書き込んでいません。";
+// %1 the files, separated by commas.
+constexpr const char* kFilesWritten = "作成したファイル: %1";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,
@@ -54,6 +73,24 @@ Options Loaded(UiHost& host, const OptionStore& store,
         ShowMessage(host, StoreUnreadableMessage(store.Path()));
     }
     return options;
+}
+
+// The end of a job that did not do all it was asked: in Japanese the failure text it always
+// had, in English `english`, which says what happened.
+std::string EndText(const char* japaneseFailure, const std::string& english) {
+    return CurrentLanguage() == Language::Japanese ? std::string(japaneseFailure) : english;
+}
+
+// What a split the user stopped left behind.
+std::string SplitStoppedText(const CSplitJob& job) {
+    const std::int64_t pieces = job.PiecesWritten();
+    if (pieces == 0) {
+        return Tr(kSplitStoppedNone);
+    }
+    if (pieces == 1) {
+        return Format(Tr(kSplitStoppedOne), {job.PieceSpan(1)});
+    }
+    return Format(Tr(kSplitStoppedMany), {job.PieceSpan(pieces), Itoa(pieces)});
 }
 
 }  // namespace
@@ -180,22 +217,35 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
         job.SetPieceConsumer(&recoveryData.emplace(options.recovery));
     }
     if (job.Split() != 0) {
-        ShowMessage(host, Tr(kSplitFailed));
+        ShowMessage(host, job.Stopped() ? EndText(kSplitFailed, SplitStoppedText(job))
+                                        : std::string(Tr(kSplitFailed)));
         return 1;
     }
     if (pieces != 0 && pieces < options.cutParts) {
         ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
     }
     int result = 0;
-    if (options.batFile == 1 && !job.LeavesOut(TravelFile::BatchFile) &&
-        job.WriteBatchFile() != 0) {
-        ShowMessage(host, Tr(kBatchFailed));
-        result = 1;
+    // The files written beside the pieces, for a job that does not end as asked.
+    std::vector<std::string> written;
+    const SetMembers members = job.Members();
+    auto wrote = [&](SetFile file) { written.push_back(members.Name(file)); };
+    if (options.batFile == 1 && !job.LeavesOut(TravelFile::BatchFile)) {
+        if (job.WriteBatchFile() != 0) {
+            ShowMessage(host, job.Stopped() ? EndText(kBatchFailed, Tr(kBatchStopped))
+                                            : std::string(Tr(kBatchFailed)));
+            result = 1;
+        } else {
+            wrote(SetFile::BatchFile);
+        }
     }
-    if (options.zltFile == 1 && !job.LeavesOut(TravelFile::RestoreList) &&
-        job.WriteRestoreList() != 0) {
-        ShowMessage(host, Tr(kListFailed));
-        result = 1;
+    if (options.zltFile == 1 && !job.LeavesOut(TravelFile::RestoreList)) {
+        if (job.WriteRestoreList() != 0) {
+            ShowMessage(host, job.Stopped() ? EndText(kListFailed, Tr(kListStopped))
+                                            : std::string(Tr(kListFailed)));
+            result = 1;
+        } else {
+            wrote(SetFile::RestoreList);
+        }
     }
     // A name the batch file or the list cannot carry: the set is made without it, and said so.
     if (!job.LeftOutNote().empty()) {
@@ -203,18 +253,39 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     // After the two files that travel (a disk that fills up with recovery data keeps them), and
     // before the checksum file, which names the recovery files too.
-    if (options.recovery > 0 &&
-        WriteSplitRecovery(host, job, options.recovery, &*recoveryData) != 0) {
-        ShowMessage(host, Tr(kRecoveryFailed));
-        result = 1;
+    if (options.recovery > 0) {
+        if (WriteSplitRecovery(host, job, options.recovery, &*recoveryData) != 0) {
+            ShowMessage(host, Tr(kRecoveryFailed));
+            result = 1;
+        } else if (const std::vector<std::string> names = job.RecoveryNames(); !names.empty()) {
+            written.push_back(names.size() == 1 ? names.front()
+                                                : Format(Tr(split_text::kPieceSpan),
+                                                         {names.front(), names.back()}));
+        }
     }
-    if (options.sumFile == 1 && job.WriteSumFile() != 0) {
-        ShowMessage(host, Tr(kSumFailed));
-        result = 1;
+    if (options.sumFile == 1) {
+        if (job.WriteSumFile() != 0) {
+            ShowMessage(host, Tr(kSumFailed));
+            result = 1;
+        } else {
+            wrote(SetFile::SumFile);
+        }
     }
-    if (options.shFile == 1 && job.WriteShFile() != 0) {
-        ShowMessage(host, Tr(kShFailed));
-        result = 1;
+    if (options.shFile == 1) {
+        if (job.WriteShFile() != 0) {
+            ShowMessage(host, Tr(kShFailed));
+            result = 1;
+        } else {
+            wrote(SetFile::ShFile);
+        }
+    }
+    // A split whose pieces are whole but not every file beside them: which files there are.
+    if (result != 0 && CurrentLanguage() == Language::English) {
+        std::string files = job.PieceSpan(job.PiecesWritten());
+        for (const std::string& name : written) {
+            files += ", " + name;
+        }
+        ShowMessage(host, Format(Tr(kFilesWritten), {files}));
     }
     // Success is said only of files that a power cut now would not take away.
     job.MakeDurable();
@@ -241,7 +312,13 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
         }
         CJoinJob job(host, list, folder, options.message);
         if (job.Restore() != 0) {
-            ShowMessage(host, Tr(kRestoreFailed));
+            std::string text = Tr(kRestoreFailed);
+            if (job.Stopped()) {
+                text = EndText(kRestoreFailed, Tr(kRestoreStopped));
+            } else if (!job.KeptExisting().empty()) {
+                text = EndText(kRestoreFailed, Format(Tr(kKeptExisting), {job.KeptExisting()}));
+            }
+            ShowMessage(host, text);
             return 1;
         }
         return RemoveIfAsked(host, options, job);
@@ -256,7 +333,8 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     OfferRepairBeforeRestore(host, list, dest);
     CRestoreJob job(host, list, dest, options.message);
     if (job.Restore() != 0) {
-        ShowMessage(host, Tr(kRestoreFailed));
+        ShowMessage(host, job.Stopped() ? EndText(kRestoreFailed, Tr(kRestoreStopped))
+                                        : std::string(Tr(kRestoreFailed)));
         return 1;
     }
     return RemoveIfAsked(host, options, job);

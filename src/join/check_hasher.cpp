@@ -1,59 +1,16 @@
 #include "join/check_hasher.h"
 
-#include <openssl/evp.h>
-#include <zlib.h>
-
-#include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <new>
 #include <optional>
-#include <stdexcept>
 
+#include "platform/crc32.h"
+#include "platform/md5.h"
 #include "platform/sha256.h"
 
 namespace zelto {
 
-namespace {
-
-class Md5 {
-  public:
-    Md5() : m_context(EVP_MD_CTX_new()) {
-        if (!m_context) {
-            throw std::bad_alloc();
-        }
-        Start();
-    }
-    ~Md5() { EVP_MD_CTX_free(m_context); }
-    Md5(const Md5&) = delete;
-    Md5& operator=(const Md5&) = delete;
-
-    void Update(const void* bytes, std::size_t count) {
-        Check(EVP_DigestUpdate(m_context, bytes, count));
-    }
-    std::string Final() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        Check(EVP_DigestFinal_ex(m_context, digest, &size));
-        Start();
-        return std::string(reinterpret_cast<const char*>(digest), size);
-    }
-
-  private:
-    static void Check(int result) {
-        if (result != 1) {
-            throw std::runtime_error("MD5 (OpenSSL) failed");
-        }
-    }
-    void Start() { Check(EVP_DigestInit_ex(m_context, EVP_md5(), nullptr)); }
-
-    EVP_MD_CTX* m_context;
-};
-
-}  // namespace
-
 struct CheckHasher::State {
-    std::optional<uLong> crc;
+    std::optional<std::uint32_t> crc;
     std::optional<Md5> md5;
     std::optional<Sha256> sha256;
     std::string results[3];  // by CheckKind
@@ -66,7 +23,7 @@ void CheckHasher::Want(CheckKind kind) {
     switch (kind) {
         case CheckKind::Crc32:
             if (!m_state->crc) {
-                m_state->crc = crc32(0, nullptr, 0);
+                m_state->crc = 0;
             }
             break;
         case CheckKind::Md5:
@@ -88,15 +45,7 @@ bool CheckHasher::Wants() const {
 
 void CheckHasher::Update(const void* bytes, std::size_t count) {
     if (m_state->crc) {
-        // zlib takes at most a uInt at a time.
-        const auto* at = static_cast<const Bytef*>(bytes);
-        for (std::size_t left = count; left > 0;) {
-            const auto step =
-                static_cast<uInt>(std::min<std::size_t>(left, std::numeric_limits<uInt>::max()));
-            *m_state->crc = crc32(*m_state->crc, at, step);
-            at += step;
-            left -= step;
-        }
+        *m_state->crc = Crc32(*m_state->crc, bytes, count);
     }
     if (m_state->md5) {
         m_state->md5->Update(bytes, count);
@@ -108,13 +57,15 @@ void CheckHasher::Update(const void* bytes, std::size_t count) {
 
 void CheckHasher::Finish() {
     if (m_state->crc) {
-        const auto value = static_cast<std::uint32_t>(*m_state->crc);
+        const std::uint32_t value = *m_state->crc;
         m_state->results[0] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16),
                                static_cast<char>(value >> 8), static_cast<char>(value)};
-        m_state->crc = crc32(0, nullptr, 0);
+        m_state->crc = 0;
     }
     if (m_state->md5) {
-        m_state->results[1] = m_state->md5->Final();
+        const Md5Digest digest = m_state->md5->Peek();
+        m_state->results[1] = std::string(digest.begin(), digest.end());
+        m_state->md5.emplace();
     }
     if (m_state->sha256) {
         const Sha256Digest digest = m_state->sha256->Final();

@@ -90,7 +90,9 @@ CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::s
       m_confirmEach(confirmEach) {}
 
 bool CJoinJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    m_stopped =
+        m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    return m_stopped;
 }
 
 void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -162,6 +164,8 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
 
 std::int32_t CJoinJob::Restore() {
     m_proven = false;
+    m_stopped = false;
+    m_keptExisting.clear();
     m_removable.clear();
     m_outputPath.clear();
     if (AskToStop(Tr(restore_text::kStart))) {
@@ -200,6 +204,7 @@ std::int32_t CJoinJob::Restore() {
     // A name only guessed from the pieces may be another file's: it is replaced only when asked.
     if (outputThere && !checks.outputNamed &&
         !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+        m_keptExisting = outputPath;
         return 1;
     }
 
@@ -280,6 +285,7 @@ std::int32_t CJoinJob::Restore() {
             }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            m_stopped = true;
             return 1;
         }
         run.progress.StepIt();

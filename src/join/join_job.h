@@ -43,6 +43,11 @@ class CJoinJob {
     bool Proven() const { return m_proven; }
     const std::vector<RemovableFile>& FilesToRemove() const { return m_removable; }
     const std::string& OutputPath() const { return m_outputPath; }
+    // After a Restore that returned 1: whether the user chose to stop, and whether the user
+    // chose to keep the file already under the output's name (its path). Nothing was written
+    // either way.
+    bool Stopped() const { return m_stopped; }
+    const std::string& KeptExisting() const { return m_keptExisting; }
 
   private:
     struct FoundSet {
@@ -61,6 +66,8 @@ class CJoinJob {
     std::int32_t m_confirmEach;
 
     bool m_proven = false;
+    bool m_stopped = false;
+    std::string m_keptExisting;
     std::vector<RemovableFile> m_removable;
     std::string m_outputPath;
 };

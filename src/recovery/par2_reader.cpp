@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/file.h"
+#include "platform/range_copy.h"
 #include "recovery/piece_io.h"
 #include "recovery/recovery_messages.h"
 #include "text/catalogue.h"
@@ -67,8 +68,8 @@ class PacketWalk {
         while (pos + kPacketHeaderSize <= m_size) {
             if (pos < held || pos + kPacketMagic.size() > held + got) {
                 held = pos;
-                got = ReadAt(m_file, window.data(),
-                             std::min<std::uint64_t>(window.size(), m_size - pos), pos);
+                got = ReadAt(m_file, pos, window.data(),
+                             std::min<std::uint64_t>(window.size(), m_size - pos));
                 if (got < kPacketMagic.size()) {
                     break;
                 }
@@ -89,7 +90,7 @@ class PacketWalk {
             }
             if (at + kPacketHeaderSize <= held + got) {
                 std::memcpy(raw, window.data() + (at - held), kPacketHeaderSize);
-            } else if (ReadAt(m_file, raw, kPacketHeaderSize, at) != kPacketHeaderSize) {
+            } else if (ReadAt(m_file, at, raw, kPacketHeaderSize) != kPacketHeaderSize) {
                 break;
             }
             Header header;
@@ -131,7 +132,7 @@ class PacketWalk {
         for (std::uint64_t done = 0; done < hashed;) {
             const std::size_t step =
                 static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hashed - done));
-            if (ReadAt(m_file, chunk.data(), step, header.offset + 32 + done) != step) {
+            if (ReadAt(m_file, header.offset + 32 + done, chunk.data(), step) != step) {
                 return false;
             }
             md5.Update(chunk.data(), step);
@@ -274,7 +275,7 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
                     return false;
                 }
                 std::uint8_t raw[4];
-                if (ReadAt(*files[f], raw, 4, header.offset + kPacketHeaderSize) != 4) {
+                if (ReadAt(*files[f], header.offset + kPacketHeaderSize, raw, 4) != 4) {
                     return false;
                 }
                 const std::uint32_t exponent = GetLe32(raw);

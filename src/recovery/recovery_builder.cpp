@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/crc32.h"
+#include "platform/range_copy.h"
 #include "platform/worker_pool.h"
 #include "platform/worker_thread.h"
 #include "recovery/gf16_muladd.h"
@@ -69,7 +70,7 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     for (std::size_t i = 0; i < pieces; ++i) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(lengths[i], kFileIdPart));
-        if (ReadAt(input, first.data(), want, offset) != want) {
+        if (ReadAt(input, offset, first.data(), want) != want) {
             ThrowPieceChanged(input.Path());
         }
         heads[i] = PieceHead{lengths[i], Md5Of(first.data(), want)};
@@ -254,7 +255,7 @@ void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
             }
             const std::size_t bytes =
                 static_cast<std::size_t>(std::min<std::uint64_t>(m_chunk, piece.length - offset));
-            if (ReadAt(piece.file, piece.buffer, bytes, offset) != bytes) {
+            if (ReadAt(piece.file, offset, piece.buffer, bytes) != bytes) {
                 ThrowPieceChanged(piece.path);
             }
             // The piece on disk must be the one whose head gave its id.

@@ -9,6 +9,7 @@
 #include "platform/crc32.h"
 #include "platform/file.h"
 #include "platform/md5.h"
+#include "platform/range_copy.h"
 #include "platform/worker_pool.h"
 #include "recovery/par2_packets.h"
 #include "recovery/piece_io.h"
@@ -59,7 +60,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
             CFile file;
             OpenPiece(file, pathOf(i));
             heads[i].length = OpenFileSize(file);
-            const std::size_t got = ReadAt(file, first.data(), kFileIdPart, 0);
+            const std::size_t got = ReadAt(file, 0, first.data(), kFileIdPart);
             if (got != std::min<std::uint64_t>(heads[i].length, kFileIdPart)) {
                 ThrowPieceChanged(pathOf(i));
             }
@@ -143,7 +144,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                     if (expected != 0) {
                         CFile file;
                         OpenPiece(file, pathOf(piece));
-                        got = ReadAt(file, buffer, expected, offset);
+                        got = ReadAt(file, offset, buffer, expected);
                         if (got != expected ||
                             (offset + got == entry.length && OpenFileSize(file) != entry.length)) {
                             ThrowPieceChanged(pathOf(piece));
@@ -172,7 +173,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
             pool.Run(outputs,
                      [&](std::size_t k) { packetHashes[k].Update(accumulator.Output(k), length); });
             for (std::size_t k = 0; k < volumes.size(); ++k) {
-                WriteAt(volumes[k], accumulator.Output(k), length, kRecoveryHead + offset);
+                WriteAt(volumes[k], kRecoveryHead + offset, accumulator.Output(k), length);
             }
         }
         // Empty pieces were never read.
@@ -184,9 +185,9 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
                 WriteVolumeFile(request.folder + names[1 + first + k], head, accumulator.Output(k),
                                 sliceSize, criticalBytes, made);
             } else {
-                WriteAt(volumes[k], head.data(), head.size(), 0);
-                WriteAt(volumes[k], criticalBytes.data(), criticalBytes.size(),
-                        kRecoveryHead + sliceSize);
+                WriteAt(volumes[k], 0, head.data(), head.size());
+                WriteAt(volumes[k], kRecoveryHead + sliceSize, criticalBytes.data(),
+                        criticalBytes.size());
                 volumes[k].Close();
             }
         }

@@ -13,6 +13,7 @@
 #include "platform/crc32.h"
 #include "platform/file.h"
 #include "platform/md5.h"
+#include "platform/range_copy.h"
 #include "platform/replacing_file.h"
 #include "platform/worker_pool.h"
 #include "recovery/piece_io.h"
@@ -79,7 +80,7 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
         for (std::uint64_t done = 0; done < meant;) {
             const std::size_t step =
                 static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), meant - done));
-            const std::size_t read = ReadAt(file, chunk.data(), step, start + done);
+            const std::size_t read = ReadAt(file, start + done, chunk.data(), step);
             md5.Update(chunk.data(), read);
             crc = Crc32(crc, chunk.data(), read);
             if (wholeRead && !oneSlice) {
@@ -279,10 +280,10 @@ RepairOutcome RepairInputs(
             for (std::uint64_t at = start; at < end;) {
                 const std::size_t step =
                     static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, end - at));
-                if (ReadAt(in, copy.get(), step, at) != step) {
+                if (ReadAt(in, at, copy.get(), step) != step) {
                     throw CFileException(path, CFileException::Operation::Read, EIO);
                 }
-                WriteAt(out, copy.get(), step, at);
+                WriteAt(out, at, copy.get(), step);
                 at += step;
             }
         }
@@ -328,7 +329,7 @@ RepairOutcome RepairInputs(
                             throw CFileException(folder + entry.name,
                                                  CFileException::Operation::Read, errno);
                         }
-                        got = ReadAt(file, buffer, wanted, start);
+                        got = ReadAt(file, start, buffer, wanted);
                         if (got != wanted) {
                             throw CFileException(folder + entry.name,
                                                  CFileException::Operation::Read, EIO);
@@ -350,7 +351,7 @@ RepairOutcome RepairInputs(
                         throw CFileException(sources[k]->path, CFileException::Operation::Read,
                                              errno);
                     }
-                    got = ReadAt(file, buffer, length, sources[k]->dataOffset + offset);
+                    got = ReadAt(file, sources[k]->dataOffset + offset, buffer, length);
                     if (got != length) {
                         throw CFileException(sources[k]->path, CFileException::Operation::Read,
                                              EIO);
@@ -373,7 +374,7 @@ RepairOutcome RepairInputs(
             if (start < entry.length && rebuilt[missing[j].file]) {
                 const std::size_t put =
                     static_cast<std::size_t>(std::min<std::uint64_t>(length, entry.length - start));
-                WriteAt(rebuilt[missing[j].file]->File(), accumulator.Output(j), put, start);
+                WriteAt(rebuilt[missing[j].file]->File(), start, accumulator.Output(j), put);
             }
         }
     }
@@ -397,7 +398,7 @@ RepairOutcome RepairInputs(
         CopyBuffer chunk = MakeCopyBuffer(kReadChunk);
         Md5 md5;
         std::uint64_t at = 0;
-        while (std::size_t got = ReadAt(out, chunk.get(), kReadChunk, at)) {
+        while (std::size_t got = ReadAt(out, at, chunk.get(), kReadChunk)) {
             md5.Update(chunk.get(), got);
             at += got;
         }

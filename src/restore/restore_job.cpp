@@ -71,7 +71,9 @@ std::string CRestoreJob::Folder() const {
 }
 
 bool CRestoreJob::AskToStop(const std::string& question) {
-    return m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    m_stopped =
+        m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
+    return m_stopped;
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -150,6 +152,7 @@ bool CRestoreJob::CheckOutputName() {
 
 std::int32_t CRestoreJob::Restore() {
     m_proven = false;
+    m_stopped = false;
     m_removable.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
@@ -304,6 +307,7 @@ std::int32_t CRestoreJob::Restore() {
             }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            m_stopped = true;
             return 1;
         }
         run.progress.StepIt();

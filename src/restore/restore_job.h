@@ -34,6 +34,8 @@ class CRestoreJob {
     bool Proven() const { return m_proven; }
     const std::vector<RemovableFile>& FilesToRemove() const { return m_removable; }
     std::string OutputPath() const { return m_output.GetPath(); }
+    // After a Restore that returned 1: whether the user chose to stop (nothing was written).
+    bool Stopped() const { return m_stopped; }
 
   private:
     // D: the destination's drive and directory, where the pieces and the output are.
@@ -59,6 +61,7 @@ class CRestoreJob {
     CFileRecord m_dest;
     std::int32_t m_confirmEach;
     bool m_proven = false;
+    bool m_stopped = false;
     std::vector<RemovableFile> m_removable;
 };
 

@@ -100,6 +100,14 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
     return record.GetName() + suffix;
 }
 
+std::string CSplitJob::PieceSpan(std::int64_t count) const {
+    const std::string first = PieceFileName(m_firstNumber);
+    if (count <= 1) {
+        return first;
+    }
+    return Format(Tr(split_text::kPieceSpan), {first, PieceFileName(m_firstNumber + count - 1)});
+}
+
 std::string CSplitJob::PieceFileName(std::int64_t n) const {
     return Members().PieceName(n, m_noZeroPad);
 }
@@ -185,6 +193,7 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
         ConfirmStop(
             m_host, batch ? Tr(split_text::kBatchStart) : Tr(split_text::kListStart),
             batch ? Tr(split_text::kBatchStopQuestion) : Tr(split_text::kListStopQuestion))) {
+        m_stopped = true;
         return std::nullopt;
     }
     // Every name is checked before anything is created.
@@ -472,8 +481,12 @@ std::int32_t CSplitJob::Split() {
     // 64 bits: the count goes one past the last number, which may be 2147483647.
     std::int64_t number = m_firstNumber;
 
+    m_stopped = false;
+    m_piecesWritten = 0;
+    m_piecesCreated = 0;
     if (m_confirmEach == 1 &&
         ConfirmStop(m_host, Tr(split_text::kStart), Tr(split_text::kStopQuestion))) {
+        m_stopped = true;
         return 1;
     }
     if (!CheckPieceCount()) {
@@ -551,6 +564,7 @@ std::int32_t CSplitJob::Split() {
         if (m_confirmEach == 1 &&
             ConfirmStop(m_host, Format(Tr(split_text::kPieceQuestion), {name}),
                         Tr(split_text::kStopQuestion))) {
+            m_stopped = true;
             return false;
         }
         // A piece named like the input would empty the input before it is read.
@@ -564,6 +578,7 @@ std::int32_t CSplitJob::Split() {
             ShowMessage(m_host, name);
             return false;
         }
+        m_piecesCreated = m_piecesWritten + 1;
         run.progress.SetStatusText(Tr(split_text::kStatus), sourceName,
                                    PieceName(m_target, static_cast<std::int32_t>(number), 0));
         return true;
@@ -623,6 +638,7 @@ std::int32_t CSplitJob::Split() {
     auto finishPiece = [&](bool poll) -> bool {
         Written(run.piece);
         run.piece.Close();
+        ++m_piecesWritten;
         if (m_pieceConsumer != nullptr) {
             m_pieceConsumer->PieceDone(number - m_firstNumber);
         }
@@ -636,6 +652,7 @@ std::int32_t CSplitJob::Split() {
             return false;
         }
         if (poll && run.progress.PollCancel() && AskYesNo(m_host, Tr(split_text::kStopQuestion))) {
+            m_stopped = true;
             return false;
         }
         run.progress.StepIt();

@@ -98,13 +98,24 @@ class CSplitJob {
     }
     const std::string& LeftOutNote() const { return m_leftOutNote; }
 
+    // Whether the last Split or writer ended early because the user chose to stop.
+    bool Stopped() const { return m_stopped; }
+    // The pieces the last Split wrote whole, and those it created (one more when it ended
+    // inside a piece).
+    std::int64_t PiecesWritten() const { return m_piecesWritten; }
+    std::int64_t PiecesCreated() const { return m_piecesCreated; }
+    // The first `count` pieces' names as one phrase: "DATA.0", or "DATA.0 to DATA.4".
+    std::string PieceSpan(std::int64_t count) const;
+
     const CFileRecord& Source() const { return m_source; }
     const CFileRecord& Target() const { return m_target; }
     std::int64_t PieceCount() const { return m_pieceCount; }
 
-  private:
-    // The names of this run's set.
+    // The names of this run's set, and its recovery files for this run's piece count (or none).
     SetMembers Members() const { return SetMembers(m_target.GetName()); }
+    std::vector<std::string> RecoveryNames() const;
+
+  private:
     // Whether this run was told it will write `file`.
     bool Writes(SetFile file) const;
     // The bare name of piece number `n`, without the 999 box.
@@ -169,6 +180,9 @@ class CSplitJob {
     bool m_batchLeftOut = false;
     bool m_listLeftOut = false;
     std::string m_leftOutNote;
+    bool m_stopped = false;
+    std::int64_t m_piecesWritten = 0;
+    std::int64_t m_piecesCreated = 0;
     // Filled by a Split run that hashes: one digest per piece (kept on disk beside the pieces
     // when there are many), and the whole input's.
     std::unique_ptr<DigestList> m_pieceDigests;
@@ -177,8 +191,6 @@ class CSplitJob {
     std::uint32_t m_recoveryCount = 0;
     SplitPieceConsumer* m_pieceConsumer = nullptr;
     std::vector<std::pair<std::string, Sha256Digest>> m_extraSums;
-    // The recovery files' names for this run's piece count, or none.
-    std::vector<std::string> RecoveryNames() const;
     // From the first piece on: flushes the set's files behind the work.
     std::unique_ptr<FolderSync> m_sync;
 };

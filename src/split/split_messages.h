@@ -12,6 +12,8 @@ inline constexpr const char* kSourceOpenFailed = "分割元ファイルが開け
 // %1 the piece.
 inline constexpr const char* kPieceQuestion = "%1を作成します。";
 inline constexpr const char* kPieceCreateFailed = "分割先ファイルが作れません。";
+// The first and the last of a run of pieces: "DATA.0 to DATA.4".
+inline constexpr const char* kPieceSpan = "%1 ～ %2";
 // %1 the input, %2 the piece.
 inline constexpr const char* kStatus = "%1 を分割中 ---> %2";
 inline constexpr const char* kTooManyNumbers = "ファイルを999個以上に分割することはできません";

@@ -14,6 +14,7 @@
 #include "split/split_messages.h"
 #include "temp_dir.h"
 #include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto {
 namespace {
@@ -539,6 +540,70 @@ TEST(SplitDriverTest, TooFewPiecesForTheInputAreRefusedAhead) {
         (Names{"分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。",
                kSplitFailed}));
     EXPECT_EQ(ListDir(dir.Path()), Names{"BIG"});
+}
+
+// A stop the user chose says in English what happened and what is left; in Japanese it is the
+// failure it always was. A split whose pieces are whole but whose files beside them are not all
+// there says which files it wrote.
+TEST(SplitDriverTest, AStopSaysWhatItLeftInEnglish) {
+    SetLanguage(Language::English);
+    struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        Names lastBoxes;
+        Names written;
+    } cases[] = {
+        {"stopped at the start",
+         {No, Yes},
+         {"The split was stopped before the first piece; nothing was written."},
+         {}},
+        {"stopped before the second piece",
+         {Yes, Yes, No, Yes},
+         {"The split was stopped. The piece written so far, IN.0, stays; no restore list or "
+          "other file was written beside it."},
+         {"IN.0"}},
+        {"stopped before the fourth piece",
+         {Yes, Yes, Yes, Yes, No, Yes},
+         {"The split was stopped. The 3 pieces written so far (IN.0 to IN.2) stay; no restore "
+          "list or other file was written beside them."},
+         {"IN.0", "IN.1", "IN.2"}},
+        {"the batch file stopped: the rest is written, and named",
+         {Yes, Yes, Yes, Yes, Yes, No, Yes, Yes},
+         {"Creating the batch file was stopped; no batch file was written.",
+          "Create the restore list?", "Written: IN.0 to IN.3, IN.zlt, IN.sha256, IN.sh."},
+         {"IN.0", "IN.1", "IN.2", "IN.3", "IN.sh", "IN.sha256", "IN.zlt"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        host.queue.assign(c.answers.begin(), c.answers.end());
+        WriteFileBytes(dir / "IN.BIN", std::string(3500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        options.message = 1;
+        EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1) << c.what;
+        const Names boxes = host.BoxTexts();
+        ASSERT_GE(boxes.size(), c.lastBoxes.size()) << c.what;
+        EXPECT_EQ(Names(boxes.end() - static_cast<std::ptrdiff_t>(c.lastBoxes.size()), boxes.end()),
+                  c.lastBoxes)
+            << c.what;
+        Names written = c.written;
+        written.push_back("IN.BIN");
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(ListDir(dir.Path()), written) << c.what;
+    }
+    // In Japanese the stop is the failure it always was, and nothing more is said.
+    SetLanguage(Language::Japanese);
+    TempDir dir;
+    ScriptedHost host;
+    host.Answers({Yes, Yes, No, Yes});
+    WriteFileBytes(dir / "IN.BIN", std::string(3500, 'x'));
+    SplitOptions options;
+    options.cutSize = 1000;
+    options.message = 1;
+    EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1);
+    EXPECT_EQ(host.BoxTexts().back(), kSplitFailed);
+    SetLanguage(LanguageFromEnvironment());
 }
 
 }  // namespace

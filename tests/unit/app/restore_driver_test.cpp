@@ -1,0 +1,73 @@
+// The job driver's restore side: what a stop the user chose, or a No to replacing a file, says.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/job_driver.h"
+#include "scripted_host.h"
+#include "temp_dir.h"
+#include "text/language.h"
+
+namespace zelto {
+namespace {
+
+using Names = std::vector<std::string>;
+using testing::ReadFileBytes;
+using testing::ScriptedHost;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using enum Answer;
+
+class RestoreDriverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SetLanguage(Language::English);
+        WriteFileBytes(dir / "IN.BIN", std::string(2500, 'x'));
+        SplitOptions split;
+        split.cutSize = 1000;
+        ASSERT_EQ(ExecuteSplit(host, dir / "IN.BIN", split), 0);
+        host = ScriptedHost();
+    }
+    void TearDown() override { SetLanguage(LanguageFromEnvironment()); }
+
+    TempDir dir;
+    ScriptedHost host;
+};
+
+TEST_F(RestoreDriverTest, AStopSaysNothingWasWritten) {
+    RestoreOptions options;
+    options.message = 1;
+    // From the list and from the first piece, stopped at the start and before the last piece.
+    for (const std::string& from : {dir / "IN.zlt", dir / "IN.0"}) {
+        for (const std::vector<Answer>& answers :
+             {std::vector<Answer>{No, Yes}, std::vector<Answer>{Yes, Yes, Yes, No, Yes}}) {
+            WriteFileBytes(dir / "IN.BIN", "kept");
+            host = ScriptedHost();
+            host.queue.assign(answers.begin(), answers.end());
+            EXPECT_EQ(ExecuteRestore(host, from, options), 1) << from;
+            EXPECT_EQ(host.BoxTexts().back(),
+                      "The restore was stopped. Nothing was written, and no existing file was "
+                      "changed.")
+                << from;
+            EXPECT_EQ(ReadFileBytes(dir / "IN.BIN"), "kept") << from;
+        }
+    }
+}
+
+TEST_F(RestoreDriverTest, ANoToReplacingAFileSaysItIsLeftUnchanged) {
+    // Without a check file naming it, the join's file is named after the pieces and may be
+    // another file: it is replaced only when asked.
+    std::filesystem::remove(dir / "IN.sha256");
+    WriteFileBytes(dir / "IN", "another file");
+    host.Answers({No});
+    EXPECT_EQ(ExecuteRestore(host, dir / "IN.0", RestoreOptions{}), 1);
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{"'" + dir / "IN" + "' already exists. Replace it?",
+                     "'" + dir / "IN" + "' is left unchanged; nothing was written."}));
+    EXPECT_EQ(ReadFileBytes(dir / "IN"), "another file");
+}
+
+}  // namespace
+}  // namespace zelto
