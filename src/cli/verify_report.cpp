@@ -29,6 +29,11 @@ std::string PieceLine(const std::string& name, PieceState state) {
 
 std::string SummaryLine(const SetCheckSummary& s) {
     const std::int64_t total = s.sound + s.damaged + s.missing + s.unchecked + s.unreadable;
+    if (!s.haveSums && !s.endUnproven.empty() && s.missing == 0 && s.unreadable == 0) {
+        return Format(Tr("断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、"
+                         "これで全部かどうかも内容も確認できませんでした。"),
+                      {Itoa(total), s.endUnproven, s.sumPath});
+    }
     if (!s.haveSums) {
         const std::string line =
             s.missing == 0 && s.unreadable == 0

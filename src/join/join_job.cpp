@@ -124,6 +124,12 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
         case SetProblem::NotTheFirst:
             ShowWithPath(Tr(join_text::kNotTheFirst), found.path);
             return std::nullopt;
+        case SetProblem::FirstMissing:
+            ShowWithPath(Tr(join_text::kFirstMissing), found.path);
+            return std::nullopt;
+        case SetProblem::Unfinished:
+            ShowWithPath(Tr(join_text::kUnfinished), found.path);
+            return std::nullopt;
         case SetProblem::Gap:
             ShowWithPath(Tr(join_text::kGap), found.path);
             return std::nullopt;
@@ -201,9 +207,10 @@ std::int32_t CJoinJob::Restore() {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }
-    // A name only guessed from the pieces may be another file's: it is replaced only when asked.
-    if (outputThere && !checks.outputNamed &&
-        !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
+    // A name guessed from the pieces may be another file's, and so may a name a check file
+    // gives (an e.iso.md5 naming notes.txt, a .CRC naming .profile joined into the home
+    // folder): either is replaced only when asked.
+    if (outputThere && !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
         m_keptExisting = outputPath;
         return 1;
     }
@@ -304,6 +311,12 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
     m_proven = checks.Proves(set);
+    // Without a check file's word the pieces ran out here, which need not be where the set
+    // ends (a split cut short in its last piece leaves a short one too): said, never taken as
+    // proof.
+    if (!m_proven) {
+        ShowWithPath(Tr(join_text::kEndUnproven), set.folder + set.pieces.back().name);
+    }
     m_outputPath = outputPath;
     m_removable = std::move(piecesRead);
     for (const std::string& file : checks.splitterFiles) {
@@ -372,6 +385,9 @@ std::optional<SetCheckSummary> CJoinJob::Check(
         }
     }
     wholeHasher.Finish();
+    if (!checks.Proves(set)) {
+        summary.endUnproven = set.pieces.back().name;
+    }
     if (allRead && !checks.whole.empty()) {
         if (Matches(checks.whole, wholeHasher)) {
             summary.wholeSound = true;

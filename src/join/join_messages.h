@@ -9,6 +9,17 @@ inline constexpr const char* kNotAFirstPiece =
     "ありません。";
 inline constexpr const char* kNotTheFirst =
     "最初の分割ファイルではありません。次のファイルから復元してください。";
+inline constexpr const char* kFirstMissing =
+    "最初の分割ファイルではありません。その前の分割ファイルがありません。次のファイルがありません"
+    "。";
+// NAME.zelto-unfinished beside the pieces: Zelto's split of them ended early.
+inline constexpr const char* kUnfinished =
+    "分割が最後まで終わっていないため、分割ファイルがすべてそろっていません。次のファイルが"
+    "そう示しています:";
+// After a join that no check file proved: the pieces ran out, which need not be the set's end.
+inline constexpr const char* kEndUnproven =
+    "チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認できません。最後に"
+    "つなげた分割ファイル:";
 inline constexpr const char* kGap = "分割ファイルが欠けています。次のファイルがありません。";
 inline constexpr const char* kUnequalSizes =
     "分割ファイルの大きさが揃っていません。大きさの違うファイル:";

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <memory>
 #include <set>
 
+#include "platform/folder_trust.h"
 #include "platform/path_parts.h"
+#include "set/set_members.h"
 
 namespace zelto {
 
@@ -28,15 +32,41 @@ Run RunOf(const PieceNaming& naming, const std::vector<std::string>& names) {
     Run run;
     for (std::int64_t index : indices) {
         if (index != run.length) {
-            run.gapBefore = index;
             break;
         }
         ++run.length;
+    }
+    // Past the run, a name of the naming is a piece beyond a gap, unless it is one of the
+    // files a splitter writes beside a set of that name (notes.sh beside notes.aa, notes.ab).
+    for (const std::string& name : names) {
+        std::optional<std::int64_t> index = naming.IndexOf(name);
+        if (index && *index > run.length && !IsSideFileName(naming, name) &&
+            (!run.gapBefore || *index < *run.gapBefore)) {
+            run.gapBefore = index;
+        }
     }
     return run;
 }
 
 }  // namespace
+
+bool IsSideFileName(const PieceNaming& naming, std::string_view name) {
+    const std::string base = naming.BaseName() + ".";
+    if (name.size() <= base.size() || !name.starts_with(base)) {
+        return false;
+    }
+    std::string extension(name.substr(base.size()));
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return std::ranges::find(kSideFileExtensions, extension) != std::end(kSideFileExtensions);
+}
+
+bool PieceSet::MayBePiece(std::string_view name) const {
+    const std::optional<std::int64_t> index = naming.IndexOf(name);
+    return index &&
+           (*index < static_cast<std::int64_t>(pieces.size()) || !IsSideFileName(naming, name));
+}
 
 std::int64_t PieceSet::TotalSize() const {
     std::int64_t total = 0;
@@ -73,12 +103,16 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
     }
 
     // The naming whose run is longest without a gap; where every run stops at a gap, the
-    // longest, to name its gap. Ties go to the likelier naming, the earlier one.
-    std::size_t best = 0;
+    // longest, to name its gap. Ties go to the likelier naming, the earlier one. A naming that
+    // one file alone cannot show (xa, x05, xaa.part) is taken only with its second piece.
+    std::optional<std::size_t> best;
     Run bestRun;
     for (std::size_t k = 0; k < namings.size(); ++k) {
         const Run run = RunOf(namings[k], names);
-        const bool better = k == 0 || (!run.gapBefore && bestRun.gapBefore) ||
+        if (namings[k].NeedsSecondPiece() && run.length < 2) {
+            continue;
+        }
+        const bool better = !best || (!run.gapBefore && bestRun.gapBefore) ||
                             (run.gapBefore.has_value() == bestRun.gapBefore.has_value() &&
                              run.length > bestRun.length);
         if (better) {
@@ -86,11 +120,22 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
             bestRun = run;
         }
     }
-    const PieceNaming& naming = namings[best];
+    if (!best) {
+        finding.problem = SetProblem::NotAFirstPiece;
+        finding.path = firstPiecePath;
+        return finding;
+    }
+    const PieceNaming& naming = namings[*best];
     if (std::optional<std::string> before = naming.NameBeforeFirst();
         before && std::ranges::find(names, *before) != names.end()) {
         finding.problem = SetProblem::NotTheFirst;
         finding.path = folder + *before;
+        return finding;
+    }
+    // NAME.002 is never a first piece, whatever is beside it: the set's first ones are gone.
+    if (naming.StartsLate()) {
+        finding.problem = SetProblem::FirstMissing;
+        finding.path = folder + *naming.NameBeforeFirst();
         return finding;
     }
     if (bestRun.length == 0) {
@@ -103,6 +148,20 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
         finding.problem = SetProblem::Gap;
         finding.path = folder + naming.NameAt(bestRun.length);
         return finding;
+    }
+
+    // Zelto's split of these pieces was cut short: they are not all. A stranger's file of that
+    // name in a sticky folder says nothing of ours.
+    const std::string unfinished = SetMembers(naming.BaseName()).UnfinishedMark();
+    if (std::ranges::find(names, unfinished) != names.end()) {
+        struct stat status;
+        const std::string path = folder + unfinished;
+        if (::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            CFolderTrust(folder).Trusted(path)) {
+            finding.problem = SetProblem::Unfinished;
+            finding.path = path;
+            return finding;
+        }
     }
 
     PieceSet set;

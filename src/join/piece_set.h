@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "set/piece_naming.h"
@@ -22,12 +23,23 @@ struct PieceSet {
     std::vector<std::string> neighbours;  // every name in the folder, for the check files
 
     std::int64_t TotalSize() const;
+    // Whether a name is one of the pieces, or one the naming gives a place past them (a check
+    // file naming it names a piece that is not there), the splitters' side files excepted.
+    bool MayBePiece(std::string_view name) const;
 };
+
+// The files other splitters and Zelto write beside a set, after its base name and a dot: never
+// taken for pieces past the ones found, though a naming of two or three letters owns the name.
+inline constexpr std::string_view kSideFileExtensions[] = {"sh",  "bat", "zlt",   "crc",
+                                                           "sfv", "md5", "sha256"};
+bool IsSideFileName(const PieceNaming& naming, std::string_view name);
 
 enum class SetProblem {
     None,
     NotAFirstPiece,  // the name fits no naming
     NotTheFirst,     // a piece numbered before it is there (path: that piece)
+    FirstMissing,    // its numbering says the set starts earlier (path: the piece before it)
+    Unfinished,      // the split that made it ended early (path: NAME.zelto-unfinished)
     Gap,             // a later piece is there but one before it is missing (path: the missing)
     NotRegular,      // a piece is a folder, FIFO, device, dangling link... (path: the piece)
     UnequalSizes,    // a piece but the last differs in size from the first (path: the piece)

@@ -109,9 +109,7 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
     for (const PieceFile& piece : set.pieces) {
         pieceNames.insert(piece.name);
     }
-    auto ofTheFamily = [&](const std::string& name) {
-        return pieceNames.contains(name) || set.naming.IndexOf(name).has_value();
-    };
+    auto ofTheFamily = [&](const std::string& name) { return set.MayBePiece(name); };
     auto fail = [&](ChecksProblem problem, std::string path) {
         finding.problem = problem;
         finding.path = std::move(path);

@@ -179,7 +179,7 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     SumFileDigests sums;
-    const std::string sumPath = folder + m_list.GetName() + kSumFileExtension;
+    const std::string sumPath = folder + SetMembers(m_list.GetName()).Name(SetFile::SumFile);
     const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
         ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);

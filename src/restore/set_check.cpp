@@ -21,6 +21,7 @@
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
 #include "set/restore_list.h"
+#include "set/set_members.h"
 #include "set/sum_file.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
@@ -109,7 +110,7 @@ std::optional<SetCheckSummary> CheckSet(
         return refuse(Tr(restore_text::kOutputCreateFailed), outputPath);
     }
     SetCheckSummary summary;
-    summary.sumPath = folder + list.GetName() + kSumFileExtension;
+    summary.sumPath = folder + SetMembers(list.GetName()).Name(SetFile::SumFile);
     SumFileDigests sums;
     switch (ReadSetSums(listPath, *outputName, summary.sumPath, sums)) {
         case SumFileStatus::Unreadable:

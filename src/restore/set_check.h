@@ -26,6 +26,9 @@ struct SetCheckSummary {
     bool wholeDamaged = false;  // every piece sound, but together not the whole file it names
     bool wholeSound = false;    // a join's check file gave the whole file's digest, and it matched
     std::string sumPath;        // where it was looked for
+    // A set joined from its first piece that no check file proves: its last piece found, which
+    // need not be the set's last.
+    std::string endUnproven;
 
     // What a restore would put in place: every piece there and readable and, when a checksum
     // file is beside them, every piece named and matching, and the whole too.

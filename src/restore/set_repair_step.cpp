@@ -132,7 +132,7 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
     // hashes the name with the digests' own hash).
     std::map<std::string, Sha256Digest> vouched;
     SumFileDigests sums;
-    const std::string sumPath = look.folder + list.GetName() + kSumFileExtension;
+    const std::string sumPath = look.folder + SetMembers(list.GetName()).Name(SetFile::SumFile);
     if (trustSums && ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read) {
         for (const recovery::InputFileEntry& entry : look.set->description.files) {
             const std::optional<Sha256Digest>* expected =
@@ -204,7 +204,8 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
         return false;
     }
     SumFileDigests sums;
-    const std::string sumPath = look.folder + CFileRecord(listPath).GetName() + kSumFileExtension;
+    const std::string sumPath =
+        look.folder + SetMembers(CFileRecord(listPath).GetName()).Name(SetFile::SumFile);
     const bool useSums = ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read;
     // What the checksum file says of each piece, looked up before the rebuilt ones are checked
     // side by side (a lookup hashes the name with the digests' own hash).

@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kDigits = "0123456789";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
 // Past this, an index no folder could reach: the arithmetic stays far from overflow.
 constexpr std::int64_t kIndexLimit = std::int64_t{1} << 60;
 
@@ -69,9 +70,11 @@ std::optional<std::int64_t> LevelCount(std::size_t w, std::int64_t base) {
 std::vector<PieceNaming> PieceNaming::ForFirstPiece(std::string_view firstName) {
     std::vector<PieceNaming> namings;
     // NAME.001, NAME.0: a number after the last dot, a name before it.
-    if (std::size_t dot = firstName.rfind('.'); dot != std::string_view::npos && dot > 0) {
+    const std::size_t dot = firstName.rfind('.');
+    const bool dottedNumber = dot != std::string_view::npos && AllDigits(firstName.substr(dot + 1));
+    if (dottedNumber && dot > 0) {
         std::string_view digits = firstName.substr(dot + 1);
-        if (AllDigits(digits) && digits.size() <= 18) {
+        if (digits.size() <= 18) {
             PieceNaming naming;
             naming.m_kind = Kind::Dotted;
             naming.m_stem = firstName.substr(0, dot);
@@ -80,33 +83,81 @@ std::vector<PieceNaming> PieceNaming::ForFirstPiece(std::string_view firstName) 
             namings.push_back(naming);
         }
     }
-    // split's suffixes: the first is all 'a' or all '0', two places or more; the prefix before
-    // it is not known, so every length the run of first characters allows is a candidate.
-    for (std::string_view alphabet : {kLetters, kDigits}) {
-        const char first = alphabet.front();
-        std::size_t run = 0;
-        while (run < firstName.size() && firstName[firstName.size() - 1 - run] == first) {
-            ++run;
-        }
-        for (std::size_t length = 2; length <= run && length < firstName.size(); ++length) {
+    // split's suffixes, at the end of the name or before an additional suffix (from a dot on:
+    // --additional-suffix=.part).
+    std::vector<std::size_t> ends{firstName.size()};
+    for (std::size_t dot = firstName.find('.', 1); dot != std::string_view::npos;
+         dot = firstName.find('.', dot + 1)) {
+        ends.push_back(dot);
+    }
+    for (std::size_t end : ends) {
+        const std::string_view named = firstName.substr(0, end);
+        const std::string_view extra = firstName.substr(end);
+        for (std::string_view alphabet : {kLetters, kDigits, kHexDigits}) {
             PieceNaming naming;
-            naming.m_stem = firstName.substr(0, firstName.size() - length);
             naming.m_alphabet = alphabet;
-            naming.m_width = length;
-            if (length == 2) {
-                naming.m_kind = Kind::WideningSuffix;  // split's default
+            naming.m_extra = extra;
+            // The first is all 'a' or all '0'; the prefix before it is not known, so every
+            // length the run of first characters allows is a candidate.
+            const char first = alphabet.front();
+            std::size_t run = 0;
+            while (run < named.size() && named[named.size() - 1 - run] == first) {
+                ++run;
+            }
+            for (std::size_t length = 1; length <= run && length < named.size(); ++length) {
+                naming.m_stem = named.substr(0, named.size() - length);
+                naming.m_width = length;
+                if (length == 2) {
+                    naming.m_kind = Kind::WideningSuffix;  // split's default
+                    namings.push_back(naming);
+                }
+                naming.m_kind = Kind::FixedSuffix;  // split -a LENGTH
                 namings.push_back(naming);
             }
-            naming.m_kind = Kind::FixedSuffix;  // split -a LENGTH
-            namings.push_back(naming);
+            // Digits from another start (--numeric-suffixes=5 gives x05 first), two places or
+            // more and holding a decimal digit ("xab" is a later piece of letters, not hex).
+            // Digits after a dot are the NAME.NNN form above, which says where its numbering
+            // starts: NAME.002 is no first piece of any start.
+            if (alphabet == kLetters || (extra.empty() && dottedNumber)) {
+                continue;
+            }
+            std::size_t places = 0;
+            while (places < named.size() &&
+                   alphabet.find(named[named.size() - 1 - places]) != std::string_view::npos) {
+                ++places;
+            }
+            for (std::size_t length = 2; length <= places && length < named.size(); ++length) {
+                const std::string_view suffix = named.substr(named.size() - length);
+                const std::string_view stem = named.substr(0, named.size() - length);
+                const std::optional<std::int64_t> value = Decode(suffix, alphabet);
+                if (!value || *value == 0 ||
+                    suffix.find_first_of(kDigits) == std::string_view::npos) {
+                    continue;
+                }
+                naming.m_kind = Kind::FixedSuffix;
+                naming.m_stem = stem;
+                naming.m_width = length;
+                naming.m_start = *value;
+                namings.push_back(naming);
+            }
         }
     }
-    // A prefix that ends in a separator ("disk.iso.", "part_") shows where the suffix starts:
-    // such a naming goes before the others of the same pieces.
-    std::stable_partition(namings.begin(), namings.end(), [](const PieceNaming& naming) {
-        return naming.m_kind == Kind::Dotted || naming.m_stem.ends_with('.') ||
-               naming.m_stem.ends_with('_') || naming.m_stem.ends_with('-');
-    });
+    // Where the same pieces fit several namings: a dotted one first, then a prefix that ends in
+    // a separator ("disk.iso.", "part_") and shows where the suffix starts, then split's own
+    // prefix "x" (so split -a 3's xaaa is x's, not xa's); else the shorter suffix, in the order
+    // made above.
+    auto rank = [](const PieceNaming& naming) {
+        if (naming.m_kind == Kind::Dotted) {
+            return 0;
+        }
+        if (naming.m_stem.ends_with('.') || naming.m_stem.ends_with('_') ||
+            naming.m_stem.ends_with('-')) {
+            return 1;
+        }
+        return naming.m_stem == "x" ? 2 : 3;
+    };
+    std::stable_sort(namings.begin(), namings.end(),
+                     [&](const PieceNaming& a, const PieceNaming& b) { return rank(a) < rank(b); });
     return namings;
 }
 
@@ -115,7 +166,7 @@ std::string PieceNaming::NameAt(std::int64_t index) const {
         case Kind::Dotted:
             return m_stem + "." + Padded(m_start + index, m_width);
         case Kind::FixedSuffix:
-            return m_stem + Encode(index, m_width, m_alphabet);
+            return m_stem + Encode(m_start + index, m_width, m_alphabet) + m_extra;
         case Kind::WideningSuffix:
             break;
     }
@@ -124,14 +175,16 @@ std::string PieceNaming::NameAt(std::int64_t index) const {
     for (std::optional<std::int64_t> count; (count = LevelCount(w, base)) && index >= *count; ++w) {
         index -= *count;
     }
-    return m_stem + std::string(w, m_alphabet.back()) + Encode(index, 2 + w, m_alphabet);
+    return m_stem + std::string(w, m_alphabet.back()) + Encode(index, 2 + w, m_alphabet) + m_extra;
 }
 
 std::optional<std::int64_t> PieceNaming::IndexOf(std::string_view name) const {
-    if (!name.starts_with(m_stem)) {
+    if (!name.starts_with(m_stem) || !name.ends_with(m_extra) ||
+        name.size() < m_stem.size() + m_extra.size()) {
         return std::nullopt;
     }
-    std::string_view rest = name.substr(m_stem.size());
+    std::string_view rest =
+        name.substr(m_stem.size(), name.size() - m_stem.size() - m_extra.size());
     switch (m_kind) {
         case Kind::Dotted: {
             if (!rest.starts_with('.')) {
@@ -147,11 +200,16 @@ std::optional<std::int64_t> PieceNaming::IndexOf(std::string_view name) const {
             }
             return value - m_start;
         }
-        case Kind::FixedSuffix:
+        case Kind::FixedSuffix: {
             if (rest.size() != m_width) {
                 return std::nullopt;
             }
-            return Decode(rest, m_alphabet);
+            const std::optional<std::int64_t> value = Decode(rest, m_alphabet);
+            if (!value || *value < m_start) {
+                return std::nullopt;
+            }
+            return *value - m_start;
+        }
         case Kind::WideningSuffix:
             break;
     }
@@ -175,10 +233,21 @@ std::optional<std::int64_t> PieceNaming::IndexOf(std::string_view name) const {
 }
 
 std::optional<std::string> PieceNaming::NameBeforeFirst() const {
-    if (m_kind == Kind::Dotted && m_start > 0) {
+    if (m_start == 0) {
+        return std::nullopt;
+    }
+    if (m_kind == Kind::Dotted) {
         return m_stem + "." + Padded(m_start - 1, m_width);
     }
-    return std::nullopt;
+    return m_stem + Encode(m_start - 1, m_width, m_alphabet) + m_extra;
+}
+
+bool PieceNaming::StartsLate() const {
+    return m_kind == Kind::Dotted && m_start > 1;
+}
+
+bool PieceNaming::NeedsSecondPiece() const {
+    return m_kind != Kind::Dotted && (m_width == 1 || m_start != 0 || !m_extra.empty());
 }
 
 std::string PieceNaming::BaseName() const {
@@ -187,7 +256,7 @@ std::string PieceNaming::BaseName() const {
         (base.back() == '.' || base.back() == '_' || base.back() == '-')) {
         base.pop_back();
     }
-    return base;
+    return base + m_extra;
 }
 
 }  // namespace zelto

@@ -7,6 +7,8 @@
 //   ...
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,5 +29,12 @@ std::optional<std::string> BareNameToUtf8(std::string_view cp932Name);
 // Any name from a list in a form fit for a message box: its UTF-8 form, with control bytes,
 // and every byte that is not valid CP932, shown as \xNN.
 std::string NameForMessage(std::string_view cp932Name);
+
+// The list's text for the bare name `restored` and `count` pieces, piece k (0 first) named by
+// pieceAt(k), both in CP932: handed to `write` line by line, each ending in "\n" (written in
+// text mode: CR LF).
+void WriteRestoreListText(const std::string& restored, std::int64_t count,
+                          const std::function<std::string(std::int64_t k)>& pieceAt,
+                          const std::function<void(const std::string&)>& write);
 
 }  // namespace zelto

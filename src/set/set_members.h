@@ -24,6 +24,11 @@ inline constexpr std::array<SetFile, 4> kSetFiles = {SetFile::BatchFile, SetFile
 // ".bat", ".zlt", ".sha256", ".sh".
 const char* SetFileExtension(SetFile file);
 
+// Beside the pieces while a split writes them, an empty NAME.zelto-unfinished: a split that
+// ends early (stopped, a full disk, killed, the power gone) keeps the pieces it wrote, and the
+// file left behind tells a join from the first piece that they are not the whole set.
+inline constexpr std::string_view kUnfinishedExtension = ".zelto-unfinished";
+
 // ".N", with leading zeros up to three digits unless `noZeroPad` is 1: a piece's extension.
 std::string PieceSuffix(std::int64_t n, std::int32_t noZeroPad);
 
@@ -37,6 +42,7 @@ class SetMembers {
     std::string PieceName(std::int64_t n, std::int32_t noZeroPad) const {
         return m_base + PieceSuffix(n, noZeroPad);
     }
+    std::string UnfinishedMark() const { return m_base + std::string(kUnfinishedExtension); }
     // A split's recovery files for `count` recovery slices, index file first.
     std::vector<std::string> RecoveryNames(std::uint32_t count) const;
 

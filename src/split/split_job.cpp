@@ -1,6 +1,7 @@
 #include "split/split_job.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -430,6 +431,38 @@ bool CSplitJob::RemoveEarlierSetFiles() {
     return true;
 }
 
+void CSplitJob::MarkUnfinished() {
+    m_unfinishedMark.clear();
+    const std::string path = m_target.GetDrive() + m_target.GetDir() + Members().UnfinishedMark();
+    // Empty, so that a full disk still takes it; never through a link.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        m_unfinishedMark = path;
+        return;
+    }
+    // An earlier run's that was cut short too; anything else of that name is not ours to use
+    // or remove.
+    struct stat status;
+    if (errno == EEXIST && ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_uid == ::geteuid()) {
+        m_unfinishedMark = path;
+    }
+}
+
+bool CSplitJob::ClearUnfinished() {
+    if (m_unfinishedMark.empty()) {
+        return true;
+    }
+    if (::unlink(m_unfinishedMark.c_str()) != 0 && errno != ENOENT) {
+        ShowMessage(m_host, Tr(split_text::kUnfinishedMarkStays));
+        ShowMessage(m_host, m_unfinishedMark + "\n(" + ErrnoReason(errno) + ")");
+        return false;
+    }
+    m_unfinishedMark.clear();
+    return true;
+}
+
 std::vector<std::string> CSplitJob::RecoveryNames() const {
     if (m_recoveryCount == 0) {
         return {};
@@ -573,6 +606,9 @@ std::int32_t CSplitJob::Split() {
             ShowMessage(m_host, name);
             return false;
         }
+        if (number == m_firstNumber) {
+            MarkUnfinished();
+        }
         if (!run.piece.Open(name, CFile::modeCreate)) {
             ShowMessage(m_host, Tr(split_text::kPieceCreateFailed));
             ShowMessage(m_host, name);
@@ -692,7 +728,8 @@ std::int32_t CSplitJob::Split() {
     }
     run.waitCursor.reset();
     run.source.Close();
-    return 0;
+    // Every piece is whole: the folder's flush at the end makes this removal last too.
+    return ClearUnfinished() ? 0 : 1;
 }
 
 }  // namespace zelto

@@ -138,6 +138,11 @@ class CSplitJob {
     bool DestinationHasRoom();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();
+    // Creates NAME.zelto-unfinished just before the first piece (or takes an earlier run's of
+    // ours); without one (a name too long, a stranger's file of that name) the run goes on.
+    void MarkUnfinished();
+    // Removes it once the last piece is closed; false after the boxes when it stays.
+    bool ClearUnfinished();
     // The sh joiner's and the checksum file's names: false after the boxes for a name with a
     // control character.
     bool ScriptNamesUsable();
@@ -193,6 +198,8 @@ class CSplitJob {
     std::vector<std::pair<std::string, Sha256Digest>> m_extraSums;
     // From the first piece on: flushes the set's files behind the work.
     std::unique_ptr<FolderSync> m_sync;
+    // NAME.zelto-unfinished while the pieces are written, or empty.
+    std::string m_unfinishedMark;
 };
 
 }  // namespace zelto

@@ -57,6 +57,10 @@ inline constexpr const char* kSetNameTooLong =
 // reason.
 inline constexpr const char* kEarlierSetFileStays =
     "以前の分割で作られたファイルを削除できません。";
+// NAME.zelto-unfinished that cannot be removed after the last piece; followed by its path and
+// the reason. Left there, it would have every join from the first piece refuse the set.
+inline constexpr const char* kUnfinishedMarkStays =
+    "分割が途中であることを示すファイルを削除できません。";
 
 inline constexpr const char* kBatchStart = "復元用Batファイルを作成します";
 inline constexpr const char* kBatchStopQuestion =

@@ -31,6 +31,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "bytes, and %2 bytes are free."},
     {"以前の分割で作られたファイルを削除できません。",
      "A file an earlier split made cannot be removed."},
+    {"分割が途中であることを示すファイルを削除できません。",
+     "The file that marks the split as unfinished cannot be removed."},
     {"分割を中止してもよろしいですか?", "Stop the split?"},
     {"サイズが０のファイルの分割はできません。", "An empty file cannot be split."},
     {"分割元ファイルが開けません。", "Cannot open the file to split."},
@@ -140,6 +142,22 @@ constexpr CatalogueEntry kEnglish[] = {
      "xaa and so on)."},
     {"最初の分割ファイルではありません。次のファイルから復元してください。",
      "This is not the first piece. Restore from this file:"},
+    {"最初の分割ファイルではありません。その前の分割ファイルがありません。次のファイルがありません"
+     "。",
+     "This is not the first piece, and the pieces before it are missing. This file is not "
+     "there:"},
+    {"分割が最後まで終わっていないため、分割ファイルがすべてそろっていません。次のファイルが"
+     "そう示しています:",
+     "The split that made this set did not finish, so its pieces are not all there. This file "
+     "says so:"},
+    {"チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認できません。最後に"
+     "つなげた分割ファイル:",
+     "There is no checksum file, so nothing shows that the set ends here. The last piece "
+     "joined:"},
+    {"断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、これで全部かどうかも"
+     "内容も確認できませんでした。",
+     "%1 pieces are present, up to %2. There is no checksum file (%3), so neither the end of the "
+     "set nor the contents could be checked."},
     {"分割ファイルが欠けています。次のファイルがありません。",
      "A piece is missing. This file is not there:"},
     {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",

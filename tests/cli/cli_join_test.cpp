@@ -58,6 +58,43 @@ TEST_F(CliJoinTest, VerifyChecksASetFromItsFirstPiece) {
     EXPECT_FALSE(fs::exists(Data("s")));
 }
 
+// With no check file nothing shows where a set ends: the join and verify name the last piece
+// found instead of calling the set complete (a split cut short in its last piece left the same).
+// Zelto's own split that ended early says so beside its pieces, and both refuse the set.
+TEST_F(CliJoinTest, NothingButACheckFileShowsWhereASetEnds) {
+    WriteFileBytes(Data("source"), PatternBytes(3000, 2));
+    RunInData("split -b 1000 source s.");
+    CliResult verify = Run({"verify", Data("s.aa")});
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    EXPECT_TRUE(verify.out.ends_with(
+        "断片 3 個があります (最後は s.ac)。チェックサムファイル (" + Data("s.sha256") +
+        ") がないため、これで全部かどうかも内容も確認できませんでした。\n"))
+        << verify.out;
+    CliResult joined = Run({"restore", "-q", Data("s.aa")});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.err,
+              "チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認できません。"
+              "最後につなげた分割ファイル:\n" +
+                  Data("s.ac") + "\n");
+
+    WriteFileBytes(Data("D.bin"), PatternBytes(3000, 3));
+    CliStart limited;
+    limited.fileSizeLimit = 2000;  // as a disk that fills up in the first piece of two
+    ASSERT_EQ(Run({"split", "-q", "--no-sha256", "-b", "2500", Data("D.bin")}, limited).status, 1);
+    ASSERT_EQ(Sizes({"D.0"}), std::vector<long long>{2000});
+    fs::remove(Data("D.bin"));
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"restore", "-q", "-y", Data("D.0")},
+          std::vector<std::string>{"verify", Data("D.0")}}) {
+        CliResult refused = Run(command);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("分割ファイルがすべてそろっていません。"), std::string::npos)
+            << refused.err;
+        EXPECT_NE(refused.err.find(Data("D.zelto-unfinished")), std::string::npos) << refused.err;
+    }
+    EXPECT_FALSE(fs::exists(Data("D")));
+}
+
 // A guessed name that is already a file is a question: without a terminal or --yes the run
 // ends with nothing changed, and --yes replaces it.
 TEST_F(CliJoinTest, AGuessedNameIsReplacedOnlyWithAYes) {
@@ -75,6 +112,30 @@ TEST_F(CliJoinTest, AGuessedNameIsReplacedOnlyWithAYes) {
     CliResult replaced = Run({"restore", "-q", "-y", Data("xaa")});
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_TRUE(ReadFileBytes(Data("x")) == input);
+}
+
+// A name a check file gives is asked about as a guessed one is: a .CRC naming .profile, joined
+// into the home folder, replaced it and then removed the pieces.
+TEST_F(CliJoinTest, ACheckFilesNameIsReplacedOnlyWithAYes) {
+    const std::string input = PatternBytes(3000, 2);
+    WriteFileBytes(Data("source"), input);
+    RunInData(
+        "split -d -a 3 --numeric-suffixes=1 -b 1000 source D. && "
+        "printf 'filename=.profile\r\nsize=3000\r\n' > D.CRC && md5sum D.00? > D.md5");
+    fs::create_directory(Data("home"));
+    WriteFileBytes(Data("home/.profile"), "my profile");
+
+    CliResult refused =
+        Run({"restore", "-q", "--remove-pieces", "-d", Data("home"), Data("D.001")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(".profile は既にあります。置き換えますか?"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(Data("home/.profile")), "my profile");
+    EXPECT_TRUE(fs::exists(Data("D.001")) && fs::exists(Data("D.003")));
+
+    CliResult replaced = Run({"restore", "-q", "-y", "-d", Data("home"), Data("D.001")});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(ReadFileBytes(Data("home/.profile")) == input);
 }
 
 // An archiver's volume is refused with the tool that joins it, a damaged piece with its name.

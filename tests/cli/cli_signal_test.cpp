@@ -110,7 +110,8 @@ TEST_F(CliInterrupt, CtrlCIsSeenAfterThePieceAndYesStops) {
     EXPECT_EQ(result.err,
               "分割を中止してもよろしいですか? [y/n] y\nファイルの分割に失敗しました。\n");
     EXPECT_EQ(HeldPieceSize(), static_cast<long long>(kPiece));  // the piece under way was finished
-    EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1"}));
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.zelto-unfinished"}));
 }
 
 TEST_F(CliInterrupt, CtrlCWithNoTerminalToAskEndsTheRun) {
@@ -119,7 +120,8 @@ TEST_F(CliInterrupt, CtrlCWithNoTerminalToAskEndsTheRun) {
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(result.err.starts_with("分割を中止してもよろしいですか? [y/n] \n")) << result.err;
     EXPECT_NE(result.err.find("--yes"), std::string::npos) << result.err;
-    EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1"}));
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.zelto-unfinished"}));
 }
 
 TEST_F(CliInterrupt, SecondCtrlCWhileTheFirstIsPendingStopsAtOnce) {
@@ -130,7 +132,8 @@ TEST_F(CliInterrupt, SecondCtrlCWhileTheFirstIsPendingStopsAtOnce) {
     EXPECT_EQ(result.err.find("分割を中止してもよろしいですか?"), std::string::npos) << result.err;
     EXPECT_LT(HeldPieceSize(), static_cast<long long>(kPiece));
     // Nothing written is deleted.
-    EXPECT_EQ(ListDir(Data("out")), (std::vector<std::string>{"REPORT.0", "REPORT.1"}));
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.1", "REPORT.zelto-unfinished"}));
     EXPECT_EQ(Sizes({"out/REPORT.0"}), std::vector<long long>{static_cast<long long>(kPiece)});
 }
 

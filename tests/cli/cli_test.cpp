@@ -351,7 +351,8 @@ TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
     EXPECT_NE(result.err.find(Data("out/REPORT.0")), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("書き込み"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("ファイルの分割に失敗しました。"), std::string::npos) << result.err;
-    EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.zelto-unfinished"}));
 }
 
 // Under a file-size limit left as a shell leaves it (SIGXFSZ not ignored), a write past it is
@@ -367,7 +368,8 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorAndTheRestoreLeavesNothing) {
     EXPECT_EQ(split.status, 1);
     EXPECT_EQ(split.err, Lines({"ファイルの書き込みに失敗しました。", Data("out/REPORT.0"),
                                 "(ファイルが大きすぎます)"}));
-    EXPECT_EQ(ListDir(Data("out")), std::vector<std::string>{"REPORT.0"});
+    EXPECT_EQ(ListDir(Data("out")),
+              (std::vector<std::string>{"REPORT.0", "REPORT.zelto-unfinished"}));
     EXPECT_EQ(Sizes({"out/REPORT.0"}), std::vector<long long>{2000});
 
     std::filesystem::remove(Data("out/REPORT.0"));

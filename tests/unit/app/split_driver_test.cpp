@@ -464,7 +464,7 @@ TEST(SplitDriverTest, AnInputThatShrinksGetsNoBatchFileOrList) {
     EXPECT_EQ(
         host.BoxTexts(),
         (Names{std::string(split_text::kSourceChanged) + "\n" + dir / "IN.BIN", kSplitFailed}));
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN"}));
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.1", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
@@ -479,8 +479,8 @@ TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     EXPECT_EQ(host.viewsAlive, 0);
     EXPECT_TRUE(host.owner.enabled);
     EXPECT_FALSE(host.waitCursorOn);
-    // Neither writer ran; what was written stays.
-    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN"}));
+    // Neither writer ran; what was written stays, and says the set is cut.
+    EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
 }  // namespace
@@ -561,12 +561,12 @@ TEST(SplitDriverTest, AStopSaysWhatItLeftInEnglish) {
          {Yes, Yes, No, Yes},
          {"The split was stopped. The piece written so far, IN.0, stays; no restore list or "
           "other file was written beside it."},
-         {"IN.0"}},
+         {"IN.0", "IN.zelto-unfinished"}},
         {"stopped before the fourth piece",
          {Yes, Yes, Yes, Yes, No, Yes},
          {"The split was stopped. The 3 pieces written so far (IN.0 to IN.2) stay; no restore "
           "list or other file was written beside them."},
-         {"IN.0", "IN.1", "IN.2"}},
+         {"IN.0", "IN.1", "IN.2", "IN.zelto-unfinished"}},
         {"the batch file stopped: the rest is written, and named",
          {Yes, Yes, Yes, Yes, Yes, No, Yes, Yes},
          {"Creating the batch file was stopped; no batch file was written.",

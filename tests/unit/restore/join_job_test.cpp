@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "restore/restore_messages.h"
 #include "restore_test_support.h"
 #include "split/split_job.h"
+#include "traced_child.h"
 
 namespace zelto::testing {
 namespace {
@@ -75,6 +78,21 @@ TEST_F(JoinJobTest, JoinsWhatTheSystemsSplitterCut) {
         {95, "split -d -b 1 source", "x00", "x"},     // widened past x89: x9000
         {676, "split -a 2 -b 1 source", "xaa", "x"},  // xza..xzz, not widened
         {1, "split -b 10 source", "xaa", "x"},
+        // Hex digits: x0a..x0f between x09 and x10, widened past xef.
+        {3000, "split -x -b 200 source", "x00", "x"},
+        {300, "split -x -b 1 source", "x00", "x"},  // xf000 after xef
+        {3000, "split -x -a 3 -b 100 source", "x000", "x"},
+        // Digits from another start, never widened.
+        {3000, "split --numeric-suffixes=5 -b 100 source", "x05", "x"},
+        {3000, "split --hex-suffixes=5 -b 100 source", "x05", "x"},
+        {3000, "split -d -a 3 --numeric-suffixes=1 -b 1000 source g.bin.", "g.bin.001", "g.bin"},
+        // One place, and three: split's prefix x, not xa.
+        {3000, "split -a 1 -b 1000 source", "xa", "x"},
+        {3000, "split -a 1 -d -b 300 source", "x0", "x"},
+        {3000, "split -a 3 -b 300 source", "xaaa", "x"},
+        // An additional suffix stays on the joined file's name.
+        {3000, "split --additional-suffix=.part -b 1000 source", "xaa.part", "x.part"},
+        {3000, "split -d --additional-suffix=.iso -b 1000 source disk_", "disk_00.iso", "disk.iso"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -86,12 +104,82 @@ TEST_F(JoinJobTest, JoinsWhatTheSystemsSplitterCut) {
         ScriptedHost host;
         CJoinJob job(host, dir / c.first, "", 0);
         ASSERT_EQ(job.Restore(), 0) << ::testing::PrintToString(host.BoxTexts());
-        EXPECT_TRUE(host.BoxTexts().empty()) << ::testing::PrintToString(host.BoxTexts());
+        // No check file: the join says where the pieces ran out, which nothing proves the end.
+        std::vector<std::string> names = ListDir(dir.Path());
+        std::erase(names, "source");
+        EXPECT_EQ(host.BoxTexts(),
+                  (std::vector<std::string>{join_text::kEndUnproven,
+                                            dir / *std::ranges::max_element(names)}));
         EXPECT_TRUE(ReadFileBytes(dir / c.output) == bytes);
         auto after = Snapshot(dir.Path());
         after.erase(dir / c.output);
         EXPECT_TRUE(after == before);
     }
+}
+
+// The calls a split makes on files and folders; the heap's are not counted (they vary with
+// what the child inherits).
+long RunToFileCall(TracedChild& child) {
+    for (;;) {
+        const long call = child.RunToNextCall();
+        if (call != SYS_brk && call != SYS_mmap && call != SYS_munmap && call != SYS_mremap &&
+            call != SYS_mprotect && call != SYS_madvise) {
+            return call;
+        }
+    }
+}
+
+// A split killed at each of its calls in turn (as by the user, a full disk or a power cut, it
+// keeps the pieces it wrote, a short one among them): a join from the first piece either
+// rebuilds the whole input or refuses, naming what tells it the set is cut, and verify the same.
+// It used to join the pieces there were and exit 0 with a shorter file.
+TEST_F(JoinJobTest, ASplitCutShortIsNeverJoinedAsWhole) {
+    fs::create_directory(dir / "in");
+    const std::string bytes = PatternBytes(30000, 7);
+    WriteFileBytes(dir / "in/D.bin", bytes);
+    int refused = 0, whole = 0;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE(step);
+        TracedChild child([&] {
+            ScriptedHost host;
+            CSplitJob split(host, dir / "in/D.bin", dir.Path(), 7000, 0, 1, 0);
+            return split.Split();
+        });
+        int k = 0;
+        while (k < step && RunToFileCall(child) >= 0) {
+            ++k;
+        }
+        const bool ranToItsEnd = k < step;  // every call has been tried
+        if (!ranToItsEnd) {
+            child.Kill();
+        }
+        if (FileExists(dir / "D.0")) {
+            ScriptedHost host;
+            CJoinJob job(host, dir / "D.0", "", 0);
+            if (job.Restore() == 0) {
+                EXPECT_TRUE(ReadFileBytes(dir / "D") == bytes);
+                ++whole;
+            } else {
+                EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{join_text::kUnfinished,
+                                                                     dir / "D.zelto-unfinished"}));
+                ScriptedHost checkHost;
+                CJoinJob check(checkHost, dir / "D.0", "", 0);
+                EXPECT_FALSE(check.Check([](const std::string&, PieceState) {}));
+                EXPECT_EQ(checkHost.BoxTexts(), host.BoxTexts());
+                ++refused;
+            }
+        }
+        for (const std::string& name : ListDir(dir.Path())) {
+            if (name != "in") {
+                fs::remove(dir / name);
+            }
+        }
+        if (ranToItsEnd) {
+            break;
+        }
+    }
+    EXPECT_GT(refused, 3);
+    EXPECT_GT(whole, 0);
 }
 
 // 7-Zip's volumes (NAME.001, NAME.002, ...) are a plain split of the archive.
@@ -208,8 +296,11 @@ TEST_F(JoinJobTest, ADigestThatDoesNotMatchChangesNothing) {
         ScriptedHost host;
         CJoinJob job(host, dir / c.first, "", 0);
         EXPECT_EQ(job.Restore(), 1);
-        EXPECT_EQ(host.BoxTexts(),
-                  (std::vector<std::string>{restore_text::kPieceDamaged, dir / c.path}));
+        std::vector<std::string> boxes{restore_text::kPieceDamaged, dir / c.path};
+        if (!c.output.empty()) {
+            boxes.insert(boxes.begin(), dir / c.output + " は既にあります。置き換えますか?");
+        }
+        EXPECT_EQ(host.BoxTexts(), boxes);
         EXPECT_TRUE(Snapshot(dir.Path()) == before);
     }
 }
@@ -234,6 +325,21 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
                  WriteFileBytes(d / n, "12");
          },
          "DATA.001", join_text::kNotTheFirst, "DATA.000"},
+        {"the first pieces gone",
+         [](const TempDir& d) {
+             for (const char* n : {"g.bin.002", "g.bin.003"})
+                 WriteFileBytes(d / n, "12");
+         },
+         "g.bin.002", join_text::kFirstMissing, "g.bin.001"},
+        {"a later piece of digits from another start",
+         [](const TempDir& d) {
+             for (const char* n : {"x04", "x05", "x06"})
+                 WriteFileBytes(d / n, "12");
+         },
+         "x05", join_text::kNotTheFirst, "x04"},
+        {"one file of a naming it alone cannot show",
+         [](const TempDir& d) { WriteFileBytes(d / "xa", "12"); }, "xa", join_text::kNotAFirstPiece,
+         "xa"},
         {"split's gap",
          [](const TempDir& d) {
              for (const char* n : {"xaa", "xab", "xad"})
@@ -353,6 +459,18 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
     }
 }
 
+// The files splitters write beside a set of that base name are no pieces past the set's: Zelto's
+// notes.sh beside split's notes.aa, notes.ab, named by the folder's SHA256SUMS too.
+TEST_F(JoinJobTest, ASplittersSideFileIsNoPiece) {
+    WriteFileBytes(dir / "source", input);
+    RunIn(dir.Path(),
+          "split -b 2000 source notes. && echo 'echo hi' > notes.sh && echo x > notes.bat && "
+          "sha256sum notes.* > SHA256SUMS && rm source");
+    ASSERT_EQ(Join("notes.aa"), 0) << ::testing::PrintToString(host.BoxTexts());
+    EXPECT_EQ(ReadFileBytes(dir / "notes"), input);
+    EXPECT_EQ(ReadFileBytes(dir / "notes.sh"), "echo hi\n");
+}
+
 // A RAR archive that is whole, cut by a plain splitter, joins as any other file.
 TEST_F(JoinJobTest, APlainSplitOfAWholeRarJoins) {
     const std::string rar = std::string("Rar!\x1A\x07\x00\x00\x00\x73\x00\x00", 12) + input;
@@ -373,9 +491,10 @@ TEST_F(JoinJobTest, ZeltosOwnPiecesJoinWithoutTheirList) {
     EXPECT_EQ(ReadFileBytes(dir / "REPORT.DOC"), input);
 }
 
-// A name only guessed from the pieces is another file's as likely as not: it is replaced only
-// when the user says so. A name a check file gives is the set's own, as a list's is.
-TEST_F(JoinJobTest, AGuessedNameIsReplacedOnlyWhenAsked) {
+// A name only guessed from the pieces is another file's as likely as not, and so is a name a
+// check file gives (an e.iso.md5 naming notes.txt, a .CRC naming .profile joined into the home
+// folder): either is replaced only when the user says so.
+TEST_F(JoinJobTest, AnExistingFileIsReplacedOnlyWhenAsked) {
     CutDotted(input, 1000);
     WriteFileBytes(dir / "DATA", "mine");
     const auto before = Snapshot(dir.Path());
@@ -390,16 +509,40 @@ TEST_F(JoinJobTest, AGuessedNameIsReplacedOnlyWhenAsked) {
     EXPECT_EQ(Join("DATA.001"), 0);
     EXPECT_EQ(ReadFileBytes(dir / "DATA"), input);
 
-    // Into another folder, and the check file's name replaces without a question.
-    fs::create_directory(dir / "out");
-    WriteFileBytes(dir / "out/D.TXT", "old");
+    // The names check files give, into another folder.
     Sha256 sha;
     sha.Update(input.data(), input.size());
-    WriteFileBytes(dir / "DATA.sha256", ToHex(sha.Final()) + "  D.TXT\n");
-    host.boxes.clear();
-    EXPECT_EQ(Join("DATA.001", dir / "out/"), 0);
-    EXPECT_TRUE(host.BoxTexts().empty());
-    EXPECT_EQ(ReadFileBytes(dir / "out/D.TXT"), input);
+    const std::string digest = ToHex(sha.Final());
+    struct Case {
+        std::string file, text, output;
+    } cases[] = {
+        {"DATA.sha256", digest + "  notes.txt\n", "notes.txt"},
+        {"DATA.md5", "", "notes.txt"},
+        {"DATA.CRC", "filename=.profile\r\nsize=3000\r\n", ".profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir out;
+        std::string text = c.text;
+        if (text.empty()) {
+            WriteFileBytes(dir / "whole", input);
+            RunIn(dir.Path(), "md5sum whole | sed 's/whole$/notes.txt/' > DATA.md5 && rm whole");
+        } else {
+            WriteFileBytes(dir / c.file, text);
+        }
+        WriteFileBytes(out / c.output, "old");
+        host.boxes.clear();
+        host.Answers({Answer::No});
+        EXPECT_EQ(Join("DATA.001", out.Path()), 1);
+        EXPECT_EQ(host.BoxTexts(),
+                  std::vector<std::string>{out / c.output + " は既にあります。置き換えますか?"});
+        EXPECT_EQ(ReadFileBytes(out / c.output), "old");
+        host.boxes.clear();
+        host.Answers({Answer::Yes});
+        EXPECT_EQ(Join("DATA.001", out.Path()), 0);
+        EXPECT_EQ(ReadFileBytes(out / c.output), input);
+        fs::remove(dir / c.file);
+    }
 }
 
 // A piece that grows or shrinks between the look ahead and its copy stops the join.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "check_files_properties.h"
@@ -44,6 +45,10 @@ TEST(PieceNamingTest, NamesWidenWhereTheSplittersWidenThem) {
         {"x00", 90 + 899, "x9899"},
         {"x00", 90 + 900, "x990000"},
         {"disk.iso.aa", 26, "disk.iso.ba"},
+        {"xaaa", 26, "xaba"},  // split -a 3, not xa's widening naming
+        {"xa", 25, "xz"},
+        {"x00.part", 11, "x11.part"},
+        {"xaa.part", 650, "xzaaa.part"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first + " #" + std::to_string(c.index));
@@ -68,8 +73,48 @@ TEST(PieceNamingTest, NamesOfNoPlaceAreNotPieces) {
         EXPECT_EQ(LikeliestNaming(c.first).IndexOf(c.other), std::nullopt)
             << c.first << " / " << c.other;
     }
-    for (const char* notFirst : {"DATA", "DATA.", ".001", "xab", "x01", "DATA.zlt", "a", "aa"}) {
+    for (const char* notFirst : {"DATA", "DATA.", ".001", "xab", "DATA.zlt", "a", "x.ab"}) {
         EXPECT_TRUE(PieceNaming::ForFirstPiece(notFirst).empty()) << notFirst;
+    }
+    // What one file alone cannot show: taken only with the second piece beside it.
+    for (const char* alone : {"x01", "aa", "data", "photo_aa.jpg", "report2024"}) {
+        const std::vector<PieceNaming> namings = PieceNaming::ForFirstPiece(alone);
+        EXPECT_FALSE(namings.empty()) << alone;
+        EXPECT_TRUE(std::ranges::all_of(namings, &PieceNaming::NeedsSecondPiece)) << alone;
+    }
+}
+
+// Hex suffixes (split -x) read as hex, digits from another start as that start, and where the
+// numbering says the set starts.
+TEST(PieceNamingTest, SuffixesAreReadInTheirOwnBase) {
+    struct Case {
+        std::string first, name;
+        std::optional<std::int64_t> decimal, hex;  // the place under each naming
+    } cases[] = {
+        {"x00", "x0a", std::nullopt, 10},
+        {"x00", "x10", 10, 16},
+        {"x00", "xef", std::nullopt, 239},
+        {"x00", "xf000", std::nullopt, 240},
+        {"x05", "x10", 5, 11},
+        {"x05", "x04", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " / " + c.name);
+        std::vector<std::optional<std::int64_t>> places;
+        for (const PieceNaming& naming : PieceNaming::ForFirstPiece(c.first)) {
+            if (naming.BaseName() == "x") {
+                places.push_back(naming.IndexOf(c.name));
+            }
+        }
+        EXPECT_NE(std::ranges::find(places, c.decimal), places.end());
+        EXPECT_NE(std::ranges::find(places, c.hex), places.end());
+    }
+    EXPECT_EQ(LikeliestNaming("x05").NameBeforeFirst(), "x04");
+    EXPECT_FALSE(LikeliestNaming("g.bin.001").StartsLate());
+    EXPECT_TRUE(LikeliestNaming("g.bin.002").StartsLate());
+    // The dotted form says where it starts: no other start is read into it.
+    for (const PieceNaming& naming : PieceNaming::ForFirstPiece("g.bin.002")) {
+        EXPECT_TRUE(naming.StartsLate());
     }
 }
 
@@ -79,6 +124,9 @@ TEST(PieceNamingTest, BaseNameIsTheJoinedFilesName) {
     EXPECT_EQ(LikeliestNaming("disk.iso.aa").BaseName(), "disk.iso");
     EXPECT_EQ(LikeliestNaming("disk.iso_aa").BaseName(), "disk.iso");
     EXPECT_EQ(LikeliestNaming("xaa").BaseName(), "x");
+    EXPECT_EQ(LikeliestNaming("xaaa").BaseName(), "x");
+    EXPECT_EQ(LikeliestNaming("xaa.part").BaseName(), "x.part");
+    EXPECT_EQ(LikeliestNaming("disk_00.iso").BaseName(), "disk.iso");
     EXPECT_EQ(LikeliestNaming("DATA.001").NameBeforeFirst(), "DATA.000");
     EXPECT_EQ(LikeliestNaming("DATA.000").NameBeforeFirst(), std::nullopt);
 }

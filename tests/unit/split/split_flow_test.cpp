@@ -74,7 +74,12 @@ TEST_F(SplitFlowTest, ConfirmationBoxesComeInTheDesignedOrder) {
             EXPECT_EQ(box.buttons, Buttons::YesNo) << box.text;
         }
         EXPECT_TRUE(host.queue.empty()) << c.what;
-        EXPECT_EQ(testing::ListDir(folder.Path()), c.written) << c.what;
+        // A run stopped after its first piece says so beside the pieces it keeps.
+        Names listed = c.written;
+        if (c.result != 0 && !listed.empty()) {
+            listed.push_back("IN.zelto-unfinished");
+        }
+        EXPECT_EQ(testing::ListDir(folder.Path()), listed) << c.what;
         for (const std::string& name : c.written) {
             std::size_t k = std::stoul(name.substr(3));
             EXPECT_EQ(ReadFileBytes(folder / name), input.substr(k * 1000, 1000)) << c.what;
@@ -111,7 +116,9 @@ TEST_F(SplitFlowTest, CancelIsSeenAfterThePieceItWasPressedDuring) {
         const std::string path = MakeInput("IN.BIN", 2 * c.pieceSize + 500);
         EXPECT_EQ(MakeJob(path, {folder.Path(), c.pieceSize, 0, 1, 0}).Split(), c.result) << c.what;
         EXPECT_EQ(host.BoxTexts(), c.boxes) << c.what;
-        ASSERT_EQ(testing::ListDir(folder.Path()).size(), c.piecesWritten) << c.what;
+        // A stopped run says so beside the pieces it keeps.
+        ASSERT_EQ(testing::ListDir(folder.Path()).size(), c.piecesWritten + c.result) << c.what;
+        EXPECT_EQ(testing::FileExists(folder / "IN.zelto-unfinished"), c.result != 0) << c.what;
         for (std::size_t k = 0; k < c.piecesWritten; ++k) {
             EXPECT_EQ(ReadFileBytes(folder / ("IN." + std::to_string(k))),
                       input.substr(k * c.pieceSize, c.pieceSize))
@@ -340,7 +347,8 @@ TEST_F(SplitFlowTest, AnInputThatShrinksEndsTheRunAsAFailure) {
         EXPECT_EQ(job.Split(), 1) << c.what;
         EXPECT_EQ(host.BoxTexts(), Names{std::string(split_text::kSourceChanged) + "\n" + path})
             << c.what;
-        EXPECT_EQ(testing::ListDir(folder.Path()), (Names{"IN.0", "IN.1"})) << c.what;
+        EXPECT_EQ(testing::ListDir(folder.Path()), (Names{"IN.0", "IN.1", "IN.zelto-unfinished"}))
+            << c.what;
         ExpectCleanedUp();
     }
     // In English, in English.
