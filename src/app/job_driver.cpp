@@ -126,8 +126,7 @@ bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFol
     if (lock.Take(folder, kind)) {
         return true;
     }
-    ShowMessage(host, Tr(kFolderBusy));
-    ShowMessage(host, folder.empty() ? std::string("./") : folder);
+    ShowFailure(host, {Tr(kFolderBusy), folder.empty() ? std::string("./") : folder});
     return false;
 }
 
@@ -146,8 +145,8 @@ std::string ChosenPath(const std::string& given) {
 
 // After a restore that put its file in place: the set goes when asked and proven.
 template <typename Job>
-int RemoveIfAsked(UiHost& host, const RestoreOptions& options, const Job& job) {
-    if (options.removePieces != 1) {
+int RemoveIfAsked(UiHost& host, const RestoreRequest& request, const Job& job) {
+    if (!request.removePieces) {
         return 0;
     }
     return RemoveProvenSet(host, job.Proven(), job.FilesToRemove(), job.OutputPath());
@@ -177,19 +176,19 @@ bool JoinsFromFirstPiece(const std::string& path) {
     return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
 }
 
-int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
-    const std::string input = ChosenPath(inputPath);
+int ExecuteSplit(UiHost& host, const SplitRequest& request) {
+    const std::string input = ChosenPath(request.input);
     if (input.empty()) {
         ShowMessage(host, Tr(kNoFile));
         return 1;
     }
     // A count of pieces: the size is the input's divided by it, rounded up, so that there are
     // exactly that many, or fewer when the input has fewer bytes than the count allows.
-    std::int64_t cutSize = options.cutSize;
+    std::int64_t cutSize = request.pieceSize;
     std::int64_t pieces = 0;
-    if (options.cutParts > 0) {
+    if (request.pieceCount > 0) {
         if (const std::int64_t size = FileSize(input); size > 0) {
-            const std::int64_t pieceSize = (size + options.cutParts - 1) / options.cutParts;
+            const std::int64_t pieceSize = (size + request.pieceCount - 1) / request.pieceCount;
             if (pieceSize > kLargestPieceSize) {
                 ShowMessage(host, Tr(kTooFewParts));
                 ShowMessage(host, Tr(kSplitFailed));
@@ -199,37 +198,37 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
             pieces = (size + pieceSize - 1) / pieceSize;
         }
     }
-    const std::string destination = SplitDestination(options.cutPath, input);
+    const std::string destination = SplitDestination(request.folder, input);
     CFolderLock folderLock;
     if (!HoldSetFolder(host, folderLock, destination, CFolderLock::Kind::Alone)) {
         ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
-    CSplitJob job(host, input, destination, cutSize, options.firstExt, options.extZero,
-                  options.message);
-    job.WillWrite(options.batFile == 1, options.zltFile == 1, options.sumFile == 1,
-                  options.shFile == 1);
-    job.WillWriteRecovery(static_cast<std::uint32_t>(std::max(options.recovery, 0)));
+    const SetFiles& files = request.files;
+    CSplitJob job(host, input, destination, cutSize, request.firstNumber,
+                  request.numbers == PieceNumbers::Plain ? 1 : 0, request.confirmEach ? 1 : 0);
+    job.WillWrite(files.batchFile, files.restoreList, files.checksumFile, files.shJoiner);
+    job.WillWriteRecovery(static_cast<std::uint32_t>(files.recoveryPieces));
     // The recovery data is computed from the pieces as they are written, while the copy goes
     // on; a split that ends early stops it, and nothing of it is written.
     std::optional<SplitRecoveryData> recoveryData;
-    if (options.recovery > 0) {
-        job.SetPieceConsumer(&recoveryData.emplace(options.recovery));
+    if (files.recoveryPieces > 0) {
+        job.SetPieceConsumer(&recoveryData.emplace(files.recoveryPieces));
     }
     if (job.Split() != 0) {
         ShowMessage(host, job.Stopped() ? EndText(kSplitFailed, SplitStoppedText(job))
                                         : std::string(Tr(kSplitFailed)));
         return 1;
     }
-    if (pieces != 0 && pieces < options.cutParts) {
-        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(options.cutParts), Itoa(pieces)}));
+    if (pieces != 0 && pieces < request.pieceCount) {
+        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(request.pieceCount), Itoa(pieces)}));
     }
     int result = 0;
     // The files written beside the pieces, for a job that does not end as asked.
     std::vector<std::string> written;
     const SetMembers members = job.Members();
     auto wrote = [&](SetFile file) { written.push_back(members.Name(file)); };
-    if (options.batFile == 1 && !job.LeavesOut(TravelFile::BatchFile)) {
+    if (files.batchFile && !job.LeavesOut(TravelFile::BatchFile)) {
         if (job.WriteBatchFile() != 0) {
             ShowMessage(host, job.Stopped() ? EndText(kBatchFailed, Tr(kBatchStopped))
                                             : std::string(Tr(kBatchFailed)));
@@ -238,7 +237,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
             wrote(SetFile::BatchFile);
         }
     }
-    if (options.zltFile == 1 && !job.LeavesOut(TravelFile::RestoreList)) {
+    if (files.restoreList && !job.LeavesOut(TravelFile::RestoreList)) {
         if (job.WriteRestoreList() != 0) {
             ShowMessage(host, job.Stopped() ? EndText(kListFailed, Tr(kListStopped))
                                             : std::string(Tr(kListFailed)));
@@ -253,8 +252,8 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     }
     // After the two files that travel (a disk that fills up with recovery data keeps them), and
     // before the checksum file, which names the recovery files too.
-    if (options.recovery > 0) {
-        if (WriteSplitRecovery(host, job, options.recovery, &*recoveryData) != 0) {
+    if (files.recoveryPieces > 0) {
+        if (WriteSplitRecovery(host, job, files.recoveryPieces, &*recoveryData) != 0) {
             ShowMessage(host, Tr(kRecoveryFailed));
             result = 1;
         } else if (const std::vector<std::string> names = job.RecoveryNames(); !names.empty()) {
@@ -263,7 +262,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
                                                          {names.front(), names.back()}));
         }
     }
-    if (options.sumFile == 1) {
+    if (files.checksumFile) {
         if (job.WriteSumFile() != 0) {
             ShowMessage(host, Tr(kSumFailed));
             result = 1;
@@ -271,7 +270,7 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
             wrote(SetFile::SumFile);
         }
     }
-    if (options.shFile == 1) {
+    if (files.shJoiner) {
         if (job.WriteShFile() != 0) {
             ShowMessage(host, Tr(kShFailed));
             result = 1;
@@ -292,25 +291,25 @@ int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions&
     return result;
 }
 
-int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options) {
-    const std::string list = ChosenPath(listPath);
+int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
+    const std::string list = ChosenPath(request.path);
     if (list.empty()) {
         ShowMessage(host, Tr(kNoFile));
         return 1;
     }
-    const std::string folder = TidyFolder(options.pastePath);
     // A restore that removes its set afterwards changes the folder as a split does: alone, so
     // that no other job reads the pieces while they go, and two such restores do not take each
     // other's pieces away and both fail.
     const CFolderLock::Kind kind =
-        options.removePieces == 1 ? CFolderLock::Kind::Alone : CFolderLock::Kind::Shared;
+        request.removePieces ? CFolderLock::Kind::Alone : CFolderLock::Kind::Shared;
+    const std::int32_t confirmEach = request.confirmEach ? 1 : 0;
     CFolderLock folderLock;
     if (JoinsFromFirstPiece(list)) {
         if (!HoldSetFolder(host, folderLock, list, kind)) {
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
-        CJoinJob job(host, list, folder, options.message);
+        CJoinJob job(host, list, TidyFolder(request.folder), confirmEach);
         if (job.Restore() != 0) {
             std::string text = Tr(kRestoreFailed);
             if (job.Stopped()) {
@@ -321,9 +320,9 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
             ShowMessage(host, text);
             return 1;
         }
-        return RemoveIfAsked(host, options, job);
+        return RemoveIfAsked(host, request, job);
     }
-    const std::string dest = RestoreDestination(options.pastePath, list);
+    const std::string dest = RestoreDestination(request.folder, list);
     if (!HoldSetFolder(host, folderLock, dest, kind)) {
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;
@@ -331,17 +330,17 @@ int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptio
     // Recovery files beside a damaged set: the repair is offered first; without them, or on
     // No, the restore runs as it always did.
     OfferRepairBeforeRestore(host, list, dest);
-    CRestoreJob job(host, list, dest, options.message);
+    CRestoreJob job(host, list, dest, confirmEach);
     if (job.Restore() != 0) {
         ShowMessage(host, job.Stopped() ? EndText(kRestoreFailed, Tr(kRestoreStopped))
                                         : std::string(Tr(kRestoreFailed)));
         return 1;
     }
-    return RemoveIfAsked(host, options, job);
+    return RemoveIfAsked(host, request, job);
 }
 
-int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, int mode) {
-    if (mode == 0) {
+int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, JobKind kind) {
+    if (kind == JobKind::Split) {
         return ExecuteSplit(host, inputPath, LoadSplitOptions(host, store));
     }
     return ExecuteRestore(host, inputPath, LoadRestoreOptions(host, store));

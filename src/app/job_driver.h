@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/job_request.h"
 #include "platform/folder_lock.h"
 #include "platform/ui_host.h"
 #include "settings/job_options.h"
@@ -40,12 +41,21 @@ bool JoinsFromFirstPiece(const std::string& path);
 // A split, its batch file, restore list, checksum file and sh joiner, with the summary boxes. The
 // input is trimmed and refused when empty. 0 when the split and every writer asked for succeeded,
 // else 1.
-int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options);
-// A restore, with its summary box. 0 when the file was rebuilt, else 1.
-int ExecuteRestore(UiHost& host, const std::string& listPath, const RestoreOptions& options);
+int ExecuteSplit(UiHost& host, const SplitRequest& request);
+// A restore from a list or a first piece, with its summary box. 0 when the file was rebuilt,
+// else 1.
+int ExecuteRestore(UiHost& host, const RestoreRequest& request);
+
+// The same, from the options as read.
+inline int ExecuteSplit(UiHost& host, const std::string& inputPath, const SplitOptions& options) {
+    return ExecuteSplit(host, SplitRequest::From(inputPath, options));
+}
+inline int ExecuteRestore(UiHost& host, const std::string& listPath,
+                          const RestoreOptions& options) {
+    return ExecuteRestore(host, RestoreRequest::From(listPath, options));
+}
 
 // The execute button: reads the options of the chosen job afresh and runs it.
-// Mode 0 splits, any other value restores.
-int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, int mode);
+int Execute(UiHost& host, const OptionStore& store, const std::string& inputPath, JobKind kind);
 
 }  // namespace zelto

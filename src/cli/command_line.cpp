@@ -9,6 +9,7 @@
 #include <charconv>
 #include <limits>
 
+#include "cli/terminal_text.h"
 #include "settings/folder_path.h"
 #include "settings/size_names.h"
 #include "text/catalogue.h"
@@ -43,7 +44,7 @@ enum LongOnly : int {
 };
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return QuotedName(text);
 }
 
 // The folder of -d/--dest, tidied as the pages store it. A name that is there but is no folder
@@ -310,14 +311,14 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
     return command;
 }
 
-VerifyCommand ParseVerifyCommand(int argc, char** argv) {
+SetCommand ParseSetCommand(int argc, char** argv) {
     static const option longOptions[] = {
         {"dest", required_argument, nullptr, 'd'},
         {"help", no_argument, nullptr, kHelp},
         {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
     };
-    VerifyCommand command;
+    SetCommand command;
     auto take = [&](int code, std::string_view value) {
         switch (code) {
             case 'd':
@@ -339,22 +340,19 @@ VerifyCommand ParseVerifyCommand(int argc, char** argv) {
     return command;
 }
 
-RepairCommand ParseRepairCommand(int argc, char** argv) {
-    // The options of verify, which looks at the same set.
-    const VerifyCommand verify = ParseVerifyCommand(argc, argv);
-    return RepairCommand{verify.help, verify.version, verify.list, verify.pastePath};
-}
-
 SettingsCommand ParseSettingsCommand(int argc, char** argv) {
     static const option longOptions[] = {
         {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion},
         {nullptr, 0, nullptr, 0},
     };
     SettingsCommand command;
     // '+': stop at the first operand, so "set" and its assignments are read as they stand.
-    std::vector<std::string> operands = ReadOptions(
-        argc, argv, "+:h", longOptions, [&](int, std::string_view) { command.help = true; });
-    if (command.help) {
+    std::vector<std::string> operands =
+        ReadOptions(argc, argv, "+:h", longOptions, [&](int code, std::string_view) {
+            (code == kVersion ? command.version : command.help) = true;
+        });
+    if (command.help || command.version) {
         return command;
     }
     if (operands.empty() || operands.front() == "show") {
@@ -374,6 +372,25 @@ SettingsCommand ParseSettingsCommand(int argc, char** argv) {
         throw UsageError(Tr("settings set には NAME=VALUE を 1 つ以上指定してください。"));
     }
     return command;
+}
+
+bool IsCommand(std::string_view name) {
+    for (std::string_view command : {"split", "restore", "verify", "repair", "settings"}) {
+        if (name == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+UsageError UnknownCommand(std::string_view given) {
+    if (given.empty()) {
+        return UsageError(Tr("コマンドが指定されていません。"));
+    }
+    if (given.starts_with("-")) {
+        return UsageError(Format(Tr("不明なオプション %1 です。"), {Quoted(given)}));
+    }
+    return UsageError(Format(Tr("不明なコマンド %1 です。"), {Quoted(given)}));
 }
 
 std::int64_t ParsePieceSize(std::string_view text) {

@@ -56,16 +56,9 @@ struct RestoreCommand {
     void ApplyTo(RestoreOptions& options) const;
 };
 
-// `verify [options] LIST`: checks a set, writes nothing.
-struct VerifyCommand {
-    bool help = false;
-    bool version = false;
-    std::string list;
-    std::optional<std::string> pastePath;
-};
-
-// `repair [options] LIST`: rebuilds missing and damaged pieces from the recovery files.
-struct RepairCommand {
+// `verify [options] LIST` and `repair [options] LIST`: the set of a restore list or of a first
+// piece (a repair's also by its .par2).
+struct SetCommand {
     bool help = false;
     bool version = false;
     std::string list;
@@ -75,6 +68,7 @@ struct RepairCommand {
 // `settings [show | set NAME=VALUE...]`.
 struct SettingsCommand {
     bool help = false;
+    bool version = false;
     bool set = false;
     std::vector<std::string> assignments;
 };
@@ -82,9 +76,15 @@ struct SettingsCommand {
 // Each takes the arguments after the program's name, the command's name first.
 SplitCommand ParseSplitCommand(int argc, char** argv);
 RestoreCommand ParseRestoreCommand(int argc, char** argv);
-VerifyCommand ParseVerifyCommand(int argc, char** argv);
-RepairCommand ParseRepairCommand(int argc, char** argv);
+SetCommand ParseSetCommand(int argc, char** argv);
 SettingsCommand ParseSettingsCommand(int argc, char** argv);
+
+// Whether `name` is one of the commands.
+bool IsCommand(std::string_view name);
+
+// The error for a first argument that is no command: none at all, an option the program does
+// not know, or an unknown command.
+UsageError UnknownCommand(std::string_view given);
 
 // A piece size as SizeFromText reads it (a preset label, fat32, dvd, cd, mail, or bytes with
 // GNU split's suffixes). Throws UsageError unless it comes to 1 byte to 1 TiB.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/failure_line.h"
 #include "cli/interrupt.h"
 #include "cli/terminal_progress_view.h"
 #include "cli/terminal_text.h"
@@ -52,6 +53,11 @@ Answer TerminalHost::MessageBox(const std::string& text, Buttons buttons) {
         return Answer::Ok;
     }
     return Ask(text);
+}
+
+void TerminalHost::ShowFailure(const Failure& failure) {
+    m_line.Clear();
+    PrintErr(FailureLine(failure) + "\n");
 }
 
 Answer TerminalHost::Ask(const std::string& text) {

@@ -26,6 +26,8 @@ class TerminalHost : public UiHost {
     TerminalHost(bool assumeYes, bool quiet);
 
     Answer MessageBox(const std::string& text, Buttons buttons) override;
+    // One line, "zelto-cli: cannot create '/x.0': Permission denied".
+    void ShowFailure(const Failure& failure) override;
     std::unique_ptr<ProgressView> CreateProgressView() override;
 
   private:

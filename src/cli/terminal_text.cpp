@@ -77,6 +77,58 @@ std::string TerminalSafe(std::string_view text, bool keepLineEnds) {
     return out;
 }
 
+std::string QuotedName(std::string_view name) {
+    // A quote and nothing else a shell acts on within double quotes: "it's", as coreutils does.
+    if (name.find('\'') != std::string_view::npos &&
+        name.find_first_of("$`\\\"!") == std::string_view::npos &&
+        TerminalSafe(name, false) == name) {
+        return "\"" + std::string(name) + "\"";
+    }
+    std::string out = "'";
+    bool inEscape = false;  // within a $'...' run of escaped bytes
+    auto escape = [&](unsigned char byte) {
+        if (!inEscape) {
+            out += "'$'";
+            inEscape = true;
+        }
+        static constexpr std::string_view kNamed = "\\a\\b\\t\\n\\v\\f\\r";
+        if (byte >= '\a' && byte <= '\r') {
+            out += kNamed.substr(static_cast<std::size_t>(byte - '\a') * 2, 2);
+            return;
+        }
+        char octal[8];
+        std::snprintf(octal, sizeof octal, "\\%03o", byte);
+        out += octal;
+    };
+    for (std::size_t pos = 0; pos < name.size();) {
+        const auto byte = static_cast<unsigned char>(name[pos]);
+        const std::size_t length = Utf8Length(name, pos);
+        const bool control =
+            IsControlByte(byte) ||
+            (length == 2 && byte == 0xC2 && static_cast<unsigned char>(name[pos + 1]) < 0xA0);
+        if (length == 0 || control) {
+            const std::size_t count = length == 0 ? 1 : length;
+            for (std::size_t i = 0; i < count; ++i) {
+                escape(static_cast<unsigned char>(name[pos + i]));
+            }
+            pos += count;
+            continue;
+        }
+        if (inEscape) {
+            out += "''";
+            inEscape = false;
+        }
+        if (byte == '\'') {
+            out += "'\\''";
+        } else {
+            out.append(name, pos, length);
+        }
+        pos += length;
+    }
+    out += "'";
+    return out;
+}
+
 void PrintErr(std::string_view text) {
     const std::string safe = TerminalSafe(text);
     std::fwrite(safe.data(), 1, safe.size(), stderr);

@@ -12,6 +12,11 @@ namespace zelto::cli {
 // C1 range U+0080-U+009F) and every byte that is not part of valid UTF-8 shown as \xNN.
 std::string TerminalSafe(std::string_view text, bool keepLineEnds = true);
 
+// A file name in a message as coreutils quotes it: in single quotes, a quote in it as '\'',
+// and control characters and bytes that are not UTF-8 as $'\n' or $'\377' between quotes, so
+// that the name can be pasted back into a shell.
+std::string QuotedName(std::string_view name);
+
 // Writes the text, made safe, to stderr at once. A closed or broken stderr loses the message
 // and nothing else: the run goes on.
 void PrintErr(std::string_view text);

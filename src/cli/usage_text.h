@@ -5,7 +5,8 @@ namespace zelto::cli {
 
 inline constexpr const char* kProgramName = "zelto-cli";
 inline constexpr const char* kVersionLine = "zelto-cli " ZELTO_VERSION;
-inline constexpr const char* kUsageHint = "詳しくは 'zelto-cli --help' を見てください。";
+// %1: the program's name, with the command's when there was one.
+inline constexpr const char* kUsageHint = "詳しくは '%1 --help' を見てください。";
 
 extern const char* const kMainHelp;
 extern const char* const kSplitHelp;

@@ -136,7 +136,9 @@ void CMainDlg::OnOK() {
     // Nothing may unwind through Qt's event loop: a file error ends the job with one clear
     // box; the job has closed its files and taken its progress window down on the way out.
     try {
-        Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath, m_mode);
+        // The mode's radio group: 0 splits, 1 restores.
+        Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath,
+                m_mode == 0 ? JobKind::Split : JobKind::Restore);
     } catch (const CFileException& error) {
         ShowMessage(m_host, FileErrorMessage(error));
     } catch (const std::bad_alloc&) {

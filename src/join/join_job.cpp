@@ -96,8 +96,7 @@ bool CJoinJob::AskToStop(const std::string& question) {
 }
 
 void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
-    ShowMessage(m_host, reason);
-    ShowMessage(m_host, path);
+    ShowFailure(m_host, {reason, path});
 }
 
 std::optional<CJoinJob::FoundSet> CJoinJob::Find() {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/failure.h"
+
 namespace zelto {
 
 class ProgressView;
@@ -39,11 +41,19 @@ class UiHost {
 
     // A fresh, not yet shown view for one progress window.
     virtual std::unique_ptr<ProgressView> CreateProgressView() = 0;
+
+    // Shows a job's failure. By default in the boxes every job showed: the sentence, then the
+    // path with the system's reason below it (platform/failure.cpp).
+    virtual void ShowFailure(const Failure& failure);
 };
 
 // Shows an OK box; the jobs' common case.
 inline void ShowMessage(UiHost& host, const std::string& text) {
     host.MessageBox(text, Buttons::Ok);
+}
+
+inline void ShowFailure(UiHost& host, const Failure& failure) {
+    host.ShowFailure(failure);
 }
 
 // Shows a Yes/No box; true for Yes.

@@ -43,12 +43,12 @@ std::int32_t RemoveProvenSet(UiHost& host, bool proven, const std::vector<Remova
             continue;
         }
         if (!same) {
-            ShowMessage(host, Tr(restore_text::kNotRemovedChanged));
-            ShowMessage(host, file.path);
+            ShowFailure(host, {Tr(restore_text::kNotRemovedChanged), file.path});
             result = 1;
         } else if (::unlink(file.path.c_str()) != 0) {
-            ShowMessage(host, Tr(restore_text::kRemoveFailed));
-            ShowMessage(host, file.path);
+            const int error = errno;
+            ShowFailure(
+                host, {Tr(restore_text::kRemoveFailed), file.path, error, Failure::Action::Remove});
             result = 1;
         }
     }

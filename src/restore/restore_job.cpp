@@ -77,8 +77,7 @@ bool CRestoreJob::AskToStop(const std::string& question) {
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
-    ShowMessage(m_host, reason);
-    ShowMessage(m_host, path);
+    ShowFailure(m_host, {reason, path});
 }
 
 bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums,

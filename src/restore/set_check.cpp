@@ -87,8 +87,7 @@ std::optional<SetCheckSummary> CheckSet(
     const CFileRecord list(listPath), dest(destPath);
     const std::string folder = dest.GetDrive() + dest.GetDir();
     auto refuse = [&](const char* reason, const std::string& path) {
-        ShowMessage(host, reason);
-        ShowMessage(host, path);
+        ShowFailure(host, {reason, path});
         return std::nullopt;
     };
 
@@ -223,8 +222,7 @@ std::optional<SetCheckSummary> CheckSet(
     // restore refuses it, with this box. So does a piece that changed between its two reads.
     if (wholeRead && (wholeFailed || *sums.Find(*outputName) != wholeHash.Final())) {
         summary.wholeDamaged = true;
-        ShowMessage(host, Tr(restore_text::kPieceDamaged));
-        ShowMessage(host, outputPath);
+        ShowFailure(host, {Tr(restore_text::kPieceDamaged), outputPath});
     }
     return summary;
 }

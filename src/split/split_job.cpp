@@ -208,8 +208,9 @@ std::optional<std::string> CSplitJob::BeginTravelFile(TravelFile kind, CStdioFil
         return std::nullopt;
     }
     if (!file.Open(*path, CFile::modeCreate)) {
-        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
-        ShowMessage(m_host, *path);
+        const int error = errno;
+        ShowFailure(m_host,
+                    {Tr(split_text::kCannotCreateFile), *path, error, Failure::Action::Create});
         return std::nullopt;
     }
     return source;
@@ -228,8 +229,9 @@ std::optional<std::string> CSplitJob::BesidePath(SetFile file) {
 bool CSplitJob::CreateBeside(const std::string& path, CFile& file, bool executable) {
     unsigned flags = CFile::modeCreate | (executable ? CFile::executable : 0u);
     if (!file.Open(path, flags)) {
-        ShowMessage(m_host, Tr(split_text::kCannotCreateFile));
-        ShowMessage(m_host, path);
+        const int error = errno;
+        ShowFailure(m_host,
+                    {Tr(split_text::kCannotCreateFile), path, error, Failure::Action::Create});
         return false;
     }
     return true;
@@ -423,8 +425,9 @@ bool CSplitJob::RemoveEarlierSetFiles() {
             continue;
         }
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            ShowMessage(m_host, Tr(split_text::kEarlierSetFileStays));
-            ShowMessage(m_host, path + "\n(" + ErrnoReason(errno) + ")");
+            const int error = errno;
+            // The sentence says more than "cannot remove": the file is an earlier split's.
+            ShowFailure(m_host, {Tr(split_text::kEarlierSetFileStays), path, error});
             return false;
         }
     }
@@ -527,8 +530,8 @@ std::int32_t CSplitJob::Split() {
     }
     // The input cannot be opened: its path, and the system's reason.
     auto cannotOpen = [&](int error) {
-        ShowMessage(m_host, Tr(split_text::kSourceOpenFailed));
-        ShowMessage(m_host, m_source.GetPath() + "\n(" + ErrnoReason(error) + ")");
+        ShowFailure(m_host, {Tr(split_text::kSourceOpenFailed), m_source.GetPath(), error,
+                             Failure::Action::Open});
         return 1;
     };
     // A size of 0 is an empty file only when there is a regular file: a missing one (or one
@@ -610,8 +613,9 @@ std::int32_t CSplitJob::Split() {
             MarkUnfinished();
         }
         if (!run.piece.Open(name, CFile::modeCreate)) {
-            ShowMessage(m_host, Tr(split_text::kPieceCreateFailed));
-            ShowMessage(m_host, name);
+            const int error = errno;
+            ShowFailure(m_host,
+                        {Tr(split_text::kPieceCreateFailed), name, error, Failure::Action::Create});
             return false;
         }
         m_piecesCreated = m_piecesWritten + 1;

@@ -249,21 +249,29 @@ constexpr CatalogueEntry kEnglish[] = {
     {"error) 指定分割サイズが 0 Byte", "error) The piece size given is 0 bytes"},
     {"分割サイズを 1457664 Byteに指定します", "The piece size is set to 1457664 bytes"},
 
+    // A failure on the terminal, after "zelto-cli: " (src/cli/failure_line.cpp).
+    {"%1 を開けません", "cannot open %1"},
+    {"%1 を作成できません", "cannot create %1"},
+    {"%1 を読み込めません", "cannot read %1"},
+    {"%1 に書き込めません", "cannot write %1"},
+    {"%1 を閉じられません", "cannot close %1"},
+    {"%1 を削除できません", "cannot remove %1"},
+
     // The progress window (src/progress, string 110).
     {"作業中・・・", "Working..."},
 
     // zelto-cli (src/cli).
-    {"コマンドが指定されていません。", "No command given."},
+    {"コマンドが指定されていません。", "missing command"},
     {"分割数 %1 が正しくありません。1 から 2147483647 までの数を指定してください。",
      "The number of pieces %1 is not valid. Give a number from 1 to 2147483647."},
     {"-b/--size と --parts は一緒に指定できません。",
      "-b/--size and --parts cannot be given together."},
-    {"不明なコマンド '%1' です。", "Unknown command '%1'."},
+    {"不明なコマンド %1 です。", "unknown command %1"},
     {"メモリが足りません。", "Out of memory."},
     {"処理を続けられません (%1)。", "Cannot continue (%1)."},
     {"標準出力に書き込めません。", "Cannot write to standard output."},
     {"中断しました。", "Interrupted."},
-    {"詳しくは 'zelto-cli --help' を見てください。", "Try 'zelto-cli --help' for more."},
+    {"詳しくは '%1 --help' を見てください。", "Try '%1 --help' for more information."},
     {"y (はい) か n (いいえ) で答えてください。", "Answer y (yes) or n (no)."},
     {"質問に答える端末がありません。すべての質問に「はい」と答えるには -y (--yes) を付けて"
      "ください。",
@@ -273,9 +281,9 @@ constexpr CatalogueEntry kEnglish[] = {
      "The input ended before the question was answered."},
     {"最初の番号 %1 が正しくありません。0 から 2147483647 までの数を指定してください。",
      "The first number %1 is not valid. Give a number from 0 to 2147483647."},
-    {"不明なオプション %1 です。", "Unknown option %1."},
-    {"オプション %1 には値が必要です。", "Option %1 needs a value."},
-    {"余分な引数 %1 があります。", "Unexpected argument %1."},
+    {"不明なオプション %1 です。", "unrecognized option %1"},
+    {"オプション %1 には値が必要です。", "option %1 requires an argument"},
+    {"余分な引数 %1 があります。", "extra operand %1"},
     {"分割するファイルが指定されていません。", "No file to split was given."},
     {"復元リストファイルが指定されていません。", "No restore list was given."},
     {"settings show に余分な引数 %1 があります。", "Unexpected argument %1 to settings show."},

@@ -117,7 +117,8 @@ TEST_F(CliCheckTest, AReSplitLeavesNoFileOfTheOlderSet) {
         Run({"split", "-q", "-b", "1K", "-d", Data("out"), "--no-sh", Data("REPORT.DOC")});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
-              "以前の分割で作られたファイルを削除できません。")
+              "zelto-cli: 以前の分割で作られたファイルを削除できません: '" + Data("out/REPORT.sh") +
+                  "': フォルダです")
         << refused.err;
 }
 
@@ -146,9 +147,9 @@ TEST_F(CliCheckTest, AReSplitRemovesTheOlderSetsPiecesPastItsLast) {
     WriteFileBytes(Data("REPORT.DOC"), longer.substr(0, 2000));
     CliResult refused = Run({"split", "-q", "-b", "1K", "-d", Data("out"), Data("REPORT.DOC")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(
-        refused.err.find("以前の分割で作られたファイルを削除できません。\n" + Data("out/REPORT.3")),
-        std::string::npos)
+    EXPECT_NE(refused.err.find("zelto-cli: 以前の分割で作られたファイルを削除できません: '" +
+                               Data("out/REPORT.3") + "': フォルダです\n"),
+              std::string::npos)
         << refused.err;
     EXPECT_EQ(ReadFileBytes(Data("out/REPORT.1")), shorter.substr(1024, 1024));
 }
@@ -251,8 +252,8 @@ TEST_F(CliCheckTest, VerifyFailsWhereNothingIsProven) {
     CliResult junk = Run({"verify", Data("out/REPORT.zlt")});
     EXPECT_EQ(junk.status, 1) << junk.out;
     EXPECT_EQ(junk.out, "");
-    EXPECT_EQ(junk.err, "チェックサムファイルに記載がないため、確認できません。\n" +
-                            Data("out/REPORT.DOC") + "\n");
+    EXPECT_EQ(junk.err, FailureLine("チェックサムファイルに記載がないため、確認できません。",
+                                    Data("out/REPORT.DOC")));
     fs::remove(Data("out/REPORT.sha256"));
     const std::string list = ReadFileBytes(Data("out/REPORT.zlt"));
     WriteFileBytes(Data("out/REPORT.zlt"), list.substr(0, list.find("\r\n", 16) + 2));
@@ -269,14 +270,16 @@ TEST_F(CliCheckTest, VerifyRefusesWhatIsNoSet) {
     } cases[] = {
         {{"verify"},
          2,
-         "zelto-cli: 復元リストファイルが指定されていません。\n" + std::string(kUsageHint) + "\n"},
+         "zelto-cli: 復元リストファイルが指定されていません\n" + UsageHint("verify") + "\n"},
         {{"verify", "a", "b"},
          2,
-         "zelto-cli: 余分な引数 'b' があります。\n" + std::string(kUsageHint) + "\n"},
+         "zelto-cli: 余分な引数 'b' があります\n" + UsageHint("verify") + "\n"},
         {{"verify", "--sha256", "a"},
          2,
-         "zelto-cli: 不明なオプション '--sha256' です。\n" + std::string(kUsageHint) + "\n"},
-        {{"verify", Data("none.zlt")}, 1, "Zltファイルが開けません。\n" + Data("none.zlt") + "\n"},
+         "zelto-cli: 不明なオプション '--sha256' です\n" + UsageHint("verify") + "\n"},
+        {{"verify", Data("none.zlt")},
+         1,
+         FailureLine("Zltファイルが開けません。", Data("none.zlt"))},
         {{"verify", Data("REPORT.DOC")}, 1, "Zltファイルではありません\n"},
     };
     WriteFileBytes(Data("REPORT.DOC"), input);
@@ -298,16 +301,16 @@ TEST_F(CliCheckTest, ARestoreOfADamagedOrIncompleteSetChangesNothing) {
     auto before = Folder();
     CliResult damaged = Run({"restore", "-q", Data("out/REPORT.zlt")});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_EQ(damaged.err, "復元元ファイルが壊れています。\n" + Data("out/REPORT.1") +
-                               "\nファイルの復元に失敗しました。\n");
+    EXPECT_EQ(damaged.err, FailureLine("復元元ファイルが壊れています。", Data("out/REPORT.1")) +
+                               "ファイルの復元に失敗しました。\n");
     EXPECT_EQ(Folder(), before);
 
     fs::remove(Data("out/REPORT.2"));
     before = Folder();
     CliResult missing = Run({"restore", "-q", Data("out/REPORT.zlt")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "復元元ファイルが開けません。\n" + Data("out/REPORT.2") +
-                               "\nファイルの復元に失敗しました。\n");
+    EXPECT_EQ(missing.err, FailureLine("復元元ファイルが開けません。", Data("out/REPORT.2")) +
+                               "ファイルの復元に失敗しました。\n");
     EXPECT_EQ(Folder(), before);
 }
 
@@ -355,7 +358,8 @@ TEST_F(CliCheckTest, ACountLargerThanTheNamesOfARelativeListNamesTheFolder) {
     WriteFileBytes(Data("out/REPORT.zlt"), list);
     CliResult restore = RunCli(Data("out/"), {"restore", "-q", "REPORT.zlt"});
     EXPECT_EQ(restore.status, 1);
-    EXPECT_EQ(restore.err, "復元元ファイルが開けません。\n./\nファイルの復元に失敗しました。\n");
+    EXPECT_EQ(restore.err, FailureLine("復元元ファイルが開けません。", "./") +
+                               "ファイルの復元に失敗しました。\n");
 }
 
 TEST_F(CliCheckTest, AFileGivenAsTheFolderIsSaidToBeNoFolder) {
@@ -365,8 +369,7 @@ TEST_F(CliCheckTest, AFileGivenAsTheFolderIsSaidToBeNoFolder) {
         CliResult result = Run({command, "-d", Data("REPORT.DOC"), Data("REPORT.DOC")});
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, "zelto-cli: -d/--dest に指定した '" + Data("REPORT.DOC") +
-                                  "' はフォルダではありません。\n" + std::string(kUsageHint) +
-                                  "\n");
+                                  "' はフォルダではありません\n" + UsageHint(command) + "\n");
     }
     EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"REPORT.DOC"});
 }
@@ -378,13 +381,13 @@ TEST_F(CliCheckTest, OutOfDescriptorsIsSaidAsSuch) {
     ASSERT_EQ(Run({"split", "-q", "-b", "1K", Data("報告.doc")}).status, 0);
     CliResult verify = Run({"verify", Data("報告.zlt")}, CliStart{.openFiles = 4});
     EXPECT_EQ(verify.status, 1);
-    EXPECT_EQ(verify.err, "ファイルを開けませんでした。\n" + Data("報告.zlt") +
-                              "\n(開いているファイルが多すぎます)\n");
+    EXPECT_EQ(verify.err, "zelto-cli: '" + Data("報告.zlt") +
+                              "' を開けません: 開いているファイルが多すぎます\n");
     CliResult restore = Run({"restore", "-q", Data("報告.zlt")}, CliStart{.openFiles = 5});
     EXPECT_EQ(restore.status, 1);
     // Whichever file it had come to, named as it is.
-    EXPECT_TRUE(restore.err.starts_with("ファイルを開けませんでした。\n" + Data("報告.")) &&
-                restore.err.ends_with("\n(開いているファイルが多すぎます)\n"))
+    EXPECT_TRUE(restore.err.starts_with("zelto-cli: '" + Data("報告.")) &&
+                restore.err.ends_with("' を開けません: 開いているファイルが多すぎます\n"))
         << restore.err;
 }
 

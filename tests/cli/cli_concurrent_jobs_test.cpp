@@ -18,9 +18,11 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// The refusal's line, up to the folder it names.
 constexpr const char* kBusy =
-    "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくだ"
-    "さい。";
+    "zelto-cli: "
+    "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行"
+    "してください: '";
 
 // Whether a job of ours holds the folder in a way that keeps us from taking it alone.
 bool FolderHeld(const std::string& folder) {

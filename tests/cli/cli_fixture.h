@@ -28,6 +28,19 @@ class CliTest : public ::testing::Test {
     std::string m_data;
 };
 
-inline constexpr const char* kUsageHint = "詳しくは 'zelto-cli --help' を見てください。";
+// A job's failure on stderr: one line, the program's name, the sentence without its full stop
+// and the file quoted.
+inline std::string FailureLine(std::string sentence, const std::string& path) {
+    if (sentence.ends_with("。")) {
+        sentence.resize(sentence.size() - std::string("。").size());
+    }
+    return "zelto-cli: " + sentence + ": '" + path + "'\n";
+}
+
+// The last line of a usage error: the help of the command given, or the program's.
+inline std::string UsageHint(const std::string& command = "") {
+    return "詳しくは 'zelto-cli" + (command.empty() ? "" : " " + command) +
+           " --help' を見てください。";
+}
 
 }  // namespace zelto::testing

@@ -93,16 +93,17 @@ TEST_F(CliHostileTest, ASplitWritesThroughNoLinkAndIntoNoSpecialFile) {
         const char* name;  // in out/
         char kind;         // 's' a symbolic link to ../ext, 'h' a hard link of it, 'f' a FIFO
         int status;
-        const char* box;  // the refusal, followed by the path; null for none
+        // The refusal, one line naming the file with the system's reason; "" for none.
+        const char* reason;
     } cases[] = {
-        {"a piece that is a symbolic link", "D.0", 's', 1, "分割先ファイルが作れません。"},
-        {"a later piece that is a symbolic link", "D.2", 's', 1, "分割先ファイルが作れません。"},
-        {"a batch file that is a symbolic link", "D.bat", 's', 1, "Can't Create File"},
-        {"a list that is a symbolic link", "D.zlt", 's', 1, "Can't Create File"},
-        {"a piece that is a FIFO", "D.1", 'f', 1, "分割先ファイルが作れません。"},
-        {"a list that is a FIFO", "D.zlt", 'f', 1, "Can't Create File"},
-        {"a piece that is a hard link", "D.1", 'h', 0, nullptr},
-        {"a list that is a hard link", "D.zlt", 'h', 0, nullptr},
+        {"a piece that is a symbolic link", "D.0", 's', 1, "シンボリックリンクです"},
+        {"a later piece that is a symbolic link", "D.2", 's', 1, "シンボリックリンクです"},
+        {"a batch file that is a symbolic link", "D.bat", 's', 1, "シンボリックリンクです"},
+        {"a list that is a symbolic link", "D.zlt", 's', 1, "シンボリックリンクです"},
+        {"a piece that is a FIFO", "D.1", 'f', 1, "通常のファイルではありません"},
+        {"a list that is a FIFO", "D.zlt", 'f', 1, "通常のファイルではありません"},
+        {"a piece that is a hard link", "D.1", 'h', 0, ""},
+        {"a list that is a hard link", "D.zlt", 'h', 0, ""},
     };
     WriteFileBytes(Data("D.bin"), m_input);
     std::filesystem::create_directory(Data("ext"));
@@ -121,9 +122,10 @@ TEST_F(CliHostileTest, ASplitWritesThroughNoLinkAndIntoNoSpecialFile) {
         CliResult result = Run({"split", "-q", "-b", "1000", "-d", Data("out"), Data("D.bin")});
         EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
         EXPECT_EQ(ReadFileBytes(Data("ext/v")), "outside the folder") << c.what;
-        if (c.box) {
-            EXPECT_TRUE(Has(result.err, std::string(c.box) + "\n" + name + "\n")) << c.what << "\n"
-                                                                                  << result.err;
+        if (*c.reason != '\0') {
+            const std::string said =
+                "zelto-cli: '" + name + "' を作成できません: " + c.reason + "\n";
+            EXPECT_TRUE(Has(result.err, said)) << c.what << "\n" << result.err;
         } else {
             EXPECT_EQ(ReadFileBytes(Data("out/D.0")) + ReadFileBytes(Data("out/D.1")) +
                           ReadFileBytes(Data("out/D.2")),
@@ -145,13 +147,13 @@ TEST_F(CliHostileTest, ARestoreReadsAndWritesOnlyRegularFiles) {
         int status;
         const char* box;
     } cases[] = {
-        {"a piece that is a FIFO", "D.1", nullptr, "D.zlt", 1, "復元元ファイルが開けません。"},
+        {"a piece that is a FIFO", "D.1", nullptr, "D.zlt", 1, "復元元ファイルが開けません"},
         {"a piece that is a link to /dev/zero", "D.1", "/dev/zero", "D.zlt", 1,
-         "復元元ファイルが開けません。"},
+         "復元元ファイルが開けません"},
         {"an output name that is a FIFO", "D.bin", nullptr, "D.zlt", 1,
-         "復元先ファイルが作れません。"},
-        {"a list that is a device", "", nullptr, "/dev/zero", 1, "Zltファイルが開けません。"},
-        {"a list that is a FIFO", "L.zlt", nullptr, "out/L.zlt", 1, "Zltファイルが開けません。"},
+         "復元先ファイルが作れません"},
+        {"a list that is a device", "", nullptr, "/dev/zero", 1, "Zltファイルが開けません"},
+        {"a list that is a FIFO", "L.zlt", nullptr, "out/L.zlt", 1, "Zltファイルが開けません"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(Data("out"));
@@ -230,16 +232,16 @@ TEST_F(CliHostileTest, ControlCharactersInAListAreRefusedAndShownEscaped) {
         std::string shown;
     } cases[] = {
         {"a piece name that retitles the terminal",
-         "@zelto_zltfile\r\nOUT.bin\r\n1\r\nD\x1B]0;owned\x07.0\r\n",
-         "復元元ファイルが開けません。", "D\\x1B]0;owned\\x07.0"},
+         "@zelto_zltfile\r\nOUT.bin\r\n1\r\nD\x1B]0;owned\x07.0\r\n", "復元元ファイルが開けません",
+         "D\\x1B]0;owned\\x07.0"},
         {"an output name that recolours the terminal", "@zelto_zltfile\r\n\x1B[31mOUT\r\n0\r\n",
-         "復元先ファイルが作れません。", "\\x1B[31mOUT"},
+         "復元先ファイルが作れません", "\\x1B[31mOUT"},
     };
     for (const Case& c : cases) {
         WriteFileBytes(Data("L.zlt"), c.list);
         CliResult result = Run({"restore", "-q", Data("L.zlt")});
         EXPECT_EQ(result.status, 1) << c.what;
-        EXPECT_TRUE(Has(result.err, std::string(c.box) + "\n" + Data(c.shown) + "\n"))
+        EXPECT_TRUE(Has(result.err, "zelto-cli: " + std::string(c.box) + ": '" + Data() + c.shown))
             << c.what << "\n"
             << result.err;
         EXPECT_FALSE(Has(result.err, "\x1B")) << c.what;
@@ -255,7 +257,7 @@ TEST_F(CliHostileTest, ControlCharactersInAListAreRefusedAndShownEscaped) {
 TEST_F(CliHostileTest, APathFromTheCommandLineIsShownEscaped) {
     CliResult result = Run({"restore", "-q", Data("\x1B[2Jmissing.zlt")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(Has(result.err, Data("\\x1B[2Jmissing.zlt"))) << result.err;
+    EXPECT_TRUE(Has(result.err, "'" + Data() + "'$'\\033''[2Jmissing.zlt'")) << result.err;
     EXPECT_FALSE(Has(result.err, "\x1B"));
 }
 

@@ -73,9 +73,9 @@ TEST_F(CliJoinTest, NothingButACheckFileShowsWhereASetEnds) {
     CliResult joined = Run({"restore", "-q", Data("s.aa")});
     EXPECT_EQ(joined.status, 0) << joined.err;
     EXPECT_EQ(joined.err,
-              "チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認できません。"
-              "最後につなげた分割ファイル:\n" +
-                  Data("s.ac") + "\n");
+              "zelto-cli: チェックサムファイルがないため、分割ファイルがこれですべてかどうかは確認"
+              "できません。最後につなげた分割ファイル: '" +
+                  Data("s.ac") + "'\n");
 
     WriteFileBytes(Data("D.bin"), PatternBytes(3000, 3));
     CliStart limited;
@@ -151,7 +151,7 @@ TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
         "seek=10 conv=notrunc");
     CliResult damaged = Run({"restore", "-q", Data("s.aa")});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.err.find("復元元ファイルが壊れています。\n" + Data("s.ab")),
+    EXPECT_NE(damaged.err.find(FailureLine("復元元ファイルが壊れています。", Data("s.ab"))),
               std::string::npos)
         << damaged.err;
     EXPECT_FALSE(fs::exists(Data("s")));

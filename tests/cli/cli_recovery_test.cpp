@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "cli_fixture.h"
 #include "platform/sha256.h"
@@ -69,6 +70,29 @@ TEST_F(CliRecoveryTest, VerifySaysWhetherTheRecoveryFilesCanRebuildTheSet) {
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("あと 1 個の回復用スライスが必要です。"), std::string::npos)
         << result.out;
+}
+
+// A stored folder written by hand without its closing '/': verify and repair take it as the
+// restore does, and look at the same set.
+TEST_F(CliRecoveryTest, VerifyAndRepairTakeTheStoredFolderAlike) {
+    SplitWithRecovery("1");
+    std::filesystem::create_directory(Data("lists"));
+    std::filesystem::rename(List(), Data("lists/DATA.zlt"));
+    std::string folder = Data();
+    folder.pop_back();
+    std::filesystem::create_directories(m_root / ".config/Pelu");
+    WriteFileBytes(m_root / ".config/Pelu/Zelto.reg",
+                   "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Pelu\\Zelto\\Option\\Paste]\n"
+                   "\"PastePath\"=\"" +
+                       folder + "\"\n");
+    WriteFileBytes(Piece(1), "damaged");
+    const CliResult verify = Run({"verify", Data("lists/DATA.zlt")});
+    EXPECT_EQ(verify.status, 1) << verify.err;
+    EXPECT_NE(verify.out.find("回復用ファイルで修復できます"), std::string::npos) << verify.out;
+    const CliResult repair = Run({"repair", Data("lists/DATA.zlt")});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_NE(repair.out.find("DATA.1: 修復しました"), std::string::npos) << repair.out;
+    EXPECT_EQ(Run({"verify", Data("lists/DATA.zlt")}).status, 0);
 }
 
 TEST_F(CliRecoveryTest, RepairRebuildsLostAndDamagedPiecesAndLeavesGoodOnesAlone) {

@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The input ends (Ctrl-D) before the second answer: the run ends without guessing.
         AnswerCase{"y\n",
                    1,
-                   {"REPORT.0を作成します。 [y/n] ", "質問への答えがないまま入力が終わりました。"},
+                   {"REPORT.0を作成します。 [y/n] ",
+                    "zelto-cli: 質問への答えがないまま入力が終わりました"},
                    {"REPORT.DOC"}}));
 
 TEST_F(CliTest, ARestoreEndedWhileAskingLeavesTheFolderAsItWas) {
@@ -154,7 +155,8 @@ TEST_F(CliTest, ARestoreEndedWhileAskingLeavesTheFolderAsItWas) {
                                     "y\ny\ny\ny\n");
 
     EXPECT_EQ(run.status, 1) << run.screen;
-    EXPECT_NE(run.screen.find("質問への答えがないまま入力が終わりました。"), std::string::npos)
+    EXPECT_NE(run.screen.find("zelto-cli: 質問への答えがないまま入力が終わりました"),
+              std::string::npos)
         << run.screen;
     EXPECT_EQ(ListDir(Data("out")), before);
     EXPECT_EQ(ReadFileBytes(Data("out/REPORT.DOC")), "the old one");

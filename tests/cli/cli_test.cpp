@@ -268,7 +268,7 @@ TEST_F(CliTest, BadSizesAreUsageErrorsAndWriteNothing) {
         CliResult result = Run({"split", "-b", size, Data("DATA.BIN")});
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find("'" + size + "'"), std::string::npos) << result.err;
-        EXPECT_TRUE(result.err.ends_with(std::string(kUsageHint) + "\n")) << result.err;
+        EXPECT_TRUE(result.err.ends_with(UsageHint("split") + "\n")) << result.err;
     }
     EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"DATA.BIN"});
 }
@@ -349,7 +349,9 @@ TEST_F(CliTest, WriteErrorGivesOneMessageNamingThePiece) {
 
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find(Data("out/REPORT.0")), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("書き込み"), std::string::npos) << result.err;
+    // One line in the form of the system's tools: what failed, the file, the system's reason.
+    EXPECT_EQ(result.err, "zelto-cli: '" + Data("out/REPORT.0") +
+                              "' に書き込めません: ファイルが大きすぎます\n");
     EXPECT_EQ(result.err.find("ファイルの分割に失敗しました。"), std::string::npos) << result.err;
     EXPECT_EQ(ListDir(Data("out")),
               (std::vector<std::string>{"REPORT.0", "REPORT.zelto-unfinished"}));
@@ -366,8 +368,8 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorAndTheRestoreLeavesNothing) {
 
     CliResult split = Run({"split", "-q", "-d", Data("out"), Data("REPORT.DOC")}, limited);
     EXPECT_EQ(split.status, 1);
-    EXPECT_EQ(split.err, Lines({"ファイルの書き込みに失敗しました。", Data("out/REPORT.0"),
-                                "(ファイルが大きすぎます)"}));
+    EXPECT_EQ(split.err, "zelto-cli: '" + Data("out/REPORT.0") +
+                             "' に書き込めません: ファイルが大きすぎます\n");
     EXPECT_EQ(ListDir(Data("out")),
               (std::vector<std::string>{"REPORT.0", "REPORT.zelto-unfinished"}));
     EXPECT_EQ(Sizes({"out/REPORT.0"}), std::vector<long long>{2000});
@@ -377,9 +379,8 @@ TEST_F(CliTest, AFileSizeLimitIsAWriteErrorAndTheRestoreLeavesNothing) {
     const std::vector<std::string> before = ListDir(Data("out"));
     CliResult restore = Run({"restore", "-q", Data("out/REPORT.zlt")}, limited);
     EXPECT_EQ(restore.status, 1);
-    EXPECT_NE(restore.err.find("ファイルの書き込みに失敗しました。"), std::string::npos)
+    EXPECT_NE(restore.err.find("に書き込めません: ファイルが大きすぎます\n"), std::string::npos)
         << restore.err;
-    EXPECT_NE(restore.err.find("(ファイルが大きすぎます)"), std::string::npos) << restore.err;
     EXPECT_EQ(ListDir(Data("out")), before);
 }
 
@@ -517,7 +518,9 @@ TEST_F(CliTest, UsageErrorsExitTwoWithAHint) {
         CliResult result = Run(args);
         EXPECT_EQ(result.status, 2);
         EXPECT_TRUE(result.err.starts_with("zelto-cli: ")) << result.err;
-        EXPECT_TRUE(result.err.ends_with(std::string(kUsageHint) + "\n")) << result.err;
+        // The hint names the command's own help once the command is known.
+        const bool known = !args.empty() && args[0] != "cut";
+        EXPECT_TRUE(result.err.ends_with(UsageHint(known ? args[0] : "") + "\n")) << result.err;
         EXPECT_EQ(result.out, "");
     }
     EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"A.DOC"});

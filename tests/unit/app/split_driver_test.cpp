@@ -336,8 +336,9 @@ TEST(SplitDriverTest, TheNewWritersHaveSummaryBoxesOfTheirOwn) {
     std::filesystem::create_directory(dir / "IN.sha256");
     std::filesystem::create_directory(dir / "IN.sh");
     EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", SplitOptions{}), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", dir / "IN.sha256", kSumFailed,
-                                      "Can't Create File", dir / "IN.sh", kShFailed}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{"Can't Create File", dir / "IN.sha256\n(フォルダです)", kSumFailed,
+                     "Can't Create File", dir / "IN.sh\n(フォルダです)", kShFailed}));
 }
 
 // Names whose CP932 form reads back as other characters: the pieces take the form the list

@@ -22,14 +22,14 @@ TEST(UnreadableStoreTest, EachJobSaysItOnceAndRunsOnTheDefaults) {
     const std::vector<std::string> said = {StoreUnreadableMessage(store.Path())};
 
     ScriptedHost split;
-    EXPECT_EQ(Execute(split, store, dir / "w/DATA.BIN", 0), 0);
+    EXPECT_EQ(Execute(split, store, dir / "w/DATA.BIN", JobKind::Split), 0);
     EXPECT_EQ(split.BoxTexts(), said);
     EXPECT_EQ(testing::ListDir(dir / "w"),
               (std::vector<std::string>{"DATA.0", "DATA.1", "DATA.BIN", "DATA.bat", "DATA.sh",
                                         "DATA.sha256", "DATA.zlt"}));
 
     ScriptedHost restore;
-    EXPECT_EQ(Execute(restore, store, dir / "w/DATA.zlt", 1), 0);
+    EXPECT_EQ(Execute(restore, store, dir / "w/DATA.zlt", JobKind::Restore), 0);
     EXPECT_EQ(restore.BoxTexts(), said);
 }
 

@@ -203,7 +203,9 @@ TEST_F(SplitFlowTest, APieceThatCannotBeCreatedEndsTheRun) {
     const std::string path = MakeInput("IN.BIN", 2500);
     const std::string missingFolder = dir / "no-such-folder/";
     EXPECT_EQ(MakeJob(path, {missingFolder, 1000, 0, 1, 0}).Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kPieceCreateFailed, missingFolder + "IN.0"}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kPieceCreateFailed,
+                     missingFolder + "IN.0\n(ファイルまたはフォルダがありません)"}));
     EXPECT_EQ(host.progressLog.back(), "destroy");
     ExpectCleanedUp();
 
@@ -211,7 +213,8 @@ TEST_F(SplitFlowTest, APieceThatCannotBeCreatedEndsTheRun) {
     host = testing::ScriptedHost();
     std::filesystem::create_directory(dir / "IN.1");
     EXPECT_EQ(MakeJob(path).Split(), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{split_text::kPieceCreateFailed, dir / "IN.1"}));
+    EXPECT_EQ(host.BoxTexts(),
+              (Names{split_text::kPieceCreateFailed, dir / "IN.1\n(フォルダです)"}));
     EXPECT_EQ(ReadFileBytes(dir / "IN.0"), input.substr(0, 1000));
     EXPECT_FALSE(testing::FileExists(dir / "IN.2"));
     ExpectCleanedUp();

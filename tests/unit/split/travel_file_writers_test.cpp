@@ -108,7 +108,11 @@ TEST_P(TravelFileWriterTest, AFolderThatIsMissingGivesCantCreateFile) {
     CSplitJob job =
         Prepared(MakeJob(MakeInput("DATA.LZH", 3000), {dir / "missing/", 1000, 0, 0, 0}));
     EXPECT_EQ(Write(job), 1);
-    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", Written(dir / "missing/")}));
+    // The box of the path gives the system's reason below it; the checksum file's split failed
+    // as well, so it has no hashes to write and no reason of the system's.
+    const std::string reason =
+        std::string(GetParam().name) == "SumFile" ? "" : "\n(ファイルまたはフォルダがありません)";
+    EXPECT_EQ(host.BoxTexts(), (Names{"Can't Create File", Written(dir / "missing/") + reason}));
 }
 
 TEST_P(TravelFileWriterTest, AFileThatWouldBeTheInputIsRefused) {

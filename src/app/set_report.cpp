@@ -1,9 +1,9 @@
-#include "cli/verify_report.h"
+#include "app/set_report.h"
 
 #include "platform/numbers.h"
 #include "text/catalogue.h"
 
-namespace zelto::cli {
+namespace zelto {
 
 std::string PieceLine(const std::string& name, PieceState state) {
     const char* what = "";
@@ -74,4 +74,4 @@ std::string SummaryLine(const SetCheckSummary& s) {
         {Itoa(total), Itoa(s.sound), Itoa(s.damaged), Itoa(s.missing), Itoa(s.unchecked)});
 }
 
-}  // namespace zelto::cli
+}  // namespace zelto

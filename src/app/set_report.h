@@ -1,0 +1,31 @@
+// What a verify or a repair found, as both programs show it: a line per piece and the lines
+// that sum the set up, in the program's language.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "restore/set_check.h"
+
+namespace zelto {
+
+struct PieceReport {
+    std::string name;  // as a message may show it
+    PieceState state;
+};
+
+struct SetReport {
+    std::vector<PieceReport> pieces;   // verify: every piece of the set, in order
+    std::vector<std::string> lines;    // what the job found, in order, one line each
+    std::vector<std::string> rebuilt;  // repair: the pieces it put in place
+    // The set is whole now: every piece there and, where anything vouches for them, matching.
+    // False too when the job refused the set before reading it (its boxes said why).
+    bool whole = false;
+
+    int ExitStatus() const { return whole ? 0 : 1; }
+};
+
+std::string PieceLine(const std::string& name, PieceState state);
+std::string SummaryLine(const SetCheckSummary& summary);
+
+}  // namespace zelto

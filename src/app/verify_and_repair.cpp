@@ -1,0 +1,143 @@
+#include "app/verify_and_repair.h"
+
+#include <optional>
+
+#include "app/job_driver.h"
+#include "join/join_job.h"
+#include "platform/folder_lock.h"
+#include "restore/set_check.h"
+#include "restore/set_repair_step.h"
+#include "text/catalogue.h"
+
+namespace zelto {
+
+namespace {
+
+// The report as it grows, each piece and line also handed to the listener.
+class ReportBuilder {
+  public:
+    explicit ReportBuilder(const SetReportListener& listener) : m_listener(listener) {}
+
+    void Piece(const std::string& name, PieceState state) {
+        m_report.pieces.push_back(PieceReport{name, state});
+        if (m_listener.onPiece) {
+            m_listener.onPiece(m_report.pieces.back());
+        }
+    }
+    void Line(const std::string& line) {
+        m_report.lines.push_back(line);
+        if (m_listener.onLine) {
+            m_listener.onLine(line);
+        }
+    }
+    SetReport& Report() { return m_report; }
+    SetReport Done(bool whole) {
+        m_report.whole = whole;
+        return std::move(m_report);
+    }
+
+  private:
+    const SetReportListener& m_listener;
+    SetReport m_report;
+};
+
+SetReport VerifyFromFirstPiece(UiHost& host, const std::string& firstPiece, ReportBuilder& report) {
+    // The pieces are looked for beside the first one, wherever the file would be made.
+    CFolderLock folderLock;
+    if (!HoldSetFolder(host, folderLock, firstPiece, CFolderLock::Kind::Shared)) {
+        return report.Done(false);
+    }
+    CJoinJob job(host, firstPiece, "", 0);
+    const std::optional<SetCheckSummary> summary =
+        job.Check([&](const std::string& name, PieceState state) { report.Piece(name, state); });
+    if (!summary) {
+        return report.Done(false);
+    }
+    report.Line(SummaryLine(*summary));
+    return report.Done(summary->Whole());
+}
+
+}  // namespace
+
+SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
+                        const SetReportListener& listener) {
+    ReportBuilder report(listener);
+    if (JoinsFromFirstPiece(request.path)) {
+        return VerifyFromFirstPiece(host, request.path, report);
+    }
+    const std::string dest = RestoreDestination(request.folder, request.path);
+    CFolderLock folderLock;
+    if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
+        return report.Done(false);
+    }
+    const std::optional<SetCheckSummary> summary =
+        CheckSet(host, request.path, dest,
+                 [&](const std::string& name, PieceState state) { report.Piece(name, state); });
+    if (!summary) {
+        return report.Done(false);
+    }
+    report.Line(SummaryLine(*summary));
+    bool whole = summary->Whole();
+    // Recovery files beside the set: whether they can rebuild what is bad, and, without a
+    // checksum file, their own word on the pieces' content.
+    if (!whole || !summary->haveSums) {
+        const RecoveryLook look = LookForRecovery(request.path, dest);
+        if (look.HaveFiles()) {
+            report.Line(RecoveryVerdict(look));
+            whole = whole && !(look.Usable() && look.BadPieces() != 0);
+        }
+    }
+    return report.Done(whole);
+}
+
+SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
+                        const SetReportListener& listener) {
+    ReportBuilder report(listener);
+    // The folder as verify and the restore take it.
+    const std::string dest = RestoreDestination(request.folder, request.path);
+    // Shared: a repair puts each rebuilt piece in place by a rename, so a restore beside it reads
+    // the old piece or the new one; a split of the folder is what it must not meet.
+    CFolderLock folderLock;
+    if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
+        return report.Done(false);
+    }
+    auto check = [&] {
+        return CheckSet(host, request.path, dest, [](const std::string&, PieceState) {});
+    };
+    // The recovery files' look first: it reads every piece once (SHA-256 against the checksum
+    // file, MD5 where that is not enough, on all cores), and only a set they find bad pays for
+    // the repair and the checksum file's word on the result.
+    const RecoveryLook look = LookForRecovery(request.path, dest, /*trustSums=*/true);
+    if (!look.Usable() || look.BadPieces() == 0) {
+        const std::optional<SetCheckSummary> summary = check();
+        if (!summary) {
+            return report.Done(false);
+        }
+        if (summary->Whole()) {
+            // Without a checksum file and recovery files nothing has read the pieces' content:
+            // it is said as verify says it, never called sound.
+            report.Line(summary->haveSums || look.Usable()
+                            ? Tr("断片はすべてそろっています。修復の必要はありません。")
+                            : SummaryLine(*summary));
+            return report.Done(true);
+        }
+        report.Line(SummaryLine(*summary));
+    }
+    report.Line(RecoveryVerdict(look));
+    // The verdict above says why not, or the repair's own message does.
+    if (!look.CanRepair() ||
+        !RepairWithRecovery(host, request.path, look, &report.Report().rebuilt)) {
+        return report.Done(false);
+    }
+    for (const std::string& name : std::vector<std::string>(report.Report().rebuilt)) {
+        report.Line(Format(Tr("%1: 修復しました"), {name}));
+    }
+    const std::optional<SetCheckSummary> after = check();
+    if (!after) {
+        return report.Done(false);
+    }
+    report.Line(SummaryLine(*after));
+    return report.Done(after->Whole());
+}
+
+}  // namespace zelto
