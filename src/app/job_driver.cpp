@@ -41,6 +41,7 @@ constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました�
 constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
+constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割しました。";
 constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
@@ -221,7 +222,8 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
         return 1;
     }
     if (pieces != 0 && pieces < request.pieceCount) {
-        ShowMessage(host, Format(Tr(kFewerPieces), {Itoa(request.pieceCount), Itoa(pieces)}));
+        ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
+                                 {Itoa(request.pieceCount), Itoa(pieces)}));
     }
     int result = 0;
     // The files written beside the pieces, for a job that does not end as asked.

@@ -26,6 +26,7 @@ struct SetReport {
 };
 
 std::string PieceLine(const std::string& name, PieceState state);
-std::string SummaryLine(const SetCheckSummary& summary);
+// `recoveryChecks`: without a checksum file, the recovery files' word on the contents follows.
+std::string SummaryLine(const SetCheckSummary& summary, bool recoveryChecks = false);
 
 }  // namespace zelto

@@ -76,16 +76,18 @@ SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
     if (!summary) {
         return report.Done(false);
     }
-    report.Line(SummaryLine(*summary));
     bool whole = summary->Whole();
     // Recovery files beside the set: whether they can rebuild what is bad, and, without a
     // checksum file, their own word on the pieces' content.
+    std::optional<RecoveryLook> look;
     if (!whole || !summary->haveSums) {
-        const RecoveryLook look = LookForRecovery(request.path, dest);
-        if (look.HaveFiles()) {
-            report.Line(RecoveryVerdict(look));
-            whole = whole && !(look.Usable() && look.BadPieces() != 0);
-        }
+        look = LookForRecovery(request.path, dest);
+    }
+    const bool withRecovery = look && look->HaveFiles();
+    report.Line(SummaryLine(*summary, !summary->haveSums && withRecovery && look->Usable()));
+    if (withRecovery) {
+        report.Line(RecoveryVerdict(*look));
+        whole = whole && !(look->Usable() && look->BadPieces() != 0);
     }
     return report.Done(whole);
 }

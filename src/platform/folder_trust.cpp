@@ -13,15 +13,29 @@ CFolderTrust::CFolderTrust(const std::string& folder) {
     }
 }
 
+bool CFolderTrust::TrustedOwner(uid_t owner) const {
+    return owner == ::geteuid() || owner == 0 || owner == m_owner;
+}
+
 bool CFolderTrust::Trusted(const std::string& path) const {
     if (!m_sticky) {
         return true;
     }
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
-        return true;  // nothing there to take, or the reader says why it cannot be read
+    if (::lstat(path.c_str(), &status) != 0 || !TrustedOwner(status.st_uid)) {
+        return false;
     }
-    return status.st_uid == ::geteuid() || status.st_uid == 0 || status.st_uid == m_owner;
+    // A link of ours to a stranger's file would hand their bytes over as well.
+    return !S_ISLNK(status.st_mode) ||
+           (::stat(path.c_str(), &status) == 0 && TrustedOwner(status.st_uid));
+}
+
+bool CFolderTrust::TrustedOpen(int fd) const {
+    if (!m_sticky) {
+        return true;
+    }
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && TrustedOwner(status.st_uid);
 }
 
 }  // namespace zelto

@@ -190,9 +190,13 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
                       {counts});
     }
     if (!scan.Repairable()) {
+        const auto shortfall = static_cast<std::int64_t>(scan.Shortfall());
         return Format(
-            Tr("回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
-            {counts, Itoa(static_cast<std::int64_t>(scan.Shortfall()))});
+            TrCount(
+                shortfall,
+                "回復用ファイルでは修復できません (%1)。あと 1 個の回復用スライスが必要です。",
+                "回復用ファイルでは修復できません (%1)。あと %2 個の回復用スライスが必要です。"),
+            {counts, Itoa(shortfall)});
     }
     return Format(Tr("回復用ファイルで修復できます (%1)。"), {counts});
 }
@@ -243,8 +247,11 @@ void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
         return;
     }
     if (AskYesNo(host,
-                 Format(Tr("壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
-                           "復元しますか?"),
+                 Format(TrCount(look.BadPieces(),
+                                "壊れているかない断片が 1 個あります。回復用ファイルで修復してから"
+                                "復元しますか?",
+                                "壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
+                                "復元しますか?"),
                         {Itoa(look.BadPieces())}))) {
         RepairWithRecovery(host, listPath, look);
     }

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "platform/folder_trust.h"
+#include "platform/path_parts.h"
 #include "restore/listed_pieces.h"
 #include "set/restore_list.h"
 
@@ -14,6 +16,12 @@ SumFileStatus ReadSetSums(const std::string& listPath, const std::string& output
                           const std::string& sumPath, SumFileDigests& sums) {
     struct stat status;
     if (::lstat(sumPath.c_str(), &status) == 0) {
+        // Anyone may put a file of that name beside our set in a sticky folder (/tmp): a
+        // stranger's FIFO or dangling link stopped every restore of the set there, and their
+        // digests would have called our pieces damaged. Theirs is no file of ours.
+        if (!CFolderTrust(SplitPath(sumPath).directory).Trusted(sumPath)) {
+            return SumFileStatus::Missing;
+        }
         // Only the names the list needs are kept of a file of any size.
         if (!outputName.empty()) {
             sums.Want(outputName);

@@ -9,7 +9,8 @@
 namespace zelto {
 
 // Reads the checksum file at `sumPath` for the pieces the list at `listPath` names and for
-// `outputName`, the whole file (none when empty).
+// `outputName`, the whole file (none when empty). In a sticky folder a stranger's file of that
+// name is none of the set's: Missing, as when there is none.
 SumFileStatus ReadSetSums(const std::string& listPath, const std::string& outputName,
                           const std::string& sumPath, SumFileDigests& sums);
 

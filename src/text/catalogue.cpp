@@ -37,6 +37,10 @@ const char* Tr(const char* japanese) {
     return english ? english : japanese;
 }
 
+const char* TrCount(std::int64_t count, const char* one, const char* many) {
+    return Tr(count == 1 ? one : many);
+}
+
 std::string Format(std::string_view pattern, std::initializer_list<std::string_view> values) {
     const std::vector<std::string_view> given(values);
     std::string text;

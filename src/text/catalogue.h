@@ -10,6 +10,7 @@
 // English entry, and for an entry nothing uses.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -25,6 +26,11 @@ struct CatalogueEntry {
 // `japanese` in the current language: the English entry, or `japanese` itself in Japanese.
 // A text without an English entry comes back as it is (the texts test stops that from landing).
 const char* Tr(const char* japanese);
+
+// The text for a count of things: Tr(`one`) when `count` is 1, else Tr(`many`). `one` is the
+// Japanese of `many` with its count written as 1, so the Japanese shown is the same either way
+// ("断片 %1 個" and "断片 1 個"), while English can say "1 piece" and "3 pieces".
+const char* TrCount(std::int64_t count, const char* one, const char* many);
 
 // The English entry for `japanese`, or nullptr when there is none.
 const char* EnglishText(std::string_view japanese);

@@ -213,5 +213,44 @@ TEST_F(CliTest, AStrangersCheckFileInAStickyFolderNamesNothing) {
     EXPECT_EQ(fs::exists(Data("big")), root);
 }
 
+// A stranger's dangling SHA256SUMS or data.md5 link, or their FIFO R.sha256, in a sticky folder
+// stopped every join and restore of the set there ("Cannot read the checksum file"): what a
+// stranger puts beside our set is no file of ours. Only root can make a stranger's file.
+TEST_F(CliTest, AStrangersUnreadableCheckFileInAStickyFolderStopsNothing) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a stranger's file can be made only as root";
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(Data().c_str(), 01777), 0);
+    const std::string input = PatternBytes(3000, 4);
+    WriteFileBytes(Data("source"), input);
+    const std::string make = "cd '" + Data() +
+                             "' && split -b 1000 source s. && split -d -a 3 "
+                             "--numeric-suffixes=1 -b 1000 source data. && cp source R.BIN";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(Run({"split", "-q", "-b", "1000", Data("R.BIN")}).status, 0);
+    fs::remove(Data("R.sha256"));
+    fs::create_symlink(Data("nowhere"), Data("SHA256SUMS"));
+    fs::create_symlink(Data("nowhere"), Data("data.md5"));
+    ASSERT_EQ(::mkfifo(Data("R.sha256").c_str(), 0644), 0);
+    for (const char* planted : {"SHA256SUMS", "data.md5", "R.sha256"}) {
+        ASSERT_EQ(::lchown(Data(planted).c_str(), kNobody, kNobody), 0);
+    }
+    fs::remove(Data("R.BIN"));
+    struct Case {
+        std::string given, output;
+    } cases[] = {{"s.aa", "s"}, {"data.001", "data"}, {"R.zlt", "R.BIN"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        CliResult verify = Run({"verify", Data(c.given)});
+        EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+        CliResult restore = Run({"restore", "-q", Data(c.given)});
+        EXPECT_EQ(restore.status, 0) << restore.err;
+        EXPECT_EQ(restore.err.find("チェックサムファイルが読めません。"), std::string::npos)
+            << restore.err;
+        EXPECT_TRUE(ReadFileBytes(Data(c.output)) == input);
+    }
+}
+
 }  // namespace
 }  // namespace zelto::testing

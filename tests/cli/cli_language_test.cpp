@@ -96,7 +96,7 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
          "zelto-cli: cannot open the restore list: '" + Data("none.zlt") + "'\n"},
         {{"verify", Data("DATA.zlt")},
          0,
-         "DATA.0: sound\nDATA.1: sound\nDATA.2: sound\nAll pieces match their checksums (3).\n"},
+         "DATA.0: OK\nDATA.1: OK\nDATA.2: OK\nAll 3 pieces match their checksums.\n"},
         {{"--help"}, 0, "Usage: zelto-cli split [options] FILE\n"},
         {{"split", "--help"}, 0, "  -y, --yes         answer yes to every question\n"},
         {{"restore", "--help"}, 0, "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"},
@@ -122,9 +122,41 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
     CliResult result = Run({"verify", Data("DATA.zlt")}, InEnglish());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out,
-              "DATA.0: sound\nDATA.1: damaged (the checksum does not match)\n"
+              "DATA.0: OK\nDATA.1: damaged (checksum mismatch)\n"
               "DATA.2: missing (or not a regular file)\n"
-              "Pieces: 3 (sound: 1, damaged: 1, missing: 1).\n");
+              "3 pieces: 1 OK, 1 damaged, 1 missing.\n");
+}
+
+// verify and repair count with their nouns, and without a checksum file say once who checked
+// the contents.
+TEST_F(CliTest, VerifyCountsWithTheirNounsInEnglish) {
+    WriteFileBytes(Data("ONE.BIN"), PatternBytes(500));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1000", "--no-zero-pad", Data("ONE.BIN")}).status, 0);
+    CliResult one = Run({"verify", Data("ONE.zlt")}, InEnglish());
+    EXPECT_EQ(one.out, "ONE.0: OK\nThe one piece matches its checksum.\n");
+
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(5000));
+    ASSERT_EQ(Run({"split", "-q", "-b", "2000", "--no-zero-pad", "--no-sha256", "--recovery", "1",
+                   Data("DATA.BIN")})
+                  .status,
+              0);
+    CliResult checked = Run({"verify", Data("DATA.zlt")}, InEnglish());
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.out,
+              "DATA.0: present (not checked)\nDATA.1: present (not checked)\n"
+              "DATA.2: present (not checked)\nAll 3 pieces are there. There is no checksum file '" +
+                  Data("DATA.sha256") +
+                  "'; the recovery files check the contents:\n"
+                  "Every piece matches the recovery files.\n");
+    fs::remove(Data("DATA.0"));
+    fs::remove(Data("DATA.1"));
+    EXPECT_NE(Run({"verify", Data("DATA.zlt")}, InEnglish()).out.find("\nMissing: 2 of 3 pieces."),
+              std::string::npos);
+    CliResult shortOfOne = Run({"repair", Data("DATA.zlt")}, InEnglish());
+    EXPECT_EQ(shortOfOne.status, 1);
+    EXPECT_NE(shortOfOne.out.find(": 1 more recovery slice is needed.\n"), std::string::npos)
+        << shortOfOne.out;
+    EXPECT_EQ(shortOfOne.out.find("slices are"), std::string::npos) << shortOfOne.out;
 }
 
 }  // namespace
