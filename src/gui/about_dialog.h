@@ -1,4 +1,5 @@
-// The about box of template 100: the program's name, its version (string 111) and our notice.
+// The about box of template 100: the program's name, its version (string 111 in Japanese, the
+// program's own in English) and our notice.
 #pragma once
 
 #include <QString>

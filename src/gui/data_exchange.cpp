@@ -16,6 +16,29 @@ QValidator::State Cp932WidthLimit::validate(QString& input, int& /*pos*/) const 
                                                                                      : Invalid;
 }
 
+namespace {
+
+// A number box's text as the checks read it: the full-width digits, signs and space an input
+// method types ("３", "＋", "－", U+3000) as their ASCII forms.
+std::string NumberText(const QLineEdit* edit) {
+    QString text = edit->text();
+    for (QChar& c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 0xFF10 && code <= 0xFF19) {  // FULLWIDTH DIGIT ZERO to NINE
+            c = QChar(u'0' + (code - 0xFF10));
+        } else if (code == 0xFF0B) {  // FULLWIDTH PLUS SIGN
+            c = QLatin1Char('+');
+        } else if (code == 0xFF0D || code == 0x2212) {  // FULLWIDTH HYPHEN-MINUS, MINUS SIGN
+            c = QLatin1Char('-');
+        } else if (code == 0x3000) {  // IDEOGRAPHIC SPACE
+            c = QLatin1Char(' ');
+        }
+    }
+    return text.toStdString();
+}
+
+}  // namespace
+
 void DataExchange::Fail(QWidget* control, const std::string& message) {
     m_failed = true;
     ShowMessage(m_host, message);
@@ -54,7 +77,7 @@ void DataExchange::Size(QLineEdit* edit, std::int64_t& value) {
         edit->setText(QString::number(value));
         return;
     }
-    SizeCheck check = CheckSizeText(edit->text().toStdString());
+    SizeCheck check = CheckSizeText(NumberText(edit));
     if (!check.size) {
         Fail(edit, check.message);
         return;
@@ -70,7 +93,7 @@ void DataExchange::RecoveryCount(QLineEdit* edit, std::int32_t& value) {
         edit->setText(QString::number(value));
         return;
     }
-    SizeCheck check = CheckRecoveryCountText(edit->text().toStdString());
+    SizeCheck check = CheckRecoveryCountText(NumberText(edit));
     if (!check.size) {
         Fail(edit, check.message);
         return;
@@ -86,7 +109,7 @@ void DataExchange::PartCount(QLineEdit* edit, std::int32_t& value) {
         edit->setText(QString::number(value));
         return;
     }
-    SizeCheck check = CheckPartCountText(edit->text().toStdString());
+    SizeCheck check = CheckPartCountText(NumberText(edit));
     if (!check.size) {
         Fail(edit, check.message);
         return;

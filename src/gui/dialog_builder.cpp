@@ -269,6 +269,22 @@ BuiltControls BuildControls(const DialogTemplate& dialog, QWidget* parent) {
     for (QWidget* box : groupBoxes) {
         box->lower();  // frames are drawn beneath the controls they enclose
     }
+    // A label's accelerator goes to the next control that takes the focus, in template order
+    // and wrapping, as a dialog box's static text hands its key on.
+    const std::vector<QWidget*>& order = built.m_inOrder;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        auto* label = qobject_cast<QLabel*>(order[i]);
+        if (!label || !label->text().contains(QLatin1Char('&'))) {
+            continue;
+        }
+        for (std::size_t step = 1; step < order.size(); ++step) {
+            QWidget* next = order[(i + step) % order.size()];
+            if (next->focusPolicy() != Qt::NoFocus) {
+                label->setBuddy(next);
+                break;
+            }
+        }
+    }
     for (std::size_t i = 1; i < focusChain.size(); ++i) {
         QWidget::setTabOrder(focusChain[i - 1], focusChain[i]);
     }

@@ -1,10 +1,13 @@
 #include "gui/input_choice.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <string>
 
 #include "gui/resources.h"
 #include "platform/blanks.h"
+#include "set/piece_naming.h"
 
 namespace zelto::gui {
 
@@ -51,12 +54,31 @@ QStringList QtNameFilters(const QString& filter) {
     return filters;
 }
 
+bool IsSetFile(const QString& path) {
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
+    for (const char* ofASet : {"zlt", "par2"}) {
+        if (extension.compare(QLatin1String(ofASet), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    // A name alone says too little (a photo.1 may be the only file of its name); the second
+    // piece beside it says it is a set.
+    const std::string bareName = QFile::encodeName(name).toStdString();
+    for (const PieceNaming& naming : PieceNaming::ForFirstPiece(bareName)) {
+        const QString second =
+            file.dir().filePath(QFile::decodeName(QByteArray::fromStdString(naming.NameAt(1))));
+        if (QFileInfo(second).isFile()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int ModeForChosenFile(const QString& path) {
-    QString name = QFileInfo(path).fileName();
-    qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    QString extension = dot < 0 ? QString() : name.mid(dot + 1);
-    return extension.compare(QStringLiteral("zlt"), Qt::CaseInsensitive) == 0 ? kModeRestore
-                                                                              : kModeSplit;
+    return IsSetFile(path) ? kModeRestore : kModeSplit;
 }
 
 std::optional<QString> FirstLocalFile(const QList<QUrl>& urls) {

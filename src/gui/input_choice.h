@@ -21,8 +21,14 @@ QString BrowseFilter(int mode);
 // every file, and other patterns ignore letter case, as on the desktop the filters come from.
 QStringList QtNameFilters(const QString& filter);
 
-// The mode a chosen file selects: restore when its extension (after the last dot of the
-// file name) is "zlt" in any case, split otherwise.
+// Whether a chosen file is one a restore starts from rather than a file to split: a restore
+// list or recovery file (the extension after the last dot of the file name is "zlt" or "par2",
+// in any case), or the first piece of a set whose second piece is beside it (NAME.0 with
+// NAME.1, NAME.001 with NAME.002, xaa with xab).
+bool IsSetFile(const QString& path);
+
+// The mode a chosen file selects (typed on the command line, browsed or dropped): restore for
+// a file of a set, split otherwise.
 int ModeForChosenFile(const QString& path);
 
 // The folder the file browser opens in: the folder of the path in the input box when that

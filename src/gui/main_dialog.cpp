@@ -28,6 +28,7 @@
 #include "platform/file.h"
 #include "settings/option_store.h"
 #include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto::gui {
 
@@ -137,8 +138,10 @@ void CMainDlg::OnOK() {
     // box; the job has closed its files and taken its progress window down on the way out.
     try {
         // The mode's radio group: 0 splits, 1 restores.
-        Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath,
-                m_mode == 0 ? JobKind::Split : JobKind::Restore);
+        if (Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath,
+                    m_mode == 0 ? JobKind::Split : JobKind::Restore) == 0) {
+            SayDone();
+        }
     } catch (const CFileException& error) {
         ShowMessage(m_host, FileErrorMessage(error));
     } catch (const std::bad_alloc&) {
@@ -151,6 +154,14 @@ void CMainDlg::OnOK() {
     // job that went on after a No, or finished first, leaves it open.
     if (std::exchange(m_closeAfterStop, false) && m_stoppedByUser) {
         done(Rejected);
+    }
+}
+
+// In English a job that succeeded says so in one short box; the Japanese program ends without a
+// word, as it always did.
+void CMainDlg::SayDone() {
+    if (CurrentLanguage() != Language::Japanese) {
+        ShowMessage(m_host, "Done.");
     }
 }
 
@@ -292,8 +303,10 @@ void CMainDlg::OnDropFiles(const QList<QUrl>& urls) {
         return;
     }
     // The whole path is taken: the length limit of the old drop buffer has no meaning here.
-    // The controls are not read first, so the radio buttons show m_mode as last read back.
+    // The file chooses the job, as one opened from the command line or browsed does: a
+    // restore list, a recovery file or a first piece restores, any other file splits.
     m_inputPath = LocalPath(*path);
+    m_mode = ModeForChosenFile(*path);
     UpdateData(false);
 }
 

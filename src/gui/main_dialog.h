@@ -86,6 +86,7 @@ class CMainDlg : public TemplateDialog {
   private:
     void OnBrowse();
     void OnSettings();
+    void SayDone();
     void ShowContextMenu(const QPoint& globalPos, QMenu* menu);
     void TakeKeyboardBack();
     // The context menu of the focused control: the box's own editing menu, or an empty one,

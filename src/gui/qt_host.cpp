@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
@@ -88,7 +87,7 @@ QWidget* EnabledOwnedWindow(const QWidget* owner) {
 }
 
 QString QtHost::ProgramName() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    return QStringLiteral("Zelto");
 }
 
 Answer QtHost::MessageBox(const std::string& text, Buttons buttons) {
@@ -103,8 +102,8 @@ Answer QtHost::MessageBox(const std::string& text, Buttons buttons) {
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton* yes = nullptr;
     if (buttons == Buttons::YesNo) {
-        yes = box.addButton(Translated(QStringLiteral("はい")), QMessageBox::YesRole);
-        box.addButton(Translated(QStringLiteral("いいえ")), QMessageBox::NoRole);
+        yes = box.addButton(Translated(QStringLiteral("はい(&Y)")), QMessageBox::YesRole);
+        box.addButton(Translated(QStringLiteral("いいえ(&N)")), QMessageBox::NoRole);
         box.setDefaultButton(yes);
     } else {
         box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));

@@ -56,7 +56,7 @@ class QtHost : public UiHost {
         m_cancelAnswered = std::move(hook);
     }
 
-    // The title of every box: the executable's name without its extension.
+    // The title of every box: the program's name, "Zelto", whatever the executable is called.
     static QString ProgramName();
 
   private:

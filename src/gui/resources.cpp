@@ -29,6 +29,15 @@ QString Translated(const QString& japanese) {
     return english ? QString::fromUtf8(english) : japanese;
 }
 
+QString ProductName(const QString& designed) {
+    return CurrentLanguage() == Language::Japanese ? designed : QStringLiteral("Zelto for Linux");
+}
+
+QString VersionText() {
+    return CurrentLanguage() == Language::Japanese ? LoadResourceString(kVersionStringId)
+                                                   : QStringLiteral(ZELTO_VERSION);
+}
+
 QIcon ResourceIcon(int id) {
     if (id != kAppIconId) {
         return {};

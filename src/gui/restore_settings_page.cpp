@@ -12,9 +12,13 @@ namespace zelto::gui {
 
 CMyPropertyPage2::CMyPropertyPage2(UiHost& host, const OptionStore& store, QWidget* parent)
     : SettingsPage(kRestorePageTemplateId, host, parent), m_model(store) {
-    // The label shows string 111, whatever the template says.
-    if (QString version = LoadResourceString(kVersionStringId); !version.isEmpty()) {
+    // The label shows string 111 (in English the program's version), whatever the template
+    // says, under the program's name.
+    if (QString version = VersionText(); !version.isEmpty()) {
         m_model.m_version = version.toStdString();
+    }
+    if (auto* label = Get<QLabel>(kProductLabelId)) {
+        label->setText(ProductName(label->text()));
     }
     if (auto* browse = Get<QAbstractButton>(kPageBrowseButtonId)) {
         connect(browse, &QAbstractButton::clicked, this, &CMyPropertyPage2::OnBrowse);

@@ -52,7 +52,7 @@ CMyPropertySheet::CMyPropertySheet(UiHost& host, QWidget* parent, const OptionSt
     m_ok = makeButton(QStringLiteral("OK"), "sheet_ok");
     m_cancel = makeButton(Translated(QStringLiteral("キャンセル")), "sheet_cancel");
     m_apply = makeButton(Translated(QStringLiteral("適用(&A)")), "sheet_apply");
-    m_helpButton = makeButton(Translated(QStringLiteral("ヘルプ")), "sheet_help");
+    m_helpButton = makeButton(Translated(QStringLiteral("ヘルプ(&H)")), "sheet_help");
     m_ok->setDefault(true);
     // The pages never report a change, so there is never anything to apply.
     m_apply->setEnabled(false);

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <utility>
 
 namespace zelto::gui {
 
@@ -17,6 +18,14 @@ CMyPropertyPage1::CMyPropertyPage1(UiHost& host, const OptionStore& store, QWidg
         }
     }
     // "ｻｲｽﾞ指定" has no handler: the size box keeps what it shows, and that is what OK stores.
+    // Each count box is in use only while its choice is on; off, it is disabled (and out of the
+    // Tab order) so nobody types into a box the job will not read.
+    for (int switchId : {kPartsChoiceId, kRecoveryCheckId}) {
+        if (auto* button = Get<QAbstractButton>(switchId)) {
+            connect(button, &QAbstractButton::toggled, this, &CMyPropertyPage1::EnableCountBoxes);
+        }
+    }
+    EnableCountBoxes();
     if (auto* browse = Get<QAbstractButton>(kPageBrowseButtonId)) {
         connect(browse, &QAbstractButton::clicked, this, &CMyPropertyPage1::OnBrowse);
     }
@@ -44,6 +53,17 @@ void CMyPropertyPage1::DoDataExchange(DataExchange& exchange) {
     // as typed and 0 is stored.
     if (!exchange.Saving() || m_model.m_recoveryOn == 1) {
         exchange.RecoveryCount(Get<QLineEdit>(kRecoveryCountEditId), m_model.m_recoveryCount);
+    }
+}
+
+void CMyPropertyPage1::EnableCountBoxes() {
+    const std::pair<int, int> boxes[] = {{kPartsChoiceId, kCutPartsEditId},
+                                         {kRecoveryCheckId, kRecoveryCountEditId}};
+    for (const auto& [switchId, boxId] : boxes) {
+        auto* button = Get<QAbstractButton>(switchId);
+        if (QWidget* box = Control(boxId)) {
+            box->setEnabled(button && button->isChecked());
+        }
     }
 }
 

@@ -46,6 +46,8 @@ class CMyPropertyPage1 : public SettingsPage {
     // A preset button: its byte count goes into the size box.
     void OnSizePreset(int index);
     void OnBrowse();
+    // The count boxes of "分割数" and of the recovery files follow their radio and check box.
+    void EnableCountBoxes();
 
   protected:
     void DoDataExchange(DataExchange& exchange) override;

@@ -27,8 +27,7 @@ SplitPageModel::SplitPageModel(const OptionStore& store) : m_store(store) {
 
 void SplitPageModel::ReadFrom(const OptionKey& key) {
     m_cutPath = key.ReadText("CutPath").value_or(m_cutPath);
-    // With no size stored both stay 0: "640KByte" checked over an empty-looking size box, so
-    // that OK without a change stores the preset.
+    // With no size stored both keep the jobs' default: "1.44MByte" over its byte count.
     if (const std::optional<std::int64_t> size = key.ReadSize("CutSize")) {
         m_cutSize = *size;
         m_sizeChoice = SizeChoiceFor(m_cutSize);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui_host.h"
+#include "settings/job_options.h"
 #include "settings/option_store.h"
 #include "settings/page_checks.h"
 #include "settings/page_opening.h"
@@ -61,21 +62,21 @@ class SplitPageModel {
     // True when the store was there but could not be read: the page shows its starting values.
     bool StoreUnreadable() const { return m_storeUnreadable; }
 
+    // The starting values are the jobs' own defaults (SplitOptions), so a page opened on an
+    // empty store shows what a split would do, and OK at once stores exactly that.
     std::string m_cutPath;
-    std::int32_t m_sizeChoice = 0;
-    std::int32_t m_firstExt = 0;
-    std::int64_t m_cutSize = 0;  // 0 to kMaxCutSize
-    std::int32_t m_batFile = 0;
-    std::int32_t m_message = 0;
-    std::int32_t m_zltFile = 0;
-    std::int32_t m_extZero = 0;
-    // The checksum file and the sh joiner came later than the other values: a store without
-    // them starts them checked, as the jobs take them, so that a first OK keeps them on.
-    std::int32_t m_sumFile = 1;
-    std::int32_t m_shFile = 1;
+    std::int32_t m_sizeChoice = SizeChoiceFor(SplitOptions{}.cutSize);
+    std::int32_t m_firstExt = SplitOptions{}.firstExt;
+    std::int64_t m_cutSize = SplitOptions{}.cutSize;  // 0 to kMaxCutSize
+    std::int32_t m_batFile = SplitOptions{}.batFile;
+    std::int32_t m_message = SplitOptions{}.message;
+    std::int32_t m_zltFile = SplitOptions{}.zltFile;
+    std::int32_t m_extZero = SplitOptions{}.extZero;
+    std::int32_t m_sumFile = SplitOptions{}.sumFile;
+    std::int32_t m_shFile = SplitOptions{}.shFile;
     // Cut.Recovery as the check box and its count box show it: a stored count above 0 checks
     // the box (the jobs write no recovery files for 0 or less); unchecked stores 0.
-    std::int32_t m_recoveryOn = 0;
+    std::int32_t m_recoveryOn = SplitOptions{}.recovery > 0 ? 1 : 0;
     std::int32_t m_recoveryCount = 1;
     // The count box of "分割数": CutParts when that choice is checked (m_sizeChoice 5); the
     // size box keeps its own value either way.

@@ -71,9 +71,9 @@ class DialogBuilderTest : public QObject {
         QVERIFY(units.baseX > 0 && units.baseY > 0);
         QCOMPARE(parent.size(), QSize(174 * units.baseX / 4, 47 * units.baseY / 8));
         QCOMPARE(built.Control(1000)->geometry(),
-                 QRect(45 * units.baseX / 4, 5 * units.baseY / 8, 100 * units.baseX / 4,
+                 QRect(48 * units.baseX / 4, 5 * units.baseY / 8, 94 * units.baseX / 4,
                        14 * units.baseY / 8));
-        QCOMPARE(built.Get<QPushButton>(1005)->text(), QStringLiteral("参照"));
+        QCOMPARE(built.Get<QPushButton>(1005)->text(), QStringLiteral("参照(&B)"));
         QCOMPARE(parent.findChild<QWidget*>(QStringLiteral("ctl_1002")), built.Control(1002));
         QCOMPARE(built.Control(4711), nullptr);
     }

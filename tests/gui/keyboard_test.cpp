@@ -4,11 +4,13 @@
 // without a window manager, where nobody else hands it back).
 #include <QApplication>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/job_driver.h"
@@ -16,6 +18,7 @@
 #include "gui/help_window.h"
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
+#include "gui/qt_host.h"
 #include "settings_fixture.h"
 #include "text/language.h"
 
@@ -49,6 +52,43 @@ QList<int> FocusAfter(QWidget* window, const QList<int>& keys) {
         ids.append(FocusedId(window));
     }
     return ids;
+}
+
+bool OnX() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
+
+// A key as the user presses it: on X a real one (xdotool, `xName` in its names, "alt+r",
+// "y"), which goes where the X server sends the keyboard; offscreen, Qt's key event to the
+// focused window.
+void UserKey(const char* xName, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (OnX()) {
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), xName});
+        QTest::qWait(50);  // the server's events reach Qt's queue
+        QCoreApplication::processEvents();
+    } else if (QWidget* focus = QApplication::focusWidget()) {
+        QTest::keyClick(focus, key, modifiers);
+    }
+}
+
+// Text as a Japanese input method hands it over once its word is chosen: a commit to the
+// focused control (no key of the keyboard types a full-width digit).
+void Commit(const QString& text) {
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QCoreApplication::sendEvent(focus, &event);
+    }
+}
+
+// Waits until `window` is the active one and, on X, holds the keyboard.
+bool Ready(QWidget* window) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, 5000)) {
+        return false;
+    }
+    QTest::qWait(OnX() ? 100 : 0);
+    return true;
 }
 
 constexpr int kTab = Qt::Key_Tab;
@@ -124,8 +164,9 @@ class KeyboardTest : public QObject {
         SheetUnderTest t;
         QWidget* sheet = &t.sheet;
         t.SplitEdit(kCutSizeEditId)->setFocus();
+        // The count box of "分割数" is off while that choice is: Tab passes it by.
         QCOMPARE(FocusAfter(sheet, {kBacktab, kTab, kTab, kTab}),
-                 (QList<int>{kSizeGivenId, kCutSizeEditId, kCutPartsEditId, kFirstExt001Id}));
+                 (QList<int>{kSizeGivenId, kCutSizeEditId, kFirstExt001Id, kExtZeroCheckId}));
 
         t.SplitButton(kSizeGivenId)->setFocus();
         // "分割数", then a wrap to the first
@@ -247,6 +288,109 @@ class KeyboardTest : public QObject {
         QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
         key(Qt::Key_Tab, "Tab");
         QVERIFY(QTest::qWaitFor([&] { return FocusedId(&dialog) == kBrowseButtonId; }, 2000));
+    }
+
+    // Every control of the main dialog is reached by its accelerator (Alt and the letter):
+    // the label's goes to the box after it, a radio button's checks it.
+    void MainDialogAccelerators() {
+        QCursor::setPos(0, 0);
+        CMainDlg dialog{QString()};
+        int browsed = 0;
+        dialog.SetFileChooser([&](const QStringList&, const QString&) {
+            ++browsed;
+            return std::optional<QString>();
+        });
+        dialog.show();
+        QVERIFY(Ready(&dialog));
+        dialog.Get<QPushButton>(kSettingsButtonId)->setFocus();
+        UserKey("alt+i", Qt::Key_I, Qt::AltModifier);
+        QCOMPARE(FocusedId(&dialog), kInputEditId);
+        // A button's accelerator clicks it as a short animation does.
+        UserKey("alt+r", Qt::Key_R, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return dialog.Get<QRadioButton>(kRestoreRadioId)->isChecked(); }, 2000));
+        UserKey("alt+s", Qt::Key_S, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return dialog.Get<QRadioButton>(kSplitRadioId)->isChecked(); }, 2000));
+        UserKey("alt+b", Qt::Key_B, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([&] { return browsed == 1; }, 2000));
+    }
+
+    // On the split page: Alt+P chooses "分割数" and opens its count box, which takes a
+    // full-width digit as an input method types it; Alt+V turns on the recovery files and
+    // their count box; OK stores both.
+    void SheetAcceleratorsAndFullWidthDigits() {
+        QCursor::setPos(0, 0);
+        SheetUnderTest t;
+        QVERIFY(Ready(&t.sheet));
+        QVERIFY(!t.SplitEdit(kCutPartsEditId)->isEnabled());
+        QVERIFY(!t.SplitEdit(kRecoveryCountEditId)->isEnabled());
+        UserKey("alt+p", Qt::Key_P, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([&] { return t.SplitButton(kPartsChoiceId)->isChecked(); }, 2000));
+        QVERIFY(t.SplitEdit(kCutPartsEditId)->isEnabled());
+        UserKey("Tab", Qt::Key_Tab);  // the size box, then the count box
+        UserKey("Tab", Qt::Key_Tab);
+        QCOMPARE(FocusedId(&t.sheet), kCutPartsEditId);
+        t.SplitEdit(kCutPartsEditId)->selectAll();
+        Commit(QStringLiteral("３"));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return t.SplitEdit(kCutPartsEditId)->text() == QStringLiteral("３"); }, 2000));
+        UserKey("alt+v", Qt::Key_V, Qt::AltModifier);
+        QVERIFY(
+            QTest::qWaitFor([&] { return t.SplitButton(kRecoveryCheckId)->isChecked(); }, 2000));
+        QVERIFY(t.SplitEdit(kRecoveryCountEditId)->isEnabled());
+        UserKey("Return", Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return !t.sheet.isVisible(); }, 2000));
+        QCOMPARE(t.Boxes(), QStringList());
+        QCOMPARE(ReadSplitOptions(Store()).cutParts, 3);
+        QCOMPARE(ReadSplitOptions(Store()).recovery, 1);
+    }
+
+    // Tab goes through the split page as it reads: the size group, the numbering group, then
+    // the switches row by row (left, right), the folder and its browser, then the sheet's
+    // buttons. Each group is one stop, on its checked button.
+    void SplitPageTabOrderReadsThePage() {
+        Store().WriteKey(kCutKey, {{"Recovery", RegValue::Number(2)}});
+        SheetUnderTest t;
+        QWidget* sheet = &t.sheet;
+        t.SplitButton(2003)->setFocus();  // 1.44MByte, checked by the jobs' default
+        const QList<int> keys(12, kTab);
+        QCOMPARE(FocusAfter(sheet, keys),
+                 (QList<int>{kCutSizeEditId, kFirstExt000Id, kExtZeroCheckId, kBatFileCheckId,
+                             kCutMessageCheckId, kZltFileCheckId, kSumFileCheckId, kShFileCheckId,
+                             kRecoveryCheckId, kRecoveryCountEditId, kCutPathEditId,
+                             kPageBrowseButtonId}));
+    }
+
+    // The question boxes answer to Y and N in both languages (はい(&Y) / いいえ(&N)).
+    void QuestionBoxesTakeYAndN_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Japanese, y") << Language::Japanese << "y" << int(Answer::Yes);
+        QTest::newRow("Japanese, n") << Language::Japanese << "n" << int(Answer::No);
+        QTest::newRow("English, n") << Language::English << "n" << int(Answer::No);
+    }
+    void QuestionBoxesTakeYAndN() {
+        QFETCH(Language, language);
+        QFETCH(QString, key);
+        QFETCH(int, answer);
+        SetLanguage(language);
+        QCursor::setPos(0, 0);
+        QtHost host(nullptr);
+        bool pressed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (box && Ready(box)) {
+                pressed = true;
+                const QByteArray name = key.toLatin1();
+                UserKey(name.constData(), key == QStringLiteral("y") ? Qt::Key_Y : Qt::Key_N);
+            }
+        });
+        const Answer given = host.MessageBox(Tr("分割を始めます。"), Buttons::YesNo);
+        SetLanguage(Language::Japanese);
+        QVERIFY(pressed);
+        QCOMPARE(int(given), answer);
     }
 
   private:

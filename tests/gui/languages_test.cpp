@@ -1,10 +1,13 @@
 // Each window in each language: in English nothing Japanese shows, and in both languages every
 // text fits its control.
 #include <QAbstractButton>
+#include <QFile>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -17,6 +20,8 @@
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
 #include "gui/qt_host.h"
+#include "gui/resources.h"
+#include "gui/restore_settings_page.h"
 #include "gui/settings_sheet.h"
 #include "gui/split_app.h"
 #include "progress/job_progress_dlg.h"
@@ -87,6 +92,85 @@ int NeededWidth(QWidget* widget, const QString& text) {
     return -1;
 }
 
+// The accelerator letter of a control's text ("&S" in "分割(&S)"), lower case; 0 for none.
+QChar AcceleratorOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (text[i + 1] != QLatin1Char('&')) {
+                return text[i + 1].toLower();
+            }
+            ++i;  // "&&" is a plain '&'
+        }
+    }
+    return QChar();
+}
+
+// Every control the keyboard can reach has an accelerator, its own or its label's, and no two
+// shown at once share one. OK and Cancel are exempt: Enter and Esc are theirs. Hidden tabs'
+// controls do not count: their keys do not work while the tab is not shown.
+void ExpectAccelerators(QWidget* window) {
+    QHash<QChar, QString> taken;
+    QSet<QWidget*> labelled;
+    auto take = [&](QChar key, const QString& text) {
+        QVERIFY2(!taken.contains(key),
+                 qPrintable(QStringLiteral("%1: %2 and %3 share &%4")
+                                .arg(window->windowTitle(), taken.value(key), text, key)));
+        taken.insert(key, text);
+    };
+    for (auto* label : window->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(window) && label->buddy() &&
+            !AcceleratorOf(label->text()).isNull()) {
+            take(AcceleratorOf(label->text()), label->text());
+            labelled.insert(label->buddy());
+        }
+    }
+    for (auto* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || button->focusPolicy() == Qt::NoFocus ||
+            button->text().isEmpty()) {
+            continue;
+        }
+        const QString plain = WithoutAccelerator(button->text());
+        const QChar key = AcceleratorOf(button->text());
+        if (key.isNull()) {
+            QVERIFY2(plain == QStringLiteral("OK") || plain == QStringLiteral("Cancel") ||
+                         plain == QStringLiteral("キャンセル") || plain == QStringLiteral("中止"),
+                     qPrintable(window->windowTitle() + QStringLiteral(": no accelerator on ") +
+                                button->text()));
+            continue;
+        }
+        take(key, button->text());
+    }
+}
+
+// No text reaches into the control beside it ("1.44MByte" ran into the "230MByte" button).
+void ExpectClearOfNeighbours(QWidget* window, const QList<std::pair<QString, QWidget*>>& texts) {
+    QList<QWidget*> controls;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (widget->isVisibleTo(window) && widget->parentWidget() &&
+            widget->parentWidget()->property("controlId").isNull() &&
+            !qobject_cast<QGroupBox*>(widget) && !widget->property("controlId").isNull()) {
+            controls.append(widget);
+        }
+    }
+    for (const auto& [text, widget] : texts) {
+        if (text.isEmpty() || !controls.contains(widget) ||
+            !(qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLabel*>(widget))) {
+            continue;
+        }
+        const int needed = NeededWidth(widget, text);
+        const QRect used(widget->mapTo(window, QPoint(0, 0)), QSize(needed, widget->height()));
+        for (QWidget* other : controls) {
+            if (other == widget || other->parentWidget() != widget->parentWidget()) {
+                continue;
+            }
+            const QRect there(other->mapTo(window, QPoint(0, 0)), other->size());
+            QVERIFY2(!used.intersects(there),
+                     qPrintable(QStringLiteral("%1 / %2 runs into %3")
+                                    .arg(window->windowTitle(), text, other->objectName())));
+        }
+    }
+}
+
 void ExpectFitsAndSpeaks(QWidget* window, Language language) {
     window->show();
     QCoreApplication::processEvents();
@@ -104,6 +188,8 @@ void ExpectFitsAndSpeaks(QWidget* window, Language language) {
                                                            .arg(needed)
                                                            .arg(widget->width())));
     }
+    ExpectClearOfNeighbours(window, ShownTexts(window));
+    ExpectAccelerators(window);
 }
 
 }  // namespace
@@ -179,11 +265,62 @@ class LanguagesTest : public QObject {
         buttons.sort();
         const bool japanese = language == Language::Japanese;
         const QStringList expected =
-            japanese ? QStringList{QStringLiteral("いいえ"), QStringLiteral("はい")}
+            japanese ? QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}
                      : QStringList{QStringLiteral("&No"), QStringLiteral("&Yes")};
         QCOMPARE(buttons, expected);
         // Qt's own dialogs use Qt's Japanese translations in Japanese only.
         QCOMPARE(HasJapanese(QCoreApplication::translate("QFileDialog", "Open")), japanese);
+    }
+
+    // The about box and the restore page name the program: in Japanese as designed, in English
+    // for what it is, with the version zelto-cli prints. Every box is titled "Zelto".
+    void TheProgramsNameAndVersion_data() { EveryWindow_data(); }
+    void TheProgramsNameAndVersion() {
+        QFETCH(Language, language);
+        SetLanguage(language);
+        const bool japanese = language == Language::Japanese;
+        const QString name =
+            japanese ? QStringLiteral("Zelto for Windows95") : QStringLiteral("Zelto for Linux");
+        const QString version =
+            japanese ? QStringLiteral("Ver 1.4") : QStringLiteral(ZELTO_VERSION);
+        CAboutDlg about;
+        QCOMPARE(about.Get<QLabel>(kProductLabelId)->text(), name);
+        QCOMPARE(about.Get<QLabel>(kVersionLabelId)->text(), version);
+        QtHost host(nullptr);
+        CMyPropertySheet sheet(
+            host, nullptr,
+            OptionStore(m_config.filePath(QStringLiteral("Zelto.reg")).toStdString()));
+        sheet.show();
+        sheet.Tabs()->setCurrentIndex(1);
+        QCOMPARE(sheet.RestorePage().Get<QLabel>(kProductLabelId)->text(), name);
+        QCOMPARE(sheet.RestorePage().Get<QLabel>(kPageVersionLabelId)->text(), version);
+        QCOMPARE(QtHost::ProgramName(), QStringLiteral("Zelto"));
+    }
+
+    // A split that succeeds: in English one short "Done." box, in Japanese none, as designed.
+    void DoneAfterASplit_data() { EveryWindow_data(); }
+    void DoneAfterASplit() {
+        QFETCH(Language, language);
+        SetLanguage(language);
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("data.bin"));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3000, 'x'));
+        file.close();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+        CMainDlg dialog(input);
+        QStringList boxes;
+        dialog.Host().SetBoxHook([&](const std::string& text, Buttons) {
+            boxes.append(QString::fromStdString(text));
+            return Answer::Ok;
+        });
+        dialog.show();
+        dialog.Get<QPushButton>(kIdOk)->click();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        QCOMPARE(boxes, language == Language::Japanese ? QStringList()
+                                                       : QStringList{QStringLiteral("Done.")});
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("data.0"))));
     }
 
   private:

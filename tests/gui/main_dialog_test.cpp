@@ -22,6 +22,7 @@
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
+#include "gui/resources.h"
 #include "gui/split_app.h"
 #include "gui/window_slot.h"
 #include "join/check_hasher.h"
@@ -195,16 +196,17 @@ class MainDialogTest : public QObject {
 
     void MainDialogControls() {
         DialogUnderTest t;
-        QCOMPARE(t.dialog.Get<QPushButton>(kBrowseButtonId)->text(), QStringLiteral("参照"));
-        QCOMPARE(t.Radio(kSplitRadioId)->text(), QStringLiteral("分割"));
-        QCOMPARE(t.Radio(kRestoreRadioId)->text(), QStringLiteral("復元"));
-        QCOMPARE(t.dialog.Get<QPushButton>(kIdOk)->text(), QStringLiteral("実行"));
-        QCOMPARE(t.dialog.Get<QPushButton>(kSettingsButtonId)->text(), QStringLiteral("設定"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kBrowseButtonId)->text(), QStringLiteral("参照(&B)"));
+        QCOMPARE(t.Radio(kSplitRadioId)->text(), QStringLiteral("分割(&S)"));
+        QCOMPARE(t.Radio(kRestoreRadioId)->text(), QStringLiteral("復元(&R)"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kIdOk)->text(), QStringLiteral("実行(&T)"));
+        QCOMPARE(t.dialog.Get<QPushButton>(kSettingsButtonId)->text(), QStringLiteral("設定(&E)"));
         for (QPushButton* button : t.dialog.findChildren<QPushButton*>()) {
             QVERIFY2(!button->isDefault(), qPrintable(button->text()));  // Enter is OK's
         }
-        auto* label = t.dialog.findChild<QLabel*>(QStringLiteral("ctl_none_7"));
-        QCOMPARE(label->text(), QStringLiteral("入力ﾌｧｲﾙ名"));
+        auto* label = t.dialog.findChild<QLabel*>(QStringLiteral("ctl_none_0"));
+        QCOMPARE(label->text(), QStringLiteral("入力ﾌｧｲﾙ名(&I)"));
+        QCOMPARE(label->buddy(), t.Edit());
     }
 
     // A split of three pieces with a confirmation at each step: the main dialog is disabled
@@ -714,16 +716,36 @@ class MainDialogTest : public QObject {
         QTest::newRow(".zlt") << "/d/DATA.zlt" << kModeRestore;
         QTest::newRow(".ZLT") << "/d/DATA.ZLT" << kModeRestore;
         QTest::newRow(".Zlt") << "/d/DATA.Zlt" << kModeRestore;
+        QTest::newRow(".par2") << "/d/DATA.par2" << kModeRestore;
+        QTest::newRow("a recovery volume") << "/d/DATA.vol0+1.PAR2" << kModeRestore;
         QTest::newRow("zlt then more") << "/d/LIST.ZLT.BAK" << kModeSplit;
         QTest::newRow("no extension") << "/d/README" << kModeSplit;
         QTest::newRow("dot in folder only") << "/d.zlt/README" << kModeSplit;
         QTest::newRow("other") << "/d/a.doc" << kModeSplit;
         QTest::newRow("zlt in the name") << "/d/zlt" << kModeSplit;
+        QTest::newRow("par2 in the name") << "/d/par2" << kModeSplit;
     }
     void ExtensionSelectsTheMode() {
         QFETCH(QString, path);
         QFETCH(int, mode);
         QCOMPARE(ModeForChosenFile(path), mode);
+    }
+
+    // A first piece restores only with its second piece beside it: a lone photo.1 is a file.
+    void FirstPieceWithItsSecondSelectsRestore() {
+        TempDir dir;
+        for (const char* name :
+             {"D.0", "D.1", "N.001", "N.002", "xaa", "xab", "photo.1", "A.0", "A.2", "S.0"}) {
+            WriteFileBytes(dir / name, "x");
+        }
+        std::filesystem::create_directory(dir / "S.1");  // a folder is no piece
+        const std::vector<std::pair<const char*, int>> cases = {
+            {"D.0", kModeRestore},   {"N.001", kModeRestore}, {"xaa", kModeRestore},
+            {"photo.1", kModeSplit}, {"A.0", kModeSplit},     {"S.0", kModeSplit},
+        };
+        for (const auto& [name, mode] : cases) {
+            QVERIFY2(ModeForChosenFile(Q(dir / name)) == mode, name);
+        }
     }
 
     void FiltersFollowTheMode() {
@@ -807,19 +829,54 @@ class MainDialogTest : public QObject {
                  QDir::currentPath());  // a bare name is in the current folder
     }
 
-    // The first local file is taken whole, the mode is not derived from it, and a radio
-    // clicked since the mode was last read back is set back.
+    // The first local file is taken whole, and chooses the job as a browsed one does.
     void DropTakesTheFirstLocalFile() {
         DialogUnderTest t;
-        t.Radio(kRestoreRadioId)->click();
         QString longPath = QStringLiteral("/tmp/") + QString(300, QLatin1Char('x')) + ".zlt";
         t.dialog.OnDropFiles({QUrl("https://example.org/a"), QUrl::fromLocalFile(longPath),
                               QUrl::fromLocalFile("/tmp/second"), QUrl::fromLocalFile("/tmp/3")});
         QCOMPARE(t.Edit()->text(), longPath);
-        QVERIFY(t.Radio(kSplitRadioId)->isChecked());
+        QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
 
         t.dialog.OnDropFiles({QUrl("https://example.org/only-remote")});
         QCOMPARE(t.Edit()->text(), longPath);
+        QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
+
+        t.dialog.OnDropFiles({QUrl::fromLocalFile("/tmp/plain.doc")});
+        QVERIFY(t.Radio(kSplitRadioId)->isChecked());
+    }
+
+    // A list or first piece dropped, then Enter: the set is restored, never cut into pieces
+    // over its own list ("Cannot write over the file being split").
+    void DroppedSetIsRestoredOnEnter_data() {
+        QTest::addColumn<QString>("dropped");
+        QTest::newRow("restore list") << QStringLiteral("DATA.zlt");
+        QTest::newRow("first piece") << QStringLiteral("DATA.0");
+    }
+    void DroppedSetIsRestoredOnEnter() {
+        QFETCH(QString, dropped);
+        TempDir dir;
+        const std::string bytes = PatternBytes(2500, 5);
+        WriteFileBytes(dir / "DATA.BIN", bytes);
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1000)}});
+        DialogUnderTest t(Q(dir / "DATA.BIN"));
+        t.Execute();
+        QCOMPARE(t.boxes, QStringList());
+        std::filesystem::rename(dir / "DATA.BIN", dir / "DATA.BIN.old");
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(Q(dir / dropped.toStdString()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&t.dialog, &enter);
+        QVERIFY(enter.isAccepted());
+        QCoreApplication::sendEvent(&t.dialog, &drop);
+        QVERIFY(t.Radio(kRestoreRadioId)->isChecked());
+        QTest::keyClick(t.Edit(), Qt::Key_Return);
+        QVERIFY2(t.boxes.isEmpty(), qPrintable(t.boxes.join(" / ")));
+        QCOMPARE(t.dialog.Mode(), kModeRestore);
+        QCOMPARE(ReadFileBytes(dir / "DATA.BIN"), bytes);
     }
 
     void DropEventReachesTheDialog() {
@@ -848,7 +905,7 @@ class MainDialogTest : public QObject {
         about.show();
         QCOMPARE(about.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報 Zelto"));
         QCOMPARE(about.Get<QLabel>(kVersionLabelId)->text(), QStringLiteral("Ver 1.4"));
-        QVERIFY(about.findChild<QLabel*>(QStringLiteral("ctl_none_6"))->text() ==
+        QVERIFY(about.Get<QLabel>(kProductLabelId)->text() ==
                 QStringLiteral("Zelto for Windows95"));
         QTest::keyClick(&about, Qt::Key(key));
         QVERIFY(!about.isVisible());

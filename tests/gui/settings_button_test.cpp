@@ -37,7 +37,7 @@ class SettingsButtonTest : public QObject {
         });
         dialog.Get<QPushButton>(kSettingsButtonId)->click();
         QVERIFY(seen);
-        QCOMPARE(ReadSplitOptions(Store()).cutSize, 637952);
+        QCOMPARE(ReadSplitOptions(Store()).cutSize, 1457664);
         QVERIFY(!ReadKey(kPasteKey));
     }
 

@@ -276,21 +276,22 @@ class SettingsPagesTest : public QObject {
                 ++lines;
             }
         }
-        QCOMPARE(texts, (QStringList{"Zelto for Windows95", "Copyright (C) Zelto developers",
-                                     "復元先", "Free software for Linux", "Ver 1.4"}));
+        QCOMPARE(texts,
+                 (QStringList{"復元先(&W)", "Zelto for Windows95", "Copyright (C) Zelto developers",
+                              "Free software for Linux", "Ver 1.4"}));
         QVERIFY(icon);
         QCOMPARE(lines, 2);
         QCOMPARE(t.RestoreButton(kPasteMessageCheckId)->text(),
-                 QStringLiteral("１ファイルごとに確認"));
-        QCOMPARE(t.RestoreButton(kPageBrowseButtonId)->text(), QStringLiteral("参照"));
+                 QStringLiteral("１ファイルごとに確認(&F)"));
+        QCOMPARE(t.RestoreButton(kPageBrowseButtonId)->text(), QStringLiteral("参照(&B)"));
     }
 
     // The switches of the checksum file and the sh joiner: their texts, in the page's free
     // space (inside it, clear of every other control), after the other switches in tab order.
     void NewSwitchesSitInTheFreeSpace() {
         SheetUnderTest t;
-        QCOMPARE(t.SplitButton(kSumFileCheckId)->text(), QStringLiteral("ﾁｪｯｸｻﾑﾌｧｲﾙの作成"));
-        QCOMPARE(t.SplitButton(kShFileCheckId)->text(), QStringLiteral("復元用shﾌｧｲﾙの作成"));
+        QCOMPARE(t.SplitButton(kSumFileCheckId)->text(), QStringLiteral("ﾁｪｯｸｻﾑﾌｧｲﾙの作成(&K)"));
+        QCOMPARE(t.SplitButton(kShFileCheckId)->text(), QStringLiteral("復元用shﾌｧｲﾙの作成(&S)"));
         const std::vector<QWidget*> controls = t.Split().Controls().InOrder();
         auto indexOf = [&](QWidget* widget) {
             return std::find(controls.begin(), controls.end(), widget) - controls.begin();
@@ -305,11 +306,14 @@ class SettingsPagesTest : public QObject {
                 }
             }
         }
-        const auto message = indexOf(t.SplitButton(kCutMessageCheckId));
-        QCOMPARE(indexOf(t.SplitButton(kSumFileCheckId)), message + 1);
-        QCOMPARE(indexOf(t.SplitButton(kShFileCheckId)), message + 2);
-        QCOMPARE(indexOf(t.SplitButton(kRecoveryCheckId)), message + 3);
-        QCOMPARE(indexOf(t.SplitEdit(kRecoveryCountEditId)), message + 4);
+        // The switches are in reading order, row by row: left, then right.
+        const auto batch = indexOf(t.SplitButton(kBatFileCheckId));
+        const int rows[] = {kBatFileCheckId,     kCutMessageCheckId, kZltFileCheckId,
+                            kSumFileCheckId,     kShFileCheckId,     kRecoveryCheckId,
+                            kRecoveryCountEditId};
+        for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) {
+            QCOMPARE(indexOf(t.Split().Get<QWidget>(rows[i])), batch + i);
+        }
     }
 
     // The recovery box and its count: a count above 0 stored checks the box; OK stores the
@@ -337,6 +341,12 @@ class SettingsPagesTest : public QObject {
             << kNothing << false << "1" << true << "0" << QStringList{range} << kNothing;
         QTest::newRow("1000 refused")
             << kNothing << false << "1" << true << "1000" << QStringList{range} << kNothing;
+        QTest::newRow("full-width digits, as an input method types them")
+            << kNothing << false << "1" << true << QStringLiteral("\u3000１２") << QStringList()
+            << 12;
+        QTest::newRow("full-width past the range")
+            << kNothing << false << "1" << true << QStringLiteral("１０００") << QStringList{range}
+            << kNothing;
         QTest::newRow("no number") << kNothing << false << "1" << true << "x"
                                    << QStringList{QString::fromUtf8(kNotAnInteger)} << kNothing;
         QTest::newRow("hand-stored 5000 must be mended")
@@ -358,10 +368,12 @@ class SettingsPagesTest : public QObject {
         SheetUnderTest t;
         QAbstractButton* box = t.SplitButton(kRecoveryCheckId);
         QLineEdit* count = t.SplitEdit(kRecoveryCountEditId);
-        QCOMPARE(box->text(), QStringLiteral("回復用ﾌｧｲﾙの作成"));
+        QCOMPARE(box->text(), QStringLiteral("回復用ﾌｧｲﾙの作成(&V)"));
         QCOMPARE(box->isChecked(), checkedAtStart);
         QCOMPARE(count->text(), countAtStart);
+        QCOMPARE(count->isEnabled(), checkedAtStart);  // in use only while the box is on
         box->setChecked(check);
+        QCOMPARE(count->isEnabled(), check);
         if (!typed.isNull()) {
             count->setText(typed);
         }

@@ -38,7 +38,7 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(t.sheet.OkButton()->text(), QStringLiteral("OK"));
         QCOMPARE(t.sheet.CancelButton()->text(), QStringLiteral("キャンセル"));
         QCOMPARE(t.sheet.ApplyButton()->text(), QStringLiteral("適用(&A)"));
-        QCOMPARE(t.sheet.HelpButton()->text(), QStringLiteral("ヘルプ"));
+        QCOMPARE(t.sheet.HelpButton()->text(), QStringLiteral("ヘルプ(&H)"));
         QVERIFY(t.sheet.OkButton()->isDefault());
         // Nothing ever reports a change, not even a change made on a page.
         QVERIFY(!t.sheet.ApplyButton()->isEnabled());
@@ -47,21 +47,24 @@ class SettingsSheetTest : public QObject {
         QVERIFY(!t.sheet.ApplyButton()->isEnabled());
     }
 
-    // First run: the sheet opens on "分割" with "640KByte" over a size of 0; OK stores the
-    // preset and zeros, and the job driver then reads exactly those values.
-    void FirstRunOkStoresPresetAndZeros() {
+    // First run: the sheet opens on "分割" showing what a split would do with the empty store
+    // ("1.44MByte", batch file and list on, numbers without leading zeros); OK at once stores
+    // exactly those, so the jobs read the same values afterwards.
+    void FirstRunShowsAndStoresTheJobsDefaults() {
+        const SplitOptions jobs = ReadSplitOptions(Store());
         SheetUnderTest t;
         QCOMPARE(t.sheet.Tabs()->currentIndex(), 0);
         QCOMPARE(t.sheet.ActivePage(), &t.Split());
-        QCOMPARE(t.CheckedSizeButton(), kSize640KId);
-        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QStringLiteral("0"));
+        QCOMPARE(t.CheckedSizeButton(), kSize640KId + 2);
+        QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QString::number(jobs.cutSize));
         QVERIFY(t.SplitButton(kFirstExt000Id)->isChecked());
-        for (int id : {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kCutMessageCheckId}) {
+        for (int id :
+             {kExtZeroCheckId, kBatFileCheckId, kZltFileCheckId, kSumFileCheckId, kShFileCheckId}) {
+            QVERIFY(t.SplitButton(id)->isChecked());
+        }
+        for (int id : {kCutMessageCheckId, kRecoveryCheckId}) {
             QVERIFY(!t.SplitButton(id)->isChecked());
         }
-        // The two later switches start as the jobs take a store without them: on.
-        QVERIFY(t.SplitButton(kSumFileCheckId)->isChecked());
-        QVERIFY(t.SplitButton(kShFileCheckId)->isChecked());
         QCOMPARE(t.SplitEdit(kCutPathEditId)->text(), QString());
 
         t.Ok();
@@ -69,14 +72,16 @@ class SettingsSheetTest : public QObject {
         QVERIFY(!t.sheet.isVisible());
         QCOMPARE(t.Boxes(), QStringList());
         SplitOptions options = ReadSplitOptions(Store());
-        QCOMPARE(options.cutSize, 637952);
-        QCOMPARE(options.firstExt, 0);
-        QCOMPARE(options.extZero, 0);
-        QCOMPARE(options.batFile, 0);
-        QCOMPARE(options.zltFile, 0);
-        QCOMPARE(options.message, 0);
+        QCOMPARE(options.cutSize, 1457664);
+        QCOMPARE(options.firstExt, jobs.firstExt);
+        QCOMPARE(options.extZero, 1);
+        QCOMPARE(options.batFile, 1);
+        QCOMPARE(options.zltFile, 1);
+        QCOMPARE(options.message, jobs.message);
         QCOMPARE(options.sumFile, 1);
         QCOMPARE(options.shFile, 1);
+        QCOMPARE(options.recovery, 0);
+        QCOMPARE(options.cutParts, 0);
         QCOMPARE(options.cutPath, std::string());
         QVERIFY(!ReadKey(kPasteKey));
     }
@@ -133,10 +138,10 @@ class SettingsSheetTest : public QObject {
         QCOMPARE(names,
                  (QStringList{"CutSize", "FirstExt", "BatFile", "ZltFile", "ExtZero", "Message",
                               "CutPath", "SumFile", "ShFile", "Recovery", "CutParts"}));
-        for (const char* name : {"FirstExt", "BatFile", "ZltFile", "ExtZero", "Message"}) {
+        for (const char* name : {"FirstExt", "Message"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(1));
         }
-        for (const char* name : {"SumFile", "ShFile"}) {
+        for (const char* name : {"BatFile", "ZltFile", "ExtZero", "SumFile", "ShFile"}) {
             QCOMPARE(cut->ReadNumber(name), std::optional<std::int32_t>(0));
         }
         SplitOptions split = ReadSplitOptions(Store());
@@ -153,12 +158,15 @@ class SettingsSheetTest : public QObject {
         Store().WriteKey(kCutKey, {{"CutSize", RegValue::Number(500)}});
         {
             SheetUnderTest t;
+            QVERIFY(!t.SplitEdit(kCutPartsEditId)->isEnabled());  // the choice is off
             t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("0"));
             t.SplitButton(kPartsChoiceId)->click();
+            QVERIFY(t.SplitEdit(kCutPartsEditId)->isEnabled());
             t.Ok();
             QCOMPARE(t.Boxes(), QStringList{Q("1 から 2147483647 までの整数を入力してください。")});
             QCOMPARE(t.sheet.focusWidget(), t.Split().Control(kCutPartsEditId));
-            t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("12"));
+            // Full-width digits, as a Japanese input method types them.
+            t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("１２"));
             t.ClickTab(1);
             QVERIFY(!t.RestoreButton(kRemovePiecesCheckId)->isChecked());
             t.RestoreButton(kRemovePiecesCheckId)->click();
@@ -173,6 +181,7 @@ class SettingsSheetTest : public QObject {
             QCOMPARE(t.SplitEdit(kCutPartsEditId)->text(), QStringLiteral("12"));
             t.SplitEdit(kCutPartsEditId)->setText(QStringLiteral("junk"));  // not in use
             t.SplitButton(kSizeGivenId)->click();
+            QVERIFY(!t.SplitEdit(kCutPartsEditId)->isEnabled());
             t.Ok();
             QCOMPARE(t.Boxes(), QStringList{});
         }

@@ -127,13 +127,23 @@ TEST(PageChecksTest, FolderTextAtMost1024Bytes) {
 }
 
 TEST_F(PageModelTest, SplitPageReadsWithItsOwnStartingValues) {
+    // An empty store: the page shows what the jobs would do with it.
     SplitPageModel empty(store);
-    EXPECT_EQ(empty.m_cutPath, "");
-    EXPECT_EQ(empty.m_cutSize, 0);
-    for (std::int32_t value : {empty.m_sizeChoice, empty.m_firstExt, empty.m_extZero,
-                               empty.m_batFile, empty.m_zltFile, empty.m_message}) {
-        EXPECT_EQ(value, 0);
-    }
+    const SplitOptions jobs = ReadSplitOptions(store);
+    EXPECT_EQ(empty.m_cutPath, jobs.cutPath);
+    EXPECT_EQ(empty.m_sizeChoice, 2);  // "1.44MByte"
+    EXPECT_EQ(empty.m_cutSize, 1457664);
+    EXPECT_EQ(empty.m_cutSize, jobs.cutSize);
+    EXPECT_EQ(empty.m_firstExt, jobs.firstExt);
+    EXPECT_EQ(empty.m_extZero, jobs.extZero);
+    EXPECT_EQ(empty.m_extZero, 1);  // no leading zeros
+    EXPECT_EQ(empty.m_batFile, jobs.batFile);
+    EXPECT_EQ(empty.m_zltFile, jobs.zltFile);
+    EXPECT_EQ(empty.m_batFile + empty.m_zltFile, 2);
+    EXPECT_EQ(empty.m_message, jobs.message);
+    EXPECT_EQ(empty.m_sumFile, jobs.sumFile);
+    EXPECT_EQ(empty.m_shFile, jobs.shFile);
+    EXPECT_EQ(empty.m_recoveryOn, 0);
 
     struct Case {
         std::int32_t stored;
@@ -149,20 +159,24 @@ TEST_F(PageModelTest, SplitPageReadsWithItsOwnStartingValues) {
         EXPECT_EQ(page.m_cutSize, c.size);
     }
 
-    // Values read one by one: a missing one keeps the page's 0.
+    // Values read one by one: a missing or unreadable one keeps the jobs' default, as the jobs
+    // read it.
     ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutPath", RegValue::Text("/p/")},
                                          {"FirstExt", RegValue::Number(1)},
-                                         {"ExtZero", RegValue::Number(1)},
-                                         {"ZltFile", RegValue::Number(1)},
+                                         {"ExtZero", RegValue::Number(0)},
+                                         {"ZltFile", RegValue::Number(0)},
                                          {"Message", RegValue::Number(1)},
-                                         {"BatFile", RegValue{kRegDword, {1, 0, 0, 0, 0}}}}));
+                                         {"BatFile", RegValue{kRegDword, {0, 0, 0, 0, 0}}}}));
     SplitPageModel page(store);
+    const SplitOptions read = ReadSplitOptions(store);
     EXPECT_EQ(page.m_cutPath, "/p/");
     EXPECT_EQ(page.m_firstExt, 1);
-    EXPECT_EQ(page.m_extZero, 1);
-    EXPECT_EQ(page.m_zltFile, 1);
+    EXPECT_EQ(page.m_extZero, 0);
+    EXPECT_EQ(page.m_zltFile, 0);
     EXPECT_EQ(page.m_message, 1);
-    EXPECT_EQ(page.m_batFile, 0);
+    EXPECT_EQ(page.m_batFile, 1);
+    EXPECT_EQ(page.m_batFile, read.batFile);
+    EXPECT_EQ(page.m_cutSize, read.cutSize);
 }
 
 TEST_F(PageModelTest, SplitPageStoresByItsRules) {
@@ -174,7 +188,7 @@ TEST_F(PageModelTest, SplitPageStoresByItsRules) {
         std::int32_t nextChoice;
         bool zeroBoxes;
     } cases[] = {
-        {"missing, OK at once", std::nullopt, [](SplitPageModel&) {}, 637952, 0, false},
+        {"missing, OK at once", std::nullopt, [](SplitPageModel&) {}, 1457664, 2, false},
         {"500 kept", 500, [](SplitPageModel&) {}, 500, 4, false},
         {"0 replaced", 0, [](SplitPageModel&) {}, 1457664, 2, true},
         {"preset wins over typed size", std::nullopt,
@@ -224,9 +238,9 @@ TEST_F(PageModelTest, SplitPageWritesTheWholeKeyInOrder) {
     ASSERT_TRUE(page.Store(host));
     EXPECT_EQ(page.m_cutPath, "/tmp/out/");
     const Values expected = {
-        {"CutSize", RegValue::Number(637952)},    {"FirstExt", RegValue::Number(0)},
-        {"BatFile", RegValue::Number(0)},         {"ZltFile", RegValue::Number(0)},
-        {"ExtZero", RegValue::Number(0)},         {"Message", RegValue::Number(0)},
+        {"CutSize", RegValue::Number(1457664)},   {"FirstExt", RegValue::Number(0)},
+        {"BatFile", RegValue::Number(1)},         {"ZltFile", RegValue::Number(1)},
+        {"ExtZero", RegValue::Number(1)},         {"Message", RegValue::Number(0)},
         {"CutPath", RegValue::Text("/tmp/out/")}, {"SumFile", RegValue::Number(1)},
         {"ShFile", RegValue::Number(1)},          {"Recovery", RegValue::Number(0)},
         {"CutParts", RegValue::Number(0)},
@@ -338,7 +352,7 @@ TEST_F(PageModelTest, PagesKeepWhatOthersStoredInTheValuesLeftAlone) {
     EXPECT_EQ(cut->ReadNumber("FirstExt"), 1);  // likewise
     EXPECT_EQ(cut->ReadText("CutPath"), "/p/");
     EXPECT_EQ(cut->ReadNumber("Message"), 1);
-    EXPECT_EQ(cut->ReadNumber("ZltFile"), 0);  // every value of the page is stored
+    EXPECT_EQ(cut->ReadNumber("ZltFile"), 1);  // every value of the page is stored
     const std::optional<OptionKey> paste = store.ReadKey(kPasteKey);
     EXPECT_EQ(paste->ReadNumber("Message"), 1);  // the other program's
     EXPECT_EQ(paste->ReadText("PastePath"), "/mine/");
