@@ -149,14 +149,8 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
             if (expected == vouched.end()) {
                 return false;
             }
-            // One buffer for each worker of the scan, for as long as the worker lives.
-            static thread_local CopyBuffer buffer;
-            if (!buffer) {
-                buffer = MakeCopyBuffer(kCopyBufferSize);
-            }
-            Sha256 hash;
-            return ReadPiece(path, buffer.get(), hash) == PieceState::Sound &&
-                   hash.Final() == expected->second;
+            Sha256Digest digest;
+            return ReadPiece(path, digest) == PieceState::Sound && digest == expected->second;
         };
     }
     look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole);

@@ -127,6 +127,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"Zltファイルを読み込みます", "Read the restore list?"},
     {"%1を復元します。", "Join %1?"},
     {"復元元ファイルが開けません。", "Cannot open the piece."},
+    {"復元元ファイルがほかのユーザーのものなので、使いません。",
+     "The piece belongs to another user, so it is not used."},
     {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
     {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
      "The restored file would be the restore list or one of its pieces."},
