@@ -44,7 +44,14 @@ TEST_F(CliTest, TheFilesOfASplitAreTheSameBytesInEitherLanguage) {
     }
     for (std::size_t n = 0; n < names.size(); ++n) {
         EXPECT_FALSE(written[0][n].empty()) << names[n];
-        EXPECT_EQ(written[0][n], written[1][n]) << names[n];
+        // The batch file shows its lines in the splitting user's language, to a console in that
+        // language; the rest is the same.
+        if (names[n] == "REPORT.bat") {
+            EXPECT_NE(written[0][n], written[1][n]);
+            EXPECT_TRUE(IsAscii(written[1][n])) << written[1][n];
+        } else {
+            EXPECT_EQ(written[0][n], written[1][n]) << names[n];
+        }
     }
 }
 
