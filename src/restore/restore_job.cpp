@@ -78,7 +78,7 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigest
     // A split never writes a list of no pieces: a count below 1 (a cut-off or damaged line
     // reads as 0) would put an empty file in place of the output.
     if (pieces.Count() < 1) {
-        ShowMessage(m_host, Tr(restore_text::kNotAList));
+        ShowWithPath(Tr(restore_text::kNotAList), m_list.GetPath());
         return false;
     }
     std::string line;
@@ -148,7 +148,7 @@ std::int32_t CRestoreJob::Restore() {
     std::string line;
     run.list.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(m_host, Tr(restore_text::kNotAList));
+        ShowWithPath(Tr(restore_text::kNotAList), m_list.GetPath());
         return 1;
     }
 
