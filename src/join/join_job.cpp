@@ -18,6 +18,7 @@
 #include "platform/shell_word.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/join_engine.h"
+#include "restore/output_room.h"
 #include "restore/restore_messages.h"
 #include "set/foreign_volume.h"
 #include "split/split_job.h"
@@ -68,6 +69,35 @@ JoinEngine::Next PiecesOf(const PieceSet& set, std::size_t& at) {
     };
 }
 
+// Whether the check files' digests of the whole file prove a join by themselves: they give one,
+// and no line for a piece is one that cannot match (two digests for one name).
+bool WholeProves(const SetChecks& checks) {
+    const auto definite = [](const Expectation& e) { return e.digest.has_value(); };
+    return !checks.whole.empty() && std::ranges::all_of(checks.whole, definite) &&
+           std::ranges::all_of(checks.pieces, [&](const auto& piece) {
+               return std::ranges::all_of(piece.second, definite);
+           });
+}
+
+// The first piece whose digests are not the check files', read once more: the whole file did
+// not match. None when each is as the files say (they are in a wrong order, or none is named).
+std::optional<std::string> FirstDamaged(const PieceSet& set, const SetChecks& checks,
+                                        DigestKinds pieceKinds) {
+    JoinEngine engine(set.folder, pieceKinds, {});
+    std::optional<std::string> damaged;
+    std::size_t at = 0;
+    engine.Run(nullptr, PiecesOf(set, at), [&](const JoinEngine::Report& report) {
+        const auto expected = checks.pieces.find(set.pieces[report.index].name);
+        if (report.end != JoinEngine::End::Read ||
+            (expected != checks.pieces.end() && !Matches(expected->second, report.digests))) {
+            damaged = report.path;
+            return false;
+        }
+        return true;
+    });
+    return damaged;
+}
+
 }  // namespace
 
 CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::string& destFolder,
@@ -81,6 +111,12 @@ bool CJoinJob::AskToStop(const std::string& question) {
     m_stopped =
         m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
     return m_stopped;
+}
+
+void CJoinJob::ShowDamagedPiece(const std::string& name) {
+    ShowFailure(m_host, {Format(Tr(restore_text::kPieceDamagedNamed),
+                                {name, Tr(restore_text::kChecksum),
+                                 "zelto-cli verify " + ShellWord(m_firstPiece)})});
 }
 
 void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -205,6 +241,14 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
 
+    std::uint64_t outputSize = 0;
+    for (const PieceFile& piece : set.pieces) {
+        outputSize += static_cast<std::uint64_t>(piece.size);
+    }
+    if (!OutputHasRoom(m_host, outFolder, outputPath, outputSize, set.folder)) {
+        return 1;
+    }
+
     JoinRun run(m_host);
     if (!run.output.Create(outFolder, outputPath, CReplacingFile::Naming::UnnamedWherePossible)) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
@@ -212,7 +256,10 @@ std::int32_t CJoinJob::Restore() {
     }
     DigestKinds pieceKinds, wholeKinds;
     WantWhatTheChecksGive(checks, pieceKinds, wholeKinds);
-    JoinEngine engine(set.folder, pieceKinds, wholeKinds);
+    // A digest of the whole file proves every byte: the pieces' own are then taken only to name
+    // a damaged one after the whole failed, so that the join costs one stream of each kind.
+    const bool wholeProves = WholeProves(checks);
+    JoinEngine engine(set.folder, wholeProves ? DigestKinds() : pieceKinds, wholeKinds);
     ReplacingFileSink sink(run.output);
 
     run.progress.Create();
@@ -261,10 +308,9 @@ std::int32_t CJoinJob::Restore() {
         }
         piecesRead.push_back(RemovableFrom(report.path, report.status));
         auto expected = checks.pieces.find(piece.name);
-        if (expected != checks.pieces.end() && !Matches(expected->second, report.digests)) {
-            ShowFailure(m_host, {Format(Tr(restore_text::kPieceDamagedNamed),
-                                        {piece.name, Tr(restore_text::kChecksum),
-                                         "zelto-cli verify " + ShellWord(m_firstPiece)})});
+        if (!wholeProves && expected != checks.pieces.end() &&
+            !Matches(expected->second, report.digests)) {
+            ShowDamagedPiece(piece.name);
             return false;
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
@@ -282,7 +328,13 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
     if (!checks.whole.empty() && !Matches(checks.whole, engine.Whole())) {
-        ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
+        // Where the pieces' own digests are known, the first one that fails is named.
+        if (std::optional<std::string> damaged =
+                wholeProves ? FirstDamaged(set, checks, pieceKinds) : std::nullopt) {
+            ShowDamagedPiece(damaged->substr(set.folder.size()));
+        } else {
+            ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
+        }
         return 1;
     }
     run.waitCursor.reset();

@@ -9,7 +9,7 @@
 #include "platform/control_bytes.h"
 #include "platform/file.h"
 #include "platform/folder_trust.h"
-#include "set/recovery_file_names.h"
+#include "set/set_members.h"
 
 namespace zelto {
 
@@ -188,7 +188,7 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
             }
             // The set's own recovery files, which Zelto's checksum file names too, are no
             // name for the joined file.
-            if (!ofTheFamily(parsed->name) && !IsRecoveryFileName(base, parsed->name)) {
+            if (!ofTheFamily(parsed->name) && !SetMembers(base).IsRecoveryFile(parsed->name)) {
                 if (!keep(parsed->name)) {
                     return;
                 }

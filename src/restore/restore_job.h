@@ -42,12 +42,16 @@ class CRestoreJob {
     std::string Folder() const;
     // The confirmation pattern, only when confirmation is on; true when the user stops.
     bool AskToStop(const std::string& question);
+    // A damaged piece (bare name): nothing was written, and verify lists every damaged piece.
+    void ShowDamagedPiece(const std::string& name);
     // A reason box, then a box holding the path alone.
     void ShowWithPath(const char* reason, const std::string& path);
     // Reads the list's piece lines ahead, before anything is created: every name must be bare
     // and name a regular file, and none may be the output. With `sums` (the checksum file beside
     // the list), every piece and the output must have a line in it. False after the boxes.
-    bool CheckPieces(const std::string& outputName, const SumFileDigests* sums);
+    // `size` is given the pieces' sizes added up: the rebuilt file's.
+    bool CheckPieces(const std::string& outputName, const SumFileDigests* sums,
+                     std::uint64_t& size);
     // The output's name must be free or a regular file that may be replaced, and not too long
     // to be created. False after the boxes.
     bool CheckOutputName();
@@ -59,6 +63,7 @@ class CRestoreJob {
     CFileRecord m_dest;
     std::int32_t m_confirmEach;
     bool m_proven = false;
+    bool m_twoDigests = false;  // a piece's line in the checksum file gives two digests
     bool m_stopped = false;
     std::vector<RemovableFile> m_removable;
 };

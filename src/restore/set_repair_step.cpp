@@ -15,7 +15,6 @@
 #include "platform/sha256.h"
 #include "restore/piece_reading.h"
 #include "restore/set_sums.h"
-#include "set/recovery_file_names.h"
 #include "set/restore_list.h"
 #include "set/set_members.h"
 #include "set/sum_file.h"

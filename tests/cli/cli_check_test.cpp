@@ -280,7 +280,9 @@ TEST_F(CliCheckTest, VerifyRefusesWhatIsNoSet) {
         {{"verify", Data("none.zlt")},
          1,
          FailureLine("Zltファイルが開けません。", Data("none.zlt"))},
-        {{"verify", Data("REPORT.DOC")}, 1, "Zltファイルではありません\n"},
+        {{"verify", Data("REPORT.DOC")},
+         1,
+         "zelto-cli: Zltファイルではありません: '" + Data("REPORT.DOC") + "'\n"},
     };
     WriteFileBytes(Data("REPORT.DOC"), input);
     for (const Case& c : cases) {
@@ -304,7 +306,7 @@ TEST_F(CliCheckTest, ARestoreOfADamagedOrIncompleteSetChangesNothing) {
     EXPECT_EQ(damaged.err,
               "zelto-cli: 分割ファイル REPORT.1 が壊れています (SHA-256 が一致しません)。"
               "何も書き込んでいません。壊れた分割ファイルはすべて zelto-cli verify " +
-                  Data("out/REPORT.zlt") + " でわかります\nファイルの復元に失敗しました。\n");
+                  Data("out/REPORT.zlt") + " でわかります。\nファイルの復元に失敗しました。\n");
     EXPECT_EQ(Folder(), before);
 
     fs::remove(Data("out/REPORT.2"));

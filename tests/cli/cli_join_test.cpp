@@ -154,7 +154,7 @@ TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
     EXPECT_NE(damaged.err.find(
                   "zelto-cli: 分割ファイル s.ab が壊れています (チェックサム が一致しません)。"
                   "何も書き込んでいません。壊れた分割ファイルはすべて zelto-cli verify " +
-                  Data("s.aa") + " でわかります\n"),
+                  Data("s.aa") + " でわかります。\n"),
               std::string::npos)
         << damaged.err;
     EXPECT_FALSE(fs::exists(Data("s")));
