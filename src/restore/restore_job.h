@@ -47,7 +47,9 @@ class CRestoreJob {
     // Reads the list's piece lines ahead, before anything is created: every name must be bare
     // and name a regular file, and none may be the output. With `sums` (the checksum file beside
     // the list), every piece and the output must have a line in it. False after the boxes.
-    bool CheckPieces(const std::string& outputName, const SumFileDigests* sums);
+    // `size` is given the pieces' sizes added up: the rebuilt file's.
+    bool CheckPieces(const std::string& outputName, const SumFileDigests* sums,
+                     std::uint64_t& size);
     // The output's name must be free or a regular file that may be replaced, and not too long
     // to be created. False after the boxes.
     bool CheckOutputName();
@@ -59,6 +61,7 @@ class CRestoreJob {
     CFileRecord m_dest;
     std::int32_t m_confirmEach;
     bool m_proven = false;
+    bool m_twoDigests = false;  // a piece's line in the checksum file gives two digests
     bool m_stopped = false;
     std::vector<RemovableFile> m_removable;
 };
