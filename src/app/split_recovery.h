@@ -24,7 +24,7 @@ class SplitRecoveryData final : public SplitPieceConsumer {
     ~SplitRecoveryData() override;
 
     void Begin(const CSplitJob& job, CFile& input, std::int64_t inputSize,
-               std::int32_t pieceSize) override;
+               std::int64_t pieceSize) override;
     void PieceDone(std::int64_t index) override;
 
     // Whether the split handed over every piece, so that the files need no second pass.
@@ -40,6 +40,11 @@ class SplitRecoveryData final : public SplitPieceConsumer {
     std::int64_t m_pieces = 0, m_done = 0;
     std::unique_ptr<recovery::RecoveryBuilder> m_builder;
 };
+
+// Whether `requested` recovery files can be made for the job's pieces; false after the box when
+// there are more pieces than the format takes, so that the split is refused before its first
+// piece (it was refused only once every piece was written).
+bool RecoveryFitsThePieces(UiHost& host, const CSplitJob& job, std::int32_t requested);
 
 // Writes recovery files for `requested` pieces (cut to the number of pieces, which is said)
 // beside the pieces of `job`'s last run: from `data` when it holds them all, else in a second

@@ -38,8 +38,7 @@ std::optional<SetCheckSummary> CheckSet(
     std::string line;
     file.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(host, Tr(restore_text::kNotAList));
-        return std::nullopt;
+        return refuse(Tr(restore_text::kNotAList), listPath);
     }
     file.ReadString(line);
     const std::optional<std::string> outputName = BareNameToUtf8(line);
@@ -66,8 +65,7 @@ std::optional<SetCheckSummary> CheckSet(
     std::int64_t remaining = Atoi(line);
     if (remaining < 1) {
         // As for the restore: no list a split writes counts no pieces.
-        ShowMessage(host, Tr(restore_text::kNotAList));
-        return std::nullopt;
+        return refuse(Tr(restore_text::kNotAList), listPath);
     }
     CListedPieces pieces;
     if (!pieces.Open(listPath)) {
