@@ -14,10 +14,12 @@ foreach(file IN LISTS files)
   if(NOT file IN_LIST sources)
     string(APPEND faults "\n  src/${ROOM}/${file}: not listed in its room's sources")
   endif()
+  # "room/...", <room/...> (src/ is on the include path) and "../room/..." alike.
   file(STRINGS ${FOLDER}/${file} includes ENCODING UTF-8
-       REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
+       REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">/]+/")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+)/.*" "\\1" other "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<](\\.\\./)?([^\">/]+)/.*" "\\2" other
+           "${line}")
     if(other IN_LIST rooms AND NOT other STREQUAL ROOM AND NOT other IN_LIST uses)
       string(STRIP "${line}" line)
       string(APPEND faults "\n  src/${ROOM}/${file}: ${line}: src/${ROOM} does not use src/${other}")

@@ -44,6 +44,9 @@ constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個
 constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
+constexpr const char* kNoSafeHold =
+    "ロックファイル用のフォルダがほかのユーザーのものであるため、このフォルダをほかの処理から"
+    "守れません。実行を中止します。";
 constexpr const char* kTooFewParts =
     "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
 // What a stop the user chose left, and which files a split that did not end as asked wrote.
@@ -126,7 +129,9 @@ bool HoldSetFolder(UiHost& host, CFolderLock& lock, const std::string& pathInFol
     if (lock.Take(folder, kind)) {
         return true;
     }
-    ShowFailure(host, {Tr(kFolderBusy), folder.empty() ? std::string("./") : folder});
+    ShowFailure(host, {Tr(lock.LastRefusal() == CFolderLock::Refusal::NoSafePlace ? kNoSafeHold
+                                                                                  : kFolderBusy),
+                       folder.empty() ? std::string("./") : folder});
     return false;
 }
 

@@ -35,10 +35,17 @@ const char* ActionText(Failure::Action action) {
 
 }  // namespace
 
-std::string MessagePart(std::string_view sentence) {
+std::string MessagePart(std::string_view sentence, bool nameFollows) {
     std::string part(sentence);
-    for (std::string_view stop : {".", "。", ":"}) {  // untranslated: full stops and a colon
-        if (part.ends_with(stop)) {
+    if (part.ends_with(":")) {
+        part.pop_back();
+    }
+    // One sentence loses its full stop; more than one keep theirs, unless a name follows.
+    constexpr std::string_view kJapaneseStop = "。";  // untranslated: a full stop
+    const bool several = part.find(". ") != std::string::npos ||
+                         part.find(kJapaneseStop) < part.size() - kJapaneseStop.size();
+    for (std::string_view stop : {std::string_view("."), kJapaneseStop}) {
+        if ((nameFollows || !several) && part.ends_with(stop)) {
             part.resize(part.size() - stop.size());
             break;
         }
@@ -57,15 +64,10 @@ std::string FailureLine(const Failure& failure) {
     const char* action = ActionText(failure.action);
     if (action != nullptr && failure.error != 0 && !failure.path.empty()) {
         line += Format(Tr(action), {QuotedName(failure.path)});
+    } else if (failure.path.empty()) {
+        line += MessagePart(failure.what, false);
     } else {
-        const std::string what = MessagePart(failure.what);
-        if (failure.path.empty()) {
-            line += what;
-        } else if (what.find("%1") != std::string::npos) {
-            line += Format(what, {QuotedName(failure.path)});
-        } else {
-            line += what + ": " + QuotedName(failure.path);
-        }
+        line += MessagePart(failure.what, true) + ": " + QuotedName(failure.path);
     }
     if (failure.error != 0) {
         line += ": " + ErrnoReason(failure.error);

@@ -16,6 +16,7 @@ std::string FailureLine(const Failure& failure);
 // A sentence of the catalogue as the part after "zelto-cli: ": its closing full stop (or the
 // colon before a name) dropped
 // and, in English, its first letter in lower case.
-std::string MessagePart(std::string_view sentence);
+// A message of more than one sentence keeps its stops unless `nameFollows`.
+std::string MessagePart(std::string_view sentence, bool nameFollows = false);
 
 }  // namespace zelto::cli

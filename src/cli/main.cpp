@@ -62,13 +62,14 @@ int RunRestore(int argc, char** argv) {
 }
 
 // verify and repair: the report's lines on stdout as they come, the boxes on stderr.
+// Neither stops at a piece's end: Ctrl-C ends them at once, as any signal that ends the program
+// (a repair's rebuilt pieces not yet in place go with it).
 template <typename Job>
 int RunSetJob(int argc, char** argv, const char* helpText, Job job) {
     const SetCommand command = ParseSetCommand(argc, argv);
     if (int status; AnswersAlone(command.help, command.version, helpText, status)) {
         return status;
     }
-    InstallInterruptHandler();
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     options.pastePath = command.pastePath.value_or(options.pastePath);
@@ -104,26 +105,20 @@ int RunSettings(int argc, char** argv) {
     return result == SetResult::Stored ? 0 : kExitFailed;
 }
 
-int RunVerify(int argc, char** argv) {
-    return RunSetJob(argc, argv, kVerifyHelp, ExecuteVerify);
-}
-
-int RunRepair(int argc, char** argv) {
-    return RunSetJob(argc, argv, kRepairHelp, ExecuteRepair);
-}
-
 int Run(int argc, char** argv) {
     const std::string_view command = argc < 2 ? std::string_view() : argv[1];
     if (command == "--help" || command == "-h" || command == "--version") {
         return PrintOut(command == "--version" ? std::string(kVersionLine) + "\n" : Tr(kMainHelp));
     }
     static constexpr std::pair<std::string_view, int (*)(int, char**)> kCommands[] = {
-        {"split", RunSplit},   {"restore", RunRestore},   {"verify", RunVerify},
-        {"repair", RunRepair}, {"settings", RunSettings},
+        {"split", RunSplit},
+        {"restore", RunRestore},
+        {"verify", [](int c, char** v) { return RunSetJob(c, v, kVerifyHelp, ExecuteVerify); }},
+        {"repair", [](int c, char** v) { return RunSetJob(c, v, kRepairHelp, ExecuteRepair); }},
+        {"settings", RunSettings},
     };
     for (const auto& [name, run] : kCommands) {
-        if (command == name) {
-            // Each command reads its own options from the arguments after the program's name.
+        if (command == name) {  // each reads its options from the arguments after its name
             return run(argc - 1, argv + 1);
         }
     }

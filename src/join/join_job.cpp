@@ -9,15 +9,14 @@
 #include <limits>
 #include <memory>
 
-#include "join/check_hasher.h"
 #include "join/join_messages.h"
 #include "join/piece_set.h"
 #include "join/set_checks.h"
-#include "platform/copy_buffer.h"
 #include "platform/file.h"
 #include "platform/path_parts.h"
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
+#include "restore/join_engine.h"
 #include "restore/restore_messages.h"
 #include "set/foreign_volume.h"
 #include "split/split_job.h"
@@ -31,52 +30,41 @@ namespace {
 struct JoinRun {
     explicit JoinRun(UiHost& host) : progress(host) {}
 
-    CopyBuffer buffer;
     CReplacingFile output;
-    CFile piece;
     CJobProgressDlg progress;
     std::unique_ptr<WaitCursor> waitCursor;
 };
 
 // True when every digest given for the bytes is the one computed.
-bool Matches(const std::vector<Expectation>& expected, const CheckHasher& hasher) {
+bool Matches(const std::vector<Expectation>& expected, const Digests& digests) {
     return std::ranges::all_of(expected, [&](const Expectation& e) {
-        return e.digest && *e.digest == hasher.Result(e.kind);
+        return e.digest && *e.digest == digests.Bytes(e.kind);
     });
 }
 
-// Reads the open piece to exactly `size` bytes, a buffer at a time, each handed to `take` with the
-// bytes read so far; false when it gives more or fewer, or was written to meanwhile. Read errors
-// throw CFileException.
-bool ReadExactly(CFile& piece, std::int64_t size, char* buffer,
-                 const std::function<void(const char*, std::size_t, std::int64_t)>& take) {
-    for (std::int64_t done = 0;;) {
-        const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(size - done, static_cast<std::int64_t>(kCopyBufferSize)));
-        // One byte more must not come.
-        const std::size_t got = piece.Read(buffer, want == 0 ? 1 : want);
-        if (want == 0 ? got != 0 : got < want) {
-            return false;
-        }
-        if (want == 0) {
-            return piece.ChangeSinceOpen() == CFile::Change::None;
-        }
-        done += static_cast<std::int64_t>(got);
-        take(buffer, got, done);
-    }
-}
-
 // The kinds of digest the check files give for the pieces and for the whole file.
-void WantWhatTheChecksGive(const SetChecks& checks, CheckHasher& pieceHasher,
-                           CheckHasher& wholeHasher) {
+void WantWhatTheChecksGive(const SetChecks& checks, DigestKinds& pieceKinds,
+                           DigestKinds& wholeKinds) {
     for (const auto& [name, expected] : checks.pieces) {
         for (const Expectation& e : expected) {
-            pieceHasher.Want(e.kind);
+            pieceKinds.Add(e.kind);
         }
     }
     for (const Expectation& e : checks.whole) {
-        wholeHasher.Want(e.kind);
+        wholeKinds.Add(e.kind);
     }
+}
+
+// The set's pieces in join order, each with the size it was found with.
+JoinEngine::Next PiecesOf(const PieceSet& set, std::size_t& at) {
+    at = 0;
+    return [&set, &at]() -> std::optional<JoinEngine::Piece> {
+        if (at == set.pieces.size()) {
+            return std::nullopt;
+        }
+        const PieceFile& piece = set.pieces[at++];
+        return JoinEngine::Piece{set.folder + piece.name, piece.size};
+    };
 }
 
 }  // namespace
@@ -133,6 +121,9 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
             return std::nullopt;
         case SetProblem::NotRegular:
             ShowWithPath(Tr(restore_text::kPieceOpenFailed), found.path);
+            return std::nullopt;
+        case SetProblem::NotTrusted:
+            ShowWithPath(Tr(restore_text::kStrangersPiece), found.path);
             return std::nullopt;
         case SetProblem::UnequalSizes:
             ShowWithPath(Tr(join_text::kUnequalSizes), found.path);
@@ -218,9 +209,10 @@ std::int32_t CJoinJob::Restore() {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), outputPath);
         return 1;
     }
-    run.buffer = MakeCopyBuffer(kCopyBufferSize);
-    CheckHasher pieceHasher, wholeHasher;
-    WantWhatTheChecksGive(checks, pieceHasher, wholeHasher);
+    DigestKinds pieceKinds, wholeKinds;
+    WantWhatTheChecksGive(checks, pieceKinds, wholeKinds);
+    JoinEngine engine(set.folder, pieceKinds, wholeKinds);
+    ReplacingFileSink sink(run.output);
 
     run.progress.Create();
     run.progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
@@ -228,72 +220,67 @@ std::int32_t CJoinJob::Restore() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
-    CFile& output = run.output.File();
     std::vector<RemovableFile> piecesRead;
-    std::int64_t written = 0;
-    for (const PieceFile& piece : set.pieces) {
-        const std::string path = set.folder + piece.name;
-        if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {path}))) {
-            return 1;
+    bool stopped = false;
+    std::size_t at = 0;
+    const JoinEngine::Next pieces = PiecesOf(set, at);
+    auto next = [&]() -> std::optional<JoinEngine::Piece> {
+        std::optional<JoinEngine::Piece> piece = pieces();
+        if (piece && AskToStop(Format(Tr(restore_text::kPieceQuestion), {piece->path}))) {
+            stopped = true;
+            return std::nullopt;
         }
-        if (!run.piece.Open(path, CFile::modeRead | CFile::noFollow)) {
-            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
-            return 1;
+        if (piece) {
+            run.progress.SetStatusText(Tr(restore_text::kStatus), set.pieces[at - 1].name,
+                                       checks.outputName);
         }
-        struct stat opened, built;
-        if (::fstat(run.piece.Descriptor(), &opened) != 0 ||
-            ::fstat(output.Descriptor(), &built) != 0) {
-            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
-            return 1;
+        return piece;
+    };
+    auto onPiece = [&](const JoinEngine::Report& report) {
+        const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
+        switch (report.end) {
+            case JoinEngine::End::Read:
+                break;
+            case JoinEngine::End::IsTheOutput:
+                ShowWithPath(Tr(restore_text::kOutputIsInput), report.path);
+                return false;
+            // Exactly the size looked at ahead, and not written to meanwhile: a piece that
+            // grows, shrinks or is written over while read is caught.
+            case JoinEngine::End::SizeDiffers:
+            case JoinEngine::End::SizeChanged:
+            case JoinEngine::End::Changed:
+                ShowWithPath(Tr(restore_text::kPieceChanged), report.path);
+                return false;
+            case JoinEngine::End::NotTrusted:
+                ShowWithPath(Tr(restore_text::kStrangersPiece), report.path);
+                return false;
+            default:
+                ShowWithPath(Tr(restore_text::kPieceOpenFailed), report.path);
+                return false;
         }
-        if (opened.st_dev == built.st_dev && opened.st_ino == built.st_ino) {
-            ShowWithPath(Tr(restore_text::kOutputIsInput), path);
-            return 1;
-        }
-        if (opened.st_size != piece.size) {
-            ShowWithPath(Tr(restore_text::kPieceChanged), path);
-            return 1;
-        }
-        piecesRead.push_back(RemovableFrom(path, opened));
-        run.progress.SetStatusText(Tr(restore_text::kStatus), piece.name, checks.outputName);
-        // Exactly the size looked at ahead, and not written to meanwhile: a piece that grows,
-        // shrinks or is written over while read is caught.
-        const bool whole =
-            ReadExactly(run.piece, piece.size, run.buffer.get(),
-                        [&](const char* bytes, std::size_t count, std::int64_t done) {
-                            output.Write(bytes, count);
-                            written += static_cast<std::int64_t>(count);
-                            run.output.Written(written);
-                            pieceHasher.Update(bytes, count);
-                            wholeHasher.Update(bytes, count);
-                            run.progress.KeepAlive(done, piece.size);
-                        });
-        if (!whole) {
-            ShowWithPath(Tr(restore_text::kPieceChanged), path);
-            return 1;
-        }
-        run.piece.Close();
-        if (pieceHasher.Wants()) {
-            pieceHasher.Finish();
-            auto expected = checks.pieces.find(piece.name);
-            if (expected != checks.pieces.end() && !Matches(expected->second, pieceHasher)) {
-                ShowWithPath(Tr(restore_text::kPieceDamaged), path);
-                return 1;
-            }
+        piecesRead.push_back(RemovableFrom(report.path, report.status));
+        auto expected = checks.pieces.find(piece.name);
+        if (expected != checks.pieces.end() && !Matches(expected->second, report.digests)) {
+            ShowWithPath(Tr(restore_text::kPieceDamaged), report.path);
+            return false;
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
-            m_stopped = true;
-            return 1;
+            stopped = m_stopped = true;
+            return false;
         }
         run.progress.StepIt();
         run.waitCursor->Restore();
+        return true;
+    };
+    auto keepAlive = [&](std::int64_t done, std::int64_t size) {
+        run.progress.KeepAlive(done, size);
+    };
+    if (!engine.Run(&sink, next, onPiece, keepAlive) || stopped) {
+        return 1;
     }
-    if (wholeHasher.Wants()) {
-        wholeHasher.Finish();
-        if (!Matches(checks.whole, wholeHasher)) {
-            ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
-            return 1;
-        }
+    if (!checks.whole.empty() && !Matches(checks.whole, engine.Whole())) {
+        ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
+        return 1;
     }
     run.waitCursor.reset();
     if (!run.output.Commit()) {
@@ -318,7 +305,7 @@ std::int32_t CJoinJob::Restore() {
 }
 
 std::optional<SetCheckSummary> CJoinJob::Check(
-    const std::function<void(const std::string& name, PieceState state)>& onPiece) {
+    const std::function<void(const std::string& name, PieceState state)>& onPieceState) {
     const std::optional<FoundSet> found = Find();
     if (!found) {
         return std::nullopt;
@@ -329,57 +316,37 @@ std::optional<SetCheckSummary> CJoinJob::Check(
     summary.haveSums = !checks.sources.empty();
     summary.sumPath =
         summary.haveSums ? checks.sources.front() : set.folder + checks.outputName + ".sha256";
-    CheckHasher pieceHasher, wholeHasher;
-    WantWhatTheChecksGive(checks, pieceHasher, wholeHasher);
-    const CopyBuffer buffer = MakeCopyBuffer(kCopyBufferSize);
+    DigestKinds pieceKinds, wholeKinds;
+    WantWhatTheChecksGive(checks, pieceKinds, wholeKinds);
+    JoinEngine engine(set.folder, pieceKinds, wholeKinds);
     bool allRead = true;
-    auto tell = [&](const std::string& name, PieceState state, std::int64_t& count) {
-        ++count;
-        onPiece(name, state);
+    auto onPiece = [&](const JoinEngine::Report& report) {
+        const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
+        PieceState state = PieceState::Unreadable;
+        if (report.end == JoinEngine::End::Read) {
+            const auto expected = checks.pieces.find(piece.name);
+            state = expected == checks.pieces.end()             ? PieceState::Unchecked
+                    : Matches(expected->second, report.digests) ? PieceState::Sound
+                                                                : PieceState::Damaged;
+        } else if (report.end == JoinEngine::End::Missing) {
+            state = PieceState::Missing;
+        }
+        allRead = allRead && report.end == JoinEngine::End::Read;
+        ++(state == PieceState::Sound       ? summary.sound
+           : state == PieceState::Damaged   ? summary.damaged
+           : state == PieceState::Unchecked ? summary.unchecked
+           : state == PieceState::Missing   ? summary.missing
+                                            : summary.unreadable);
+        onPieceState(piece.name, state);
+        return true;
     };
-    for (const PieceFile& piece : set.pieces) {
-        CFile file;
-        if (!file.Open(set.folder + piece.name, CFile::modeRead | CFile::noFollow)) {
-            allRead = false;
-            if (errno == ENOENT) {
-                tell(piece.name, PieceState::Missing, summary.missing);
-            } else {
-                tell(piece.name, PieceState::Unreadable, summary.unreadable);
-            }
-            continue;
-        }
-        // Exactly the size the set was found with, and nothing written to it meanwhile.
-        bool read = file.SizeAtOpen() == piece.size;
-        try {
-            read = read && ReadExactly(file, piece.size, buffer.get(),
-                                       [&](const char* bytes, std::size_t count, std::int64_t) {
-                                           pieceHasher.Update(bytes, count);
-                                           wholeHasher.Update(bytes, count);
-                                       });
-        } catch (const CFileException&) {
-            read = false;
-        }
-        pieceHasher.Finish();
-        if (!read) {
-            allRead = false;
-            tell(piece.name, PieceState::Unreadable, summary.unreadable);
-            continue;
-        }
-        const auto expected = checks.pieces.find(piece.name);
-        if (expected == checks.pieces.end()) {
-            tell(piece.name, PieceState::Unchecked, summary.unchecked);
-        } else if (Matches(expected->second, pieceHasher)) {
-            tell(piece.name, PieceState::Sound, summary.sound);
-        } else {
-            tell(piece.name, PieceState::Damaged, summary.damaged);
-        }
-    }
-    wholeHasher.Finish();
+    std::size_t at = 0;
+    engine.Run(nullptr, PiecesOf(set, at), onPiece);
     if (!checks.Proves(set)) {
         summary.endUnproven = set.pieces.back().name;
     }
     if (allRead && !checks.whole.empty()) {
-        if (Matches(checks.whole, wholeHasher)) {
+        if (Matches(checks.whole, engine.Whole())) {
             summary.wholeSound = true;
         } else {
             summary.wholeDamaged = true;

@@ -167,6 +167,7 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
     PieceSet set;
     set.folder = folder;
     set.naming = naming;
+    const CFolderTrust trust(folder);
     for (std::int64_t index = 0; index < bestRun.length; ++index) {
         PieceFile piece{naming.NameAt(index), 0};
         struct stat status;
@@ -174,6 +175,13 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
         // the user may read (as root, any file at all). A FIFO or device is never opened.
         if (::lstat((folder + piece.name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
             finding.problem = SetProblem::NotRegular;
+            finding.path = folder + piece.name;
+            return finding;
+        }
+        // Anyone may put the next piece of our set beside ours in /tmp: the joined file would
+        // end in their bytes.
+        if (!trust.Trusted(folder + piece.name)) {
+            finding.problem = SetProblem::NotTrusted;
             finding.path = folder + piece.name;
             return finding;
         }

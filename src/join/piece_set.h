@@ -42,6 +42,7 @@ enum class SetProblem {
     Unfinished,      // the split that made it ended early (path: NAME.zelto-unfinished)
     Gap,             // a later piece is there but one before it is missing (path: the missing)
     NotRegular,      // a piece is a folder, FIFO, device, dangling link... (path: the piece)
+    NotTrusted,      // a stranger's piece in a sticky folder (path: the piece)
     UnequalSizes,    // a piece but the last differs in size from the first (path: the piece)
     FolderUnreadable,
 };

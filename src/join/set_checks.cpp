@@ -9,7 +9,7 @@
 #include "platform/control_bytes.h"
 #include "platform/file.h"
 #include "platform/folder_trust.h"
-#include "set/recovery_file_names.h"
+#include "set/set_members.h"
 
 namespace zelto {
 
@@ -29,7 +29,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 // when the file cannot be opened or read (a folder, a FIFO, no permission, a read error).
 bool ForEachFileLine(const std::string& path, const std::function<void(std::string_view)>& take) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
+    // Never through a link, as the checksum file beside a list is read.
+    if (!file.Open(path, CFile::modeRead | CFile::noFollow)) {
         return false;
     }
     std::string line;
@@ -187,7 +188,7 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
             }
             // The set's own recovery files, which Zelto's checksum file names too, are no
             // name for the joined file.
-            if (!ofTheFamily(parsed->name) && !IsRecoveryFileName(base, parsed->name)) {
+            if (!ofTheFamily(parsed->name) && !SetMembers(base).IsRecoveryFile(parsed->name)) {
                 if (!keep(parsed->name)) {
                     return;
                 }
@@ -256,7 +257,6 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
         if (!file.ofTheSet && !readDigests(file, ofTheWhole)) {
             return fail(ChecksProblem::Unreadable, file.path);
         }
-        checks.sources.push_back(file.path);
         bool namesAPiece = false;
         bool namesTheWhole = false;
         for (const auto& [name, digest] : file.entries) {
@@ -278,9 +278,13 @@ ChecksFinding ReadSetChecks(const PieceSet& set) {
                 }
             }
         }
-        // A file named after the set that vouches for nothing in it cannot be passed over.
+        // A file named after the set that vouches for nothing in it cannot be passed over; a
+        // folder's SHA256SUMS or MD5SUMS that names nothing of it says nothing of it.
         if (file.ofTheSet && !namesAPiece && !namesTheWhole) {
             return fail(ChecksProblem::NotInChecks, set.folder + checks.outputName);
+        }
+        if (namesAPiece || namesTheWhole) {
+            checks.sources.push_back(file.path);
         }
     }
     return finding;

@@ -27,7 +27,7 @@ struct SetChecks {
     std::map<std::string, std::vector<Expectation>, std::less<>> pieces;  // by piece name
     std::vector<Expectation> whole;
     std::optional<std::int64_t> wholeSize;   // NAME.CRC's size=
-    std::vector<std::string> sources;        // the check files read
+    std::vector<std::string> sources;        // the check files read that name the set
     std::vector<std::string> splitterFiles;  // files the splitter wrote beside the pieces (.CRC)
 
     // Every piece, or the whole file, is vouched for by a digest.

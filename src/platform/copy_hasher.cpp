@@ -17,7 +17,11 @@ bool CopyHasher::MoreThanOneProcessor() {
 }
 
 CopyHasher::CopyHasher(std::size_t slotSize, bool hashWhole, bool threads)
-    : m_slotSize(slotSize), m_hashWhole(hashWhole) {
+    : CopyHasher(slotSize, DigestKinds::Of(DigestKind::Sha256),
+                 hashWhole ? DigestKinds::Of(DigestKind::Sha256) : DigestKinds(), threads) {}
+
+CopyHasher::CopyHasher(std::size_t slotSize, DigestKinds parts, DigestKinds whole, bool threads)
+    : m_slotSize(slotSize), m_hashWhole(!whole.Empty()), m_partHash(parts), m_wholeHash(whole) {
     for (Slot& slot : m_slots) {
         slot.bytes = MakeCopyBuffer(slotSize);
     }
@@ -72,7 +76,7 @@ void CopyHasher::Read(Reader reader, const Slot& slot) {
         return;
     }
     std::size_t at = 0;
-    std::vector<Sha256Digest> digests;
+    std::vector<Digests> digests;
     for (std::size_t end : slot.partEnds) {
         m_partHash.Update(slot.bytes.get() + at, end - at);
         digests.push_back(m_partHash.Final());
@@ -215,19 +219,19 @@ void CopyHasher::ThrowIfFailed() {
     }
 }
 
-std::optional<Sha256Digest> CopyHasher::TakePart() {
+std::optional<Digests> CopyHasher::TakePart() {
     ThrowIfFailed();
     if (m_digestsTaken == m_digestsDone.load()) {
         return std::nullopt;  // without the lock: the usual answer while a run goes on
     }
     std::lock_guard lock(m_mutex);
-    Sha256Digest digest = m_partDigests.front();
+    Digests digest = m_partDigests.front();
     m_partDigests.pop_front();
     ++m_digestsTaken;
     return digest;
 }
 
-std::optional<Sha256Digest> CopyHasher::WaitPart() {
+std::optional<Digests> CopyHasher::WaitPart() {
     if (m_threaded && m_digestsTaken == m_digestsDone.load()) {
         Publish();
         WaitForReaders(m_published.load());
@@ -235,7 +239,7 @@ std::optional<Sha256Digest> CopyHasher::WaitPart() {
     return TakePart();
 }
 
-Sha256Digest CopyHasher::Finish() {
+Digests CopyHasher::Finish() {
     if (m_threaded) {
         Publish();
         WaitForReaders(m_published.load());

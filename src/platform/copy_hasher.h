@@ -1,5 +1,6 @@
 // Hashes the bytes of a copy while the copy goes on: each part (a piece) and, if asked, the
-// whole stream (the file the pieces make up).
+// whole stream (the file the pieces make up), with the kinds of digest asked for each (SHA-256
+// for Zelto's own sets; CRC-32 and MD5 too for other tools' check files).
 //
 // The copy puts the bytes it has written into Space() and hands them over with Add(); parts
 // end with EndPart(). The bytes go into a ring of slots; a slot is handed to the hash threads
@@ -25,14 +26,17 @@
 #include <vector>
 
 #include "platform/copy_buffer.h"
-#include "platform/sha256.h"
+#include "platform/digests.h"
 
 namespace zelto {
 
 class CopyHasher {
   public:
-    // Slots of `slotSize` bytes; `hashWhole` adds the hash of everything added. `threads`
-    // false hashes on the copy's thread.
+    // Slots of `slotSize` bytes; the parts get the digests of `parts`, everything added those of
+    // `whole` (none: the whole is not hashed). `threads` false hashes on the copy's thread.
+    CopyHasher(std::size_t slotSize, DigestKinds parts, DigestKinds whole,
+               bool threads = MoreThanOneProcessor());
+    // SHA-256 for the parts and, with `hashWhole`, for everything added.
     CopyHasher(std::size_t slotSize, bool hashWhole, bool threads = MoreThanOneProcessor());
     // Stops the threads; what was not hashed yet is dropped (an exception may be passing).
     ~CopyHasher();
@@ -48,12 +52,12 @@ class CopyHasher {
     void EndPart();
     // The digest of the oldest ended part not taken yet, if it is done; never waits. Throws
     // what a hash thread could not do (no memory), as WaitPart and Finish do.
-    std::optional<Sha256Digest> TakePart();
+    std::optional<Digests> TakePart();
     // The same, waiting for it; nullopt when no ended part is left to take.
-    std::optional<Sha256Digest> WaitPart();
-    // Waits until everything added is hashed; the digest of the whole (all zero without
-    // `hashWhole`). Parts ended before stay to be taken.
-    Sha256Digest Finish();
+    std::optional<Digests> WaitPart();
+    // Waits until everything added is hashed; the digests of the whole (all zero without
+    // them). Parts ended before stay to be taken.
+    Digests Finish();
 
     static bool MoreThanOneProcessor();
 
@@ -83,8 +87,8 @@ class CopyHasher {
     bool m_hashWhole;
     bool m_threaded = false;
     Slot m_slots[kSlots];
-    Sha256 m_partHash;
-    Sha256 m_wholeHash;
+    StreamDigests m_partHash;
+    StreamDigests m_wholeHash;
 
     // The counters move without the lock; the lock is taken only to sleep and to wake, and
     // for the digests.
@@ -99,7 +103,7 @@ class CopyHasher {
     std::atomic<int> m_readersAsleep{0};
     std::atomic<std::uint64_t> m_digestsDone{0};  // part digests put into m_partDigests
     std::uint64_t m_digestsTaken = 0;
-    std::deque<Sha256Digest> m_partDigests;
+    std::deque<Digests> m_partDigests;
     std::vector<std::thread> m_threads;
     // A hash thread's failure, thrown on the copy's thread by TakePart, WaitPart and Finish.
     std::atomic<bool> m_failed{false};

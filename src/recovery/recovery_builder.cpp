@@ -16,6 +16,7 @@
 #include "recovery/recovery_error.h"
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
+#include "set/set_members.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {
@@ -354,7 +355,7 @@ std::vector<std::string> RecoveryBuilder::Finish(
         });
     }
     const std::string critical = CriticalPacketsOf(m_layout, m_sums, m_request.creator);
-    const std::vector<std::string> names = RecoveryFileNames(m_request.baseName, count);
+    const std::vector<std::string> names = SetMembers(m_request.baseName).RecoveryNames(count);
     MadeRecoveryFiles made;
     for (std::uint32_t k = 0; k < count; ++k) {
         WriteVolumeFile(m_request.folder + names[1 + k],

@@ -18,6 +18,7 @@
 #include "recovery/recovery_messages.h"
 #include "recovery/rs_code.h"
 #include "recovery/slice_accumulator.h"
+#include "set/set_members.h"
 #include "text/catalogue.h"
 
 namespace zelto::recovery {
@@ -91,7 +92,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         inputs.push_back(MakeCopyBuffer(column));
     }
 
-    const std::vector<std::string> names = RecoveryFileNames(request.baseName, count);
+    const std::vector<std::string> names = SetMembers(request.baseName).RecoveryNames(count);
     MadeRecoveryFiles made;  // before the volumes: they are closed before it removes them
     std::vector<std::unique_ptr<PieceHashes>> hashes(pieces);
     for (auto& h : hashes) {

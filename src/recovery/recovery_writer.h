@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "set/recovery_file_names.h"
-
 namespace zelto::recovery {
 
 // Memory for the recovery slices being computed at one time: the outputs are made in groups

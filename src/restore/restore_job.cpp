@@ -6,13 +6,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/copy_buffer.h"
-#include "platform/copy_hasher.h"
 #include "platform/file.h"
+#include "platform/folder_trust.h"
 #include "platform/numbers.h"
-#include "platform/range_copy.h"
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
+#include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
@@ -27,34 +26,17 @@ namespace zelto {
 
 namespace {
 
-// What one run holds: the buffer (or the hashers' buffers), the files and the progress window.
-// Every member releases itself, so each way out of Restore, an exception included, closes the
-// files, removes the unfinished output, takes the window down (enabling the main window) and
-// ends the wait cursor.
+// What one run holds: the list, the output and the progress window. Every member releases
+// itself, so each way out of Restore, an exception included, closes the files, removes the
+// unfinished output, takes the window down (enabling the main window) and ends the wait cursor.
 struct RestoreRun {
     explicit RestoreRun(UiHost& host) : progress(host) {}
 
-    CopyBuffer buffer;
-    std::unique_ptr<CopyHasher> hasher;
-    RangeCopier copier;
     CStdioFile list;
     CReplacingFile output;
-    CFile piece;
     CJobProgressDlg progress;
     std::unique_ptr<WaitCursor> waitCursor;
 };
-
-// A piece copied whose hash is still being taken, and what the checksum file says of it.
-struct PendingCheck {
-    std::string path;
-    std::optional<Sha256Digest> expected;  // nullopt: two lines gave two digests
-};
-
-bool SameDescriptorFile(int a, int b) {
-    struct stat sa, sb;
-    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 }  // namespace
 
@@ -92,10 +74,11 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigest
         ShowWithPath(Tr(restore_text::kListOpenFailed), m_list.GetPath());
         return false;
     }
+    const CFolderTrust trust(Folder());
     // A split never writes a list of no pieces: a count below 1 (a cut-off or damaged line
     // reads as 0) would put an empty file in place of the output.
     if (pieces.Count() < 1) {
-        ShowMessage(m_host, Tr(restore_text::kNotAList));
+        ShowWithPath(Tr(restore_text::kNotAList), m_list.GetPath());
         return false;
     }
     std::string line;
@@ -114,9 +97,14 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigest
             return false;
         }
         // Pieces are read only as what they are: a symbolic link (to /etc/shadow, to a file
-        // that lies about its size) is no piece.
+        // that lies about its size) is no piece, and neither is a stranger's file in a sticky
+        // folder.
         if (!IsRegularFile(path, /*followLinks=*/false)) {
             ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
+            return false;
+        }
+        if (!trust.Trusted(path)) {
+            ShowWithPath(Tr(restore_text::kStrangersPiece), path);
             return false;
         }
         if (sums && !sums->Names(*name)) {
@@ -160,7 +148,7 @@ std::int32_t CRestoreJob::Restore() {
     std::string line;
     run.list.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(m_host, Tr(restore_text::kNotAList));
+        ShowWithPath(Tr(restore_text::kNotAList), m_list.GetPath());
         return 1;
     }
 
@@ -187,30 +175,6 @@ std::int32_t CRestoreJob::Restore() {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
-    if (checking) {
-        run.hasher = std::make_unique<CopyHasher>(kHashSlotSize, /*hashWhole=*/true);
-    } else {
-        run.buffer = MakeCopyBuffer(kCopyBufferSize);
-    }
-    std::deque<PendingCheck> pending;
-    // False after the boxes when a piece whose hash is done does not match.
-    auto piecesMatch = [&](bool wait) {
-        while (!pending.empty()) {
-            std::optional<Sha256Digest> digest =
-                wait ? run.hasher->WaitPart() : run.hasher->TakePart();
-            if (!digest) {
-                return true;
-            }
-            const PendingCheck check = pending.front();
-            pending.pop_front();
-            if (check.expected != digest) {
-                ShowWithPath(Tr(restore_text::kPieceDamaged), check.path);
-                return false;
-            }
-        }
-        return true;
-    };
-
     run.list.ReadString(line);
     // 64 bits, so that counting a negative count further down never overflows.
     std::int64_t remaining = Atoi(line);
@@ -220,100 +184,85 @@ std::int32_t CRestoreJob::Restore() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
+    const DigestKinds sha256 = checking ? DigestKinds::Of(DigestKind::Sha256) : DigestKinds();
+    JoinEngine engine(folder, sha256, sha256);
+    ReplacingFileSink sink(run.output);
     std::vector<RemovableFile> piecesRead;
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
-    CFile& output = run.output.File();
-    std::int64_t written = 0;
-    while (remaining != 0) {
-        if (AskToStop(Tr(restore_text::kReadListQuestion))) {
-            return 1;
+    bool stopped = false;
+    // The names of the pieces given to the engine and not heard of yet, for the checksum file.
+    std::deque<std::optional<std::string>> given;
+    auto next = [&]() -> std::optional<JoinEngine::Piece> {
+        if (remaining == 0 || AskToStop(Tr(restore_text::kReadListQuestion))) {
+            stopped = remaining != 0;
+            return std::nullopt;
         }
+        --remaining;
         run.list.ReadString(line);
         std::optional<std::string> pieceName = BareNameToUtf8(line);
         m_piece.SetPath(folder + (pieceName ? *pieceName : NameForMessage(line)));
         if (AskToStop(Format(Tr(restore_text::kPieceQuestion), {m_piece.GetPath()}))) {
-            return 1;
-        }
-        if (!pieceName || !run.piece.Open(m_piece.GetPath(), CFile::modeRead | CFile::noFollow)) {
-            ShowWithPath(Tr(restore_text::kPieceOpenFailed), m_piece.GetPath());
-            return 1;
-        }
-        // A piece reached through a link to the file being built would be read while it grows.
-        if (SameDescriptorFile(run.piece.Descriptor(), output.Descriptor())) {
-            ShowWithPath(Tr(restore_text::kOutputIsInput), m_piece.GetPath());
-            return 1;
+            stopped = true;
+            return std::nullopt;
         }
         run.progress.SetStatusText(Tr(restore_text::kStatus), m_piece.GetName() + m_piece.GetExt(),
                                    outputShortName);
-        // No further than the size the piece had when opened: a file that lies about its size
-        // (a "regular" /proc file of size 0 that reads for ever) would fill the disk.
-        struct stat pieceStatus {};
-        if (::fstat(run.piece.Descriptor(), &pieceStatus) == 0) {
-            piecesRead.push_back(RemovableFrom(m_piece.GetPath(), pieceStatus));
-        }
-        const std::int64_t pieceSize = run.piece.SizeAtOpen();
-        std::int64_t pieceOffset = 0;  // the bytes of the piece copied so far
-        while (pieceOffset < pieceSize) {
-            const std::size_t chunk = checking ? kHashSlotSize : kCopyBufferSize;
-            const auto want = static_cast<std::size_t>(
-                std::min<std::int64_t>(pieceSize - pieceOffset, static_cast<std::int64_t>(chunk)));
-            char* buffer = checking ? run.hasher->Space(want) : run.buffer.get();
-            // With the hashes, the bytes hashed are the very bytes written.
-            std::size_t got = run.copier.Copy(
-                run.piece, pieceOffset, output, written, want, buffer,
-                checking ? RangeCopier::Bytes::AsWritten : RangeCopier::Bytes::NotNeeded);
-            if (got == 0) {
+        given.push_back(pieceName);
+        return JoinEngine::Piece{m_piece.GetPath(), -1, pieceName.has_value()};
+    };
+    auto onPiece = [&](const JoinEngine::Report& report) {
+        const std::optional<std::string> pieceName = given.front();
+        given.pop_front();
+        switch (report.end) {
+            case JoinEngine::End::Read:
                 break;
-            }
-            pieceOffset += static_cast<std::int64_t>(got);
-            written += static_cast<std::int64_t>(got);
-            run.output.Written(written);
-            if (checking) {
-                run.hasher->Add(got);
-            }
-            run.progress.KeepAlive(pieceOffset, pieceSize);
+            case JoinEngine::End::IsTheOutput:
+                ShowWithPath(Tr(restore_text::kOutputIsInput), report.path);
+                return false;
+            case JoinEngine::End::SizeChanged:
+                ShowWithPath(Tr(restore_text::kPieceSizeChanged), report.path);
+                return false;
+            case JoinEngine::End::Changed:
+                ShowWithPath(Tr(restore_text::kPieceChanged), report.path);
+                return false;
+            case JoinEngine::End::NotTrusted:
+                ShowWithPath(Tr(restore_text::kStrangersPiece), report.path);
+                return false;
+            default:
+                ShowWithPath(Tr(restore_text::kPieceOpenFailed), report.path);
+                return false;
         }
-        // Fewer bytes than its size, or more: the piece changed while read, or lies.
-        char more;
-        if (pieceOffset != pieceSize || ReadAt(run.piece, pieceOffset, &more, 1) != 0) {
-            ShowWithPath(Tr(restore_text::kPieceSizeChanged), m_piece.GetPath());
-            return 1;
-        }
-        // Written to in place while it was read: what was copied is no longer the piece.
-        if (run.piece.ChangeSinceOpen() != CFile::Change::None) {
-            ShowWithPath(Tr(restore_text::kPieceChanged), m_piece.GetPath());
-            return 1;
-        }
+        piecesRead.push_back(RemovableFrom(report.path, report.status));
         if (checking) {
-            run.hasher->EndPart();
             const std::optional<Sha256Digest>* expected = sums.Find(*pieceName);
             if (!expected) {
                 // Checked ahead; only a list changed since then gets here.
-                ShowWithPath(Tr(restore_text::kNotInSumFile), m_piece.GetPath());
-                return 1;
+                ShowWithPath(Tr(restore_text::kNotInSumFile), report.path);
+                return false;
             }
-            pending.push_back({m_piece.GetPath(), *expected});
-            if (!piecesMatch(false)) {
-                return 1;
+            if (*expected != report.digests.sha256) {
+                ShowWithPath(Tr(restore_text::kPieceDamaged), report.path);
+                return false;
             }
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
-            m_stopped = true;
-            return 1;
+            stopped = m_stopped = true;
+            return false;
         }
         run.progress.StepIt();
         run.waitCursor->Restore();
-        --remaining;
-        run.piece.Close();
+        return true;
+    };
+    auto keepAlive = [&](std::int64_t done, std::int64_t size) {
+        run.progress.KeepAlive(done, size);
+    };
+    if (!engine.Run(&sink, next, onPiece, keepAlive) || stopped) {
+        return 1;
     }
     if (checking) {
-        const Sha256Digest whole = run.hasher->Finish();
-        if (!piecesMatch(true)) {
-            return 1;
-        }
         // Its line was checked ahead, with the pieces.
         const std::optional<Sha256Digest>* expected = sums.Find(*outputName);
-        if (!expected || *expected != whole) {
+        if (!expected || *expected != engine.Whole().sha256) {
             ShowWithPath(Tr(restore_text::kPieceDamaged), m_output.GetPath());
             return 1;
         }

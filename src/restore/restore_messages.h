@@ -12,6 +12,9 @@ inline constexpr const char* kReadListQuestion = "Zltファイルを読み込み
 // %1 the piece.
 inline constexpr const char* kPieceQuestion = "%1を復元します。";
 inline constexpr const char* kPieceOpenFailed = "復元元ファイルが開けません。";
+// A piece in a sticky folder (/tmp) that another user put there: it could be any bytes.
+inline constexpr const char* kStrangersPiece =
+    "復元元ファイルがほかのユーザーのものなので、使いません。";
 // %1 the piece, %2 the rebuilt file.
 inline constexpr const char* kStatus = "%1 を復元中 ---> %2";
 // Creating the output empties the file of that name; if that is the list or one of its pieces,

@@ -2,84 +2,23 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <memory>
-#include <mutex>
+#include <deque>
 #include <optional>
-#include <vector>
 
-#include "platform/copy_buffer.h"
 #include "platform/file.h"
 #include "platform/file_record.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
-#include "platform/worker_pool.h"
+#include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
-#include "restore/piece_reading.h"
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
 #include "set/restore_list.h"
 #include "set/set_members.h"
 #include "set/sum_file.h"
-#include "split/split_job.h"
 #include "text/catalogue.h"
 
 namespace zelto {
-
-namespace {
-
-// Pieces read side by side: a batch of the list's names at a time keeps memory bounded
-// whatever its length.
-constexpr std::size_t kPieceBatch = 4096;
-
-struct ListedPiece {
-    std::string line;                 // as the list gives it
-    std::optional<std::string> name;  // its bare name, when it is one
-    const std::optional<Sha256Digest>* expected = nullptr;
-    PieceState state = PieceState::Missing;
-};
-
-// Read buffers for the workers: one for each task the pool can run at a time, made once.
-class BufferStash {
-  public:
-    explicit BufferStash(std::size_t count) {
-        m_buffers.reserve(count);
-        m_free.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            m_buffers.push_back(MakeCopyBuffer(kCopyBufferSize));
-            m_free.push_back(m_buffers.back().get());
-        }
-    }
-
-    class Lease {
-      public:
-        explicit Lease(BufferStash& stash) : m_stash(stash) {
-            std::lock_guard lock(m_stash.m_mutex);
-            m_buffer = m_stash.m_free.back();
-            m_stash.m_free.pop_back();
-        }
-        ~Lease() {
-            std::lock_guard lock(m_stash.m_mutex);
-            m_stash.m_free.push_back(m_buffer);  // within the capacity reserved
-        }
-        Lease(const Lease&) = delete;
-        Lease& operator=(const Lease&) = delete;
-        char* get() const { return m_buffer; }
-
-      private:
-        BufferStash& m_stash;
-        char* m_buffer = nullptr;
-    };
-
-  private:
-    std::mutex m_mutex;
-    std::vector<CopyBuffer> m_buffers;
-    std::vector<char*> m_free;
-};
-
-}  // namespace
 
 std::optional<SetCheckSummary> CheckSet(
     UiHost& host, const std::string& listPath, const std::string& destPath,
@@ -99,8 +38,7 @@ std::optional<SetCheckSummary> CheckSet(
     std::string line;
     file.ReadString(line);
     if (!IsRestoreListMagic(line)) {
-        ShowMessage(host, Tr(restore_text::kNotAList));
-        return std::nullopt;
+        return refuse(Tr(restore_text::kNotAList), listPath);
     }
     file.ReadString(line);
     const std::optional<std::string> outputName = BareNameToUtf8(line);
@@ -127,8 +65,7 @@ std::optional<SetCheckSummary> CheckSet(
     std::int64_t remaining = Atoi(line);
     if (remaining < 1) {
         // As for the restore: no list a split writes counts no pieces.
-        ShowMessage(host, Tr(restore_text::kNotAList));
-        return std::nullopt;
+        return refuse(Tr(restore_text::kNotAList), listPath);
     }
     CListedPieces pieces;
     if (!pieces.Open(listPath)) {
@@ -147,80 +84,60 @@ std::optional<SetCheckSummary> CheckSet(
         return refuse(Tr(restore_text::kOutputCreateFailed), outputPath);
     }
 
-    // Every piece, read as the restore reads it, in batches of the list: each piece's digest on
-    // a worker of the pool, and with a checksum file the whole's, one stream through the pieces
-    // in order on a worker of its own (HashInOrder) as long as every piece so far is vouched
-    // for. A pool without threads (ulimit -u) does the same work on this one.
-    WorkerPool pool;
-    BufferStash buffers(pool.Size());  // one for every task that runs at a time
-    Sha256 wholeHash;
-    bool wholeRead = summary.haveSums;  // every piece so far sound, the whole hashed so far
-    bool wholeFailed = false;           // the stream's own read of a piece was refused
-    std::atomic<bool> unsound{false};   // some piece of this batch is not sound
-    std::vector<ListedPiece> batch;
+    // Every piece, read through the restore's own engine, writing nothing: each piece's digest
+    // and the whole's from one pass over the pieces in order.
+    const DigestKinds sha256 =
+        summary.haveSums ? DigestKinds::Of(DigestKind::Sha256) : DigestKinds();
+    JoinEngine engine(folder, sha256, sha256);
+    // The lines given to the engine and not heard of yet.
+    std::deque<std::string> given;
     bool more = true;
-    while (remaining != 0 && more) {
-        batch.clear();
-        for (; remaining != 0 && more && batch.size() < kPieceBatch; --remaining) {
-            more = file.ReadString(line);
-            ListedPiece& piece = batch.emplace_back();
-            piece.line = line;
-            piece.name = BareNameToUtf8(line);
-            if (piece.name && summary.haveSums) {
-                piece.expected = sums.Find(*piece.name);
-            }
-            // A count larger than the names: the first line past the end is one piece missing.
+    auto next = [&]() -> std::optional<JoinEngine::Piece> {
+        if (remaining == 0 || !more) {
+            return std::nullopt;
         }
-        const bool streamWhole = wholeRead;
-        unsound = false;
-        pool.Run(batch.size() + 1, [&](std::size_t task) {
-            if (task == 0) {
-                // The whole, piece after piece, up to a piece no line vouches for; given up once
-                // a piece is found not sound.
-                if (streamWhole) {
-                    std::vector<std::string> paths;
-                    for (const ListedPiece& piece : batch) {
-                        if (!piece.name || !piece.expected) {
-                            break;
-                        }
-                        paths.push_back(folder + *piece.name);
-                    }
-                    if (!HashInOrder(paths, wholeHash, unsound)) {
-                        wholeFailed = true;
-                    }
-                }
-                return;
+        --remaining;
+        // A count larger than the names: the first line past the end is one piece missing.
+        more = file.ReadString(line);
+        given.push_back(line);
+        const std::optional<std::string> name = BareNameToUtf8(line);
+        return JoinEngine::Piece{folder + (name ? *name : std::string()), -1, name.has_value()};
+    };
+    bool allSound = summary.haveSums;  // every piece so far sound
+    auto hear = [&](const JoinEngine::Report& report) {
+        const std::string pieceLine = std::move(given.front());
+        given.pop_front();
+        PieceState state = PieceState::Unreadable;
+        switch (report.end) {
+            case JoinEngine::End::Read: {
+                const std::optional<std::string> name = BareNameToUtf8(pieceLine);
+                const std::optional<Sha256Digest>* expected =
+                    summary.haveSums ? sums.Find(*name) : nullptr;
+                state = !expected                            ? PieceState::Unchecked
+                        : *expected == report.digests.sha256 ? PieceState::Sound
+                                                             : PieceState::Damaged;
+                break;
             }
-            ListedPiece& piece = batch[task - 1];
-            piece.state = PieceState::Missing;
-            if (piece.name) {
-                BufferStash::Lease buffer(buffers);
-                Sha256 hash;
-                piece.state = ReadPiece(folder + *piece.name, buffer.get(), hash);
-                if (piece.state == PieceState::Sound) {
-                    const Sha256Digest digest = hash.Final();
-                    piece.state = !summary.haveSums || !piece.expected ? PieceState::Unchecked
-                                  : *piece.expected == digest          ? PieceState::Sound
-                                                                       : PieceState::Damaged;
-                }
-            }
-            if (piece.state != PieceState::Sound) {
-                unsound = true;
-            }
-        });
-        for (const ListedPiece& piece : batch) {
-            wholeRead = wholeRead && piece.state == PieceState::Sound;
-            onPiece(NameForMessage(piece.line), piece.state);
-            ++(piece.state == PieceState::Sound        ? summary.sound
-               : piece.state == PieceState::Damaged    ? summary.damaged
-               : piece.state == PieceState::Unchecked  ? summary.unchecked
-               : piece.state == PieceState::Unreadable ? summary.unreadable
-                                                       : summary.missing);
+            case JoinEngine::End::Missing:
+            case JoinEngine::End::NotRegular:
+                state = PieceState::Missing;
+                break;
+            default:
+                break;
         }
-    }
+        allSound = allSound && state == PieceState::Sound;
+        onPiece(NameForMessage(pieceLine), state);
+        ++(state == PieceState::Sound        ? summary.sound
+           : state == PieceState::Damaged    ? summary.damaged
+           : state == PieceState::Unchecked  ? summary.unchecked
+           : state == PieceState::Unreadable ? summary.unreadable
+                                             : summary.missing);
+        return true;
+    };
+    engine.Run(nullptr, next, hear);
     // Sound pieces in a wrong order, or a list that leaves one out, make another whole: the
-    // restore refuses it, with this box. So does a piece that changed between its two reads.
-    if (wholeRead && (wholeFailed || *sums.Find(*outputName) != wholeHash.Final())) {
+    // restore refuses it, with this box.
+    if (allSound && *sums.Find(*outputName) != engine.Whole().sha256) {
         summary.wholeDamaged = true;
         ShowFailure(host, {Tr(restore_text::kPieceDamaged), outputPath});
     }

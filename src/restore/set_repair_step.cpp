@@ -15,7 +15,6 @@
 #include "platform/sha256.h"
 #include "restore/piece_reading.h"
 #include "restore/set_sums.h"
-#include "set/recovery_file_names.h"
 #include "set/restore_list.h"
 #include "set/set_members.h"
 #include "set/sum_file.h"
@@ -149,14 +148,8 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
             if (expected == vouched.end()) {
                 return false;
             }
-            // One buffer for each worker of the scan, for as long as the worker lives.
-            static thread_local CopyBuffer buffer;
-            if (!buffer) {
-                buffer = MakeCopyBuffer(kCopyBufferSize);
-            }
-            Sha256 hash;
-            return ReadPiece(path, buffer.get(), hash) == PieceState::Sound &&
-                   hash.Final() == expected->second;
+            Sha256Digest digest;
+            return ReadPiece(path, digest) == PieceState::Sound && digest == expected->second;
         };
     }
     look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole);

@@ -1,4 +1,5 @@
-// untranslated file: the batch file's text, the same bytes in every language.
+// untranslated file: the batch file's text, in Japanese as the original program wrote it, or in
+// English.
 #include "set/batch_file.h"
 
 #include <string_view>
@@ -57,11 +58,14 @@ void WriteBatchFileText(const BatchFileSet& set,
     auto piece = [&](std::int64_t n) { return BatchName(set.pieceAt(n)); };
     const std::int64_t first = set.first;
     const std::int64_t end = set.end;
-    const std::string restoring = Cp932(" .....復元中\n");
+    // The lines it shows: Japanese byte for byte as the original program wrote them, or ASCII.
+    const bool ja = set.japanese;
+    const std::string restoring = ja ? Cp932(" .....復元中\n") : " ..... joining\n";
 
     write("echo off\n");
     write("echo. \n");
-    write(Cp932("echo ----- Zelto 復元BatFile ------\n"));
+    write(ja ? Cp932("echo ----- Zelto 復元BatFile ------\n")
+             : "echo ----- Zelto restore batch file ------\n");
     write("echo. \n");
     for (std::int64_t n = first; n < end; ++n) {
         write("if not exist " + piece(n) + " goto ERROR\n");
@@ -77,17 +81,24 @@ void WriteBatchFileText(const BatchFileSet& set,
     write("\n");
     write(":OK\n");
     write("echo. \n");
-    write("echo. " + s + Cp932("の復元に成功しました\n"));
+    write("echo. " + s + (ja ? Cp932("の復元に成功しました\n") : " restored successfully\n"));
     write("echo. \n");
-    write(Cp932("echo ---------------- 完了 ----------------\n"));
+    write(ja ? Cp932("echo ---------------- 完了 ----------------\n")
+             : "echo ---------------- Done ----------------\n");
     write("echo. \n");
     write("goto END\n");
     write("\n");
     write(":ERROR\n");
-    write(Cp932("echo error) ファイルが足りません。\n"));
-    write(Cp932("echo error) すべてのファイルがあるか確認して,もう一度実行して下さい\n"));
+    if (ja) {
+        write(Cp932("echo error) ファイルが足りません。\n"));
+        write(Cp932("echo error) すべてのファイルがあるか確認して,もう一度実行して下さい\n"));
+    } else {
+        write("echo Error: pieces are missing; nothing was written.\n");
+        write("echo Error: make sure every piece is there, then run this again.\n");
+    }
     write("echo. \n");
-    write(Cp932("echo --------------- エラー ---------------\n"));
+    write(ja ? Cp932("echo --------------- エラー ---------------\n")
+             : "echo --------------- Error ---------------\n");
     write("echo. \n");
     write("goto END\n");
     write("\n");

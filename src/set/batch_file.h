@@ -1,6 +1,8 @@
 // The restore batch file (NAME.bat): a DOS command script beside the pieces that checks every
 // piece is there and joins them with copy /b, for machines without Zelto. Its text is CP932; a
-// name holding a blank or one of + & ^ % ( ) , ; = is quoted, its percent signs doubled.
+// name holding a blank or one of + & ^ % ( ) , ; = is quoted, its percent signs doubled. The
+// lines it shows are Japanese for a Japanese split, else plain ASCII English, which every
+// Windows console shows as it is (Japanese in CP932 is mojibake on an English one).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@ struct BatchFileSet {
     std::int64_t first = 0, end = 0;  // the pieces' numbers: first, first + 1, ..., end - 1
     // Piece number n's bare name, in CP932; asked for each time a line names it.
     std::function<std::string(std::int64_t n)> pieceAt;
+    bool japanese = true;  // the language of the lines it shows
 };
 
 // The script's text handed to `write` a line or two at a time as it is made, each line ending in

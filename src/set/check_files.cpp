@@ -85,18 +85,6 @@ bool IsUtf8(std::string_view text) {
 
 }  // namespace
 
-std::size_t DigestSize(CheckKind kind) {
-    switch (kind) {
-        case CheckKind::Crc32:
-            return 4;
-        case CheckKind::Md5:
-            return 16;
-        case CheckKind::Sha256:
-            return 32;
-    }
-    return 0;
-}
-
 std::optional<CheckLine> ParseSfvLine(std::string_view line) {
     line = TrimBlanks(line);
     if (line.empty() || line.front() == ';') {

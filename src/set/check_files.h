@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/digests.h"
+
 namespace zelto {
 
-enum class CheckKind { Crc32, Md5, Sha256 };
-
-// The digest's bytes (4 for CRC-32, big-endian as the files write it; 16; 32).
-std::size_t DigestSize(CheckKind kind);
+// The kinds these files give, the digests' own (DigestSize gives their bytes).
+using CheckKind = DigestKind;
 
 // What one file says, by name: the digest's bytes, or nullopt when it gives two different
 // digests for one name (no content can match it then).

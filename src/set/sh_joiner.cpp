@@ -50,7 +50,7 @@ constexpr std::string_view kHeader =
     "# チェックサムが書かれていて sha256sum か shasum があれば、それも確かめてから\n"
     "# 元のファイルの名前に置きます。失敗したときは何も変えません。\n"
     "#\n"
-    "# ----- Zelto restore script -----\n"
+    "# ----- Zelto sh joiner -----\n"
     "# Joins the pieces in this file's folder, in order, to restore the original file:\n"
     "#   sh NAME-OF-THIS-FILE\n"
     "# It checks that every piece is there with the size it had at the split, joins them, and,\n"
@@ -78,8 +78,8 @@ constexpr std::string_view kRefusal =
     "\tprintf '%s\\n' 'error) この組のファイル名はshファイルでは扱えません。' "
     "'error) Zelto で復元して下さい。' >&2\n"
     "else\n"
-    "\tprintf '%s\\n' 'error) The names of this set cannot be carried by an sh script.' "
-    "'error) Restore it with Zelto.' >&2\n"
+    "\tprintf '%s\\n' 'Error: this set has names the sh joiner cannot carry.' "
+    "'Error: restore it with Zelto.' >&2\n"
     "fi\n"
     "exit 1\n";
 
@@ -112,9 +112,11 @@ pick() {
 
 # 日本語と英語の組ごとに 1 行。
 error() {
+	pick 'error)' 'Error:'
+	mark=$said
 	while [ "$#" -ge 2 ]; do
 		pick "$1" "$2"
-		printf 'error) %s\n' "$said" >&2
+		printf '%s %s\n' "$mark" "$said" >&2
 		shift 2
 	done
 }
@@ -131,7 +133,7 @@ fail() {
 	exit 1
 }
 
-trap 'cleanup; error "中断しました。" "Interrupted."; exit 1' HUP INT TERM
+trap 'cleanup; error "中断しました。" "interrupted; nothing was written."; exit 1' HUP INT TERM
 
 # ファイルのバイト数。ls -lnL の5番目の欄で、リンクはたどります（wc -c には
 # ファイルを全部読むものがあります）。
@@ -179,7 +181,7 @@ check_piece() {
 	elif [ ! -f "./$1" ]; then
 		error "$1 は通常のファイルではありません。" "$1 is not a regular file."
 	elif [ ! -r "./$1" ] || [ -z "$3" ]; then
-		error "$1 を読めません。" "Cannot read $1."
+		error "$1 を読めません。" "cannot read $1."
 	elif [ "$3" != "$2" ]; then
 		error "$1 の大きさが違います（$2 バイトのはずが $3 バイトです）。" \
 			"$1 has the wrong size ($3 bytes instead of $2)."
@@ -227,7 +229,7 @@ join_pieces() {
 		fi
 	done
 	if ! cat -- "$@" >&3; then
-		error "$output を結合できませんでした。" "Could not join $output."
+		error "$output を結合できませんでした。" "could not join the pieces into $output; nothing was written."
 		fail
 	fi
 }
@@ -241,25 +243,26 @@ case $here in
 *) here=./$here ;;
 esac
 if ! cd -P -- "$here"; then
-	error "このファイルのあるフォルダに移れません。" "Cannot change to the folder of this script."
+	error "このファイルのあるフォルダに移れません。" "cannot change to the folder of this script."
 	fail
 fi
 
-pick '----- Zelto 復元shファイル -----' '----- Zelto restore script -----'
+pick '----- Zelto 復元shファイル -----' '----- Zelto sh joiner -----'
 printf '\n%s\n\n' "$said"
 )";
 
 constexpr std::string_view kCheckAndJoin = R"(
 if [ "$bad" != 0 ]; then
-	error "ファイルが足りないか、大きさが違います。" "Pieces are missing or have the wrong size." \
+	error "ファイルが足りないか、大きさが違います。" \
+		"pieces are missing, unreadable or of the wrong size; nothing was written." \
 		"すべてのファイルがあるか確認して,もう一度実行して下さい" \
-		"Check that all the pieces are there, and run this again."
+		"make sure every piece is there and readable, then run this again."
 	fail
 fi
 # mv はフォルダの中へ移してしまうので、その名前のフォルダ（へのリンク）があれば止めます。
 if [ -d "./$output" ]; then
 	error "$output という名前のフォルダがあるため、復元できません。" \
-		"Cannot restore: there is a folder named $output."
+		"cannot restore: there is a folder named $output."
 	fail
 fi
 
@@ -268,7 +271,7 @@ fi
 n=0
 until mkdir -m 700 -- "./.zelto-join-$$-$n" 2>/dev/null; do
 	if [ ! -e "./.zelto-join-$$-$n" ] && [ ! -L "./.zelto-join-$$-$n" ]; then
-		error "このフォルダに書き込めません。" "Cannot write in this folder."
+		error "このフォルダに書き込めません。" "cannot write in this folder."
 		fail
 	fi
 	n=$((n + 1))
@@ -278,7 +281,7 @@ work=./.zelto-join-$$-$n
 # ファイルには、cat がカーネルの中で写すことができません）。command があると、開けな
 # くてもシェルは終わらずに、ここで知らせます。
 if ! : > "$work/part" || ! command exec 3<> "$work/part"; then
-	error "$output を書き込めません。" "Cannot write $output."
+	error "$output を書き込めません。" "cannot write $output."
 	fail
 fi
 )";
@@ -286,7 +289,7 @@ fi
 constexpr std::string_view kVerifyAndPlace = R"(
 if ! actual=$(size_of "$work/part") || [ "$actual" != "$output_size" ]; then
 	error "$output の大きさが違います。結合中に分割ファイルが変わりました。" \
-		"$output has the wrong size: a piece changed during the join."
+		"$output has the wrong size: a piece changed during the join. Nothing was written."
 	fail
 fi
 
@@ -304,11 +307,15 @@ if [ -n "$output_sha256" ]; then
 			'The checksum was not checked: neither sha256sum nor shasum is available.'
 	elif [ -z "$digest" ]; then
 		error "$output のチェックサムを計算できませんでした。" \
-			"Could not compute the checksum of $output."
+			"could not compute the checksum of $output; nothing was written."
 		fail
 	elif [ "$digest" != "$output_sha256" ]; then
 		error "$output のチェックサムが一致しません。分割ファイルが壊れています。" \
-			"The checksum of $output does not match: the pieces are damaged."
+			"the checksum of $output does not match: a piece is damaged. Nothing was written."
+		if [ -n "$sums" ]; then
+			error "何も書き込んでいません。壊れた分割ファイルは sha256sum -c $sums で確かめられます。" \
+				"to find the damaged piece, run sha256sum -c $sums"
+		fi
 		fail
 	else
 		say 'チェックサムが一致しました。' 'The checksum matches.'
@@ -317,7 +324,7 @@ fi
 
 exec 3>&-
 if ! mv -f -- "$work/part" "./$output"; then
-	error "$output を置けませんでした。" "Could not put $output in place."
+	error "$output を置けませんでした。" "could not put $output in place."
 	fail
 fi
 cleanup
@@ -363,7 +370,8 @@ void WriteShJoinerScript(const ShJoinerSet& set,
     write(kHeader);
     write(kLanguage);
     const std::size_t count = set.Count();
-    bool carried = CarriesAsBareName(set.outputName);
+    bool carried = CarriesAsBareName(set.outputName) &&
+                   (set.sumFileName.empty() || CarriesAsBareName(set.sumFileName));
     std::int64_t total = 0;
     for (std::size_t k = 0; carried && k < count; ++k) {
         const ShJoinerPiece piece = set.At(k);
@@ -378,6 +386,7 @@ void WriteShJoinerScript(const ShJoinerSet& set,
     write("output=" + ShQuote(set.outputName) + "\n");
     write("output_size=" + ShQuote(std::to_string(total)) + "\n");
     write("output_sha256=" + ShQuote(set.sha256Hex.value_or("")) + "\n");
+    write("sums=" + ShQuote(set.sha256Hex ? set.sumFileName : "") + "\n");
     write(kFunctions);
     // The pieces go to ls and cat a batch at a time: a few processes for the whole set, and
     // each command line far below any system's limit on the size of its arguments. A batch's

@@ -20,6 +20,9 @@ struct ShJoinerSet {
     std::string outputName;                // bare UTF-8 name of the rebuilt file
     std::vector<ShJoinerPiece> pieces;     // in join order
     std::optional<std::string> sha256Hex;  // whole file's hash (64 lower-case hex) when written
+    // The checksum file's bare name, when one is written: a damaged join names it, as the way to
+    // find the damaged piece.
+    std::string sumFileName;
     // In place of `pieces`, when given: `pieceCount` pieces, the k-th (from 0) made on demand,
     // so that a set of millions of pieces is never held whole.
     std::size_t pieceCount = 0;

@@ -9,6 +9,7 @@
 #include "split/split_job.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
+#include "text/language.h"
 
 namespace zelto {
 
@@ -45,6 +46,8 @@ std::int32_t CSplitJob::WriteBatchFile() {
     set.restored = *source;
     set.first = m_firstNumber;
     set.end = std::int64_t{m_firstNumber} + m_pieceCount;
+    // Read on the Windows machine's console: in the splitting user's language.
+    set.japanese = CurrentLanguage() == Language::Japanese;
     // The base name passed the check above, so every piece name converts. Each line names its
     // piece afresh: the 999 box comes with the first number past 999 (PieceName).
     set.pieceAt = [&](std::int64_t n) {

@@ -47,6 +47,7 @@ std::int32_t CSplitJob::WriteShFile() {
     };
     if (m_wholeDigest) {
         set.sha256Hex = ToHex(*m_wholeDigest);
+        set.sumFileName = Members().Name(SetFile::SumFile);
     }
     CFile file;
     if (!CreateBeside(*path, file, /*executable=*/true)) {

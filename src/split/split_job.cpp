@@ -683,8 +683,8 @@ std::int32_t CSplitJob::Split() {
         }
         if (run.hasher) {
             run.hasher->EndPart();
-            while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
-                m_pieceDigests->Append(*digest);
+            while (std::optional<Digests> digests = run.hasher->TakePart()) {
+                m_pieceDigests->Append(digests->sha256);
             }
         }
         if (!sourceUnchanged()) {
@@ -723,9 +723,9 @@ std::int32_t CSplitJob::Split() {
         }
     }
     if (run.hasher) {
-        Sha256Digest whole = run.hasher->Finish();
-        while (std::optional<Sha256Digest> digest = run.hasher->TakePart()) {
-            m_pieceDigests->Append(*digest);
+        const Sha256Digest whole = run.hasher->Finish().sha256;
+        while (std::optional<Digests> digests = run.hasher->TakePart()) {
+            m_pieceDigests->Append(digests->sha256);
         }
         m_wholeDigest = whole;
     }

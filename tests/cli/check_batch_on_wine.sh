@@ -39,6 +39,8 @@ if ! wine cmd /c echo ready >/dev/null 2>"$scratch/boot.err"; then
 fi
 
 failures=0
+# The language of the split (LANGUAGE): empty for the locale's, Japanese here.
+case_language=
 fail() {
   echo "FAIL [$1]: $2"
   failures=$((failures + 1))
@@ -55,7 +57,8 @@ run_case() {
   if ! (
     cd "$work" &&
       head -c "$size" /dev/urandom >"$name" &&
-      HOME=$work/.home XDG_CONFIG_HOME=$work/.home "$cli" split -y -q -b "$piece" --no-zlt \
+      HOME=$work/.home XDG_CONFIG_HOME=$work/.home LANGUAGE=$case_language "$cli" split -y -q \
+        -b "$piece" --no-zlt \
         --no-sh --no-sha256 "$@" -- "$name" >.split.log 2>&1
   ); then
     fail "$name" "split failed: $(cat "$work/.split.log")"
@@ -76,7 +79,7 @@ run_case() {
   if [[ $change == missing* ]]; then
     if [[ -e $work/$name ]]; then
       fail "$name" "a set with a piece missing still wrote the file"
-    elif ! grep -q '^error) ' "$work/.out"; then
+    elif ! grep -q '^error) \|^Error: ' "$work/.out"; then
       fail "$name" "a set with a piece missing said nothing: $(cat "$work/.out" "$work/.err")"
     fi
   elif ((status != 0)); then
@@ -105,6 +108,11 @@ run_case 'many.bin' 1001 1 - --first 0 --zero-pad
 # An earlier, longer file of the restored name is replaced whole; a missing piece stops it.
 run_case 'longer.bin' 3000 1000 longer
 run_case '表 missing.bin' 3000 1000 'missing 表 missing.1' --first 0 --no-zero-pad
+# An English split's batch file: its own lines in ASCII, the names in CP932 as ever.
+case_language=en
+run_case '表ソ能予倍 en.txt' 5000 1500 -
+run_case 'en missing.bin' 3000 1000 'missing en missing.1' --first 0 --no-zero-pad
+case_language=
 
 if ((failures > 0)); then
   echo "$failures case(s) failed"

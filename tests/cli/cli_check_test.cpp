@@ -280,7 +280,9 @@ TEST_F(CliCheckTest, VerifyRefusesWhatIsNoSet) {
         {{"verify", Data("none.zlt")},
          1,
          FailureLine("Zltファイルが開けません。", Data("none.zlt"))},
-        {{"verify", Data("REPORT.DOC")}, 1, "Zltファイルではありません\n"},
+        {{"verify", Data("REPORT.DOC")},
+         1,
+         "zelto-cli: Zltファイルではありません: '" + Data("REPORT.DOC") + "'\n"},
     };
     WriteFileBytes(Data("REPORT.DOC"), input);
     for (const Case& c : cases) {

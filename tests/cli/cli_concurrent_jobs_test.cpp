@@ -7,7 +7,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "cli_fixture.h"
 #include "platform/folder_lock.h"
@@ -153,6 +159,128 @@ TEST_F(CliConcurrentJobsTest, AnotherUsersLocksKeepNoJobOut) {
 
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
+}
+
+// Runs `step` as the user nobody in a child; true when it said so.
+bool AsNobody(const std::function<bool()>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(::setgid(65534) == 0 && ::setuid(65534) == 0 && step() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A folder of this test that nobody can reach and write in, as /tmp is (sticky, everyone's).
+void OpenToNobody(const TempDir& dir, mode_t mode) {
+    ::chmod(dir.Path().c_str(), mode);
+}
+
+// The environment variables that choose where the lock files go, set for one test.
+class LockPlaces {
+  public:
+    LockPlaces(const char* runtime, const std::string& tmp, const std::string& cache) {
+        Save("XDG_RUNTIME_DIR", runtime);
+        Save("TMPDIR", tmp.c_str());
+        Save("XDG_CACHE_HOME", cache.c_str());
+    }
+    ~LockPlaces() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+
+  private:
+    void Save(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value != nullptr) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// With no runtime folder, another user's zelto-locks-UID made first in the temporary folder
+// (mode 777) dropped the hold without a word: two splits into one folder both ended with 0 and
+// left a mixed set. The hold then goes to the user's cache folder, which nobody else can make,
+// and when that is someone else's too the job is refused rather than run unguarded. Nothing of
+// ours goes into their folder, and the lock file goes when its last holder does.
+TEST_F(CliConcurrentJobsTest, AnotherUsersLockFolderNeitherDropsTheHoldNorGetsOurFiles) {
+    ASSERT_EQ(::geteuid(), 0u) << "needs root, to make the folder as another user";
+    TempDir top, cache;
+    OpenToNobody(top, 0711);
+    const std::string tmp = top / "tmp";
+    ASSERT_EQ(::mkdir(tmp.c_str(), 0777), 0);
+    ::chmod(tmp.c_str(), 01777);
+    const std::string theirs = tmp + "/zelto-locks-" + std::to_string(::geteuid());
+    ASSERT_TRUE(AsNobody(
+        [&] { return ::mkdir(theirs.c_str(), 0777) == 0 && ::chmod(theirs.c_str(), 0777) == 0; }));
+    {
+        LockPlaces places(nullptr, tmp, cache.Path());
+        CliProcess first(Data(), {"split", "-q", "-y", "-b", "100000", "D.bin"}, Traced());
+        HoldOnceItHoldsTheFolder(first, "split");
+        if (HasFatalFailure()) {
+            return;
+        }
+        const auto before = Files();
+        const CliResult second = RunCli(Data(), {"split", "-q", "-y", "-b", "70000", "D.bin"});
+        EXPECT_EQ(second.status, 1) << second.err;
+        EXPECT_NE(second.err.find(kBusy), std::string::npos) << second.err;
+        EXPECT_TRUE(Files() == before);
+        ReleaseHeld(first.Pid());
+        EXPECT_EQ(first.Wait().status, 0);
+        EXPECT_EQ(RunCli(Data(), {"verify", "D.zlt"}).status, 0);
+        EXPECT_EQ(ListDir(theirs), std::vector<std::string>{});
+        // A job in another folder removes the lock files no job holds: 50 restores in 50
+        // folders left 50 of them.
+        TempDir other;
+        EXPECT_EQ(RunCli(other.Path(), {"verify", other / "none.zlt"}).status, 1);
+        EXPECT_EQ(ListDir(cache / ("zelto-locks-" + std::to_string(::geteuid()))).size(), 1u);
+    }
+    // The cache folder someone else's as well: no safe place, so no job.
+    TempDir otherCache;
+    ASSERT_EQ(::chown(otherCache.Path().c_str(), 65534, 65534), 0);
+    LockPlaces places(nullptr, tmp, otherCache.Path());
+    const auto before = Files();
+    const CliResult refused = RunCli(Data(), {"split", "-q", "-y", "-b", "70000", "D.bin"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("ロックファイル用のフォルダがほかのユーザーのものである"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_TRUE(Files() == before);
+}
+
+// A runtime folder whose zelto-locks-UID is a link (as a swap between a check by name and the
+// open made it): never followed, so no lock file is made in the link's target, and the hold is
+// taken in the next place. A runtime folder others can write in is not used at all.
+TEST_F(CliConcurrentJobsTest, ALinkOrAnOpenRuntimeFolderIsNotUsedForTheLocks) {
+    TempDir runtime, target, tmp, cache;
+    ::chmod(tmp.Path().c_str(), 0700);
+    const std::string name = "zelto-locks-" + std::to_string(::geteuid());
+    ASSERT_EQ(::symlink(target.Path().c_str(), (runtime / name).c_str()), 0);
+    for (const mode_t mode : {0700, 0777}) {
+        ::chmod(runtime.Path().c_str(), mode);
+        LockPlaces places(runtime.Path().c_str(), tmp.Path(), cache.Path());
+        CliProcess job(Data(), {"verify", "D.zlt"}, Traced());
+        HoldOnceItHoldsTheFolder(job, "verify");
+        if (HasFatalFailure()) {
+            return;
+        }
+        EXPECT_EQ(ListDir(target.Path()), std::vector<std::string>{});
+        EXPECT_EQ(ListDir(tmp / name).size(), 1u);  // the lock file, in the next place
+        ReleaseHeld(job.Pid());
+        EXPECT_EQ(job.Wait().status, 0);
+        EXPECT_EQ(ListDir(target.Path()), std::vector<std::string>{});
+        EXPECT_EQ(ListDir(runtime.Path()), std::vector<std::string>{name});
+    }
 }
 
 // A restore that removes its set afterwards holds the folder alone: two of them at once used to

@@ -213,6 +213,65 @@ TEST_F(CliTest, AStrangersCheckFileInAStickyFolderNamesNothing) {
     EXPECT_EQ(fs::exists(Data("big")), root);
 }
 
+// In a sticky folder the pieces are taken by the rule the check files are: a stranger's piece
+// after ours would end the joined file in their bytes. The join and verify refuse the set and
+// name the piece; nothing is written.
+TEST_F(CliJoinTest, AStrangersPieceInAStickyFolderIsNotJoined) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can plant another user's piece";
+    }
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(Data().c_str(), 01777), 0);
+    for (int n = 1; n <= 3; ++n) {
+        WriteFileBytes(Data("data.00" + std::to_string(n)), PatternBytes(1000, n));
+    }
+    WriteFileBytes(Data("data.004"), "their bytes");
+    ASSERT_EQ(::chown(Data("data.004").c_str(), kNobody, kNobody), 0);
+
+    for (const char* job : {"restore", "verify"}) {
+        const CliResult result = Run({job, Data("data.001")});
+        EXPECT_EQ(result.status, 1) << job;
+        EXPECT_NE(result.err.find("復元元ファイルがほかのユーザーのものなので、使いません: '" +
+                                  Data("data.004") + "'"),
+                  std::string::npos)
+            << job << ": " << result.err;
+        EXPECT_FALSE(fs::exists(Data("data"))) << job;
+    }
+}
+
+// A check file is read as itself, never through a link, beside a list and beside a first piece
+// alike: the link is refused with the checksum file's box and nothing is written.
+TEST_F(CliJoinTest, ACheckFileThatIsALinkIsRefused) {
+    WriteFileBytes(Data("source"), PatternBytes(3000, 2));
+    fs::create_directory(Data("elsewhere"));
+    RunInData(
+        "split -b 1000 source s. && rm source && sha256sum s.aa s.ab s.ac > elsewhere/s.sha256 "
+        "&& ln -s elsewhere/s.sha256 s.sha256");
+    const CliResult restore = Run({"restore", "-q", Data("s.aa")});
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_NE(restore.err.find("チェックサムファイルが読めません: '" + Data("s.sha256") + "'"),
+              std::string::npos)
+        << restore.err;
+    EXPECT_FALSE(fs::exists(Data("s")));
+    EXPECT_EQ(Run({"verify", Data("s.aa")}).status, 1);
+}
+
+// A folder's MD5SUMS or SHA256SUMS that names nothing of the set says nothing of it: verify and
+// restore give one answer, the set unchecked and whole, and the file is joined.
+TEST_F(CliJoinTest, AFoldersSumsFileThatNamesNoPieceChecksNothing) {
+    const std::string input = PatternBytes(3000, 3);
+    WriteFileBytes(Data("source"), input);
+    RunInData(
+        "split -b 1000 source s. && md5sum source > MD5SUMS && sha256sum source > SHA256SUMS && "
+        "rm source");
+    const CliResult verify = Run({"verify", Data("s.aa")});
+    EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+    EXPECT_NE(verify.out.find("s.ab: あり (内容は未確認)"), std::string::npos) << verify.out;
+    const CliResult restore = Run({"restore", "-q", Data("s.aa")});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_TRUE(ReadFileBytes(Data("s")) == input);
+}
+
 // A stranger's dangling SHA256SUMS or data.md5 link, or their FIFO R.sha256, in a sticky folder
 // stopped every join and restore of the set there ("Cannot read the checksum file"): what a
 // stranger puts beside our set is no file of ours. Only root can make a stranger's file.

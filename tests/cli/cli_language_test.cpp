@@ -1,6 +1,7 @@
 // zelto-cli speaks English unless the message locale is Japanese, and what it writes beside the
 // pieces does not depend on the language.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "cli_fixture.h"
@@ -19,6 +20,81 @@ CliStart InEnglish() {
     CliStart start;
     start.language = "en";
     return start;
+}
+
+// Columns on a terminal: East Asian wide characters take two, half-width katakana one.
+std::size_t Columns(const std::string& line) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < line.size(); ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+        }
+        columns += point >= 0x1100 && !(point >= 0xFF61 && point <= 0xFF9F) ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
+// Every help in both languages: the usage naming what each command takes, --version, the exit
+// statuses, and no line wider than a terminal of 80 columns can show whole.
+TEST_F(CliTest, EveryHelpKeepsTheConventionsInBothLanguages) {
+    struct Help {
+        std::vector<std::string> args;
+        std::string usage[2];  // Japanese, English
+    };
+    const Help helps[] = {
+        {{"--help"},
+         {"        zelto-cli verify [オプション] リスト.zlt | 最初の断片\n",
+          "       zelto-cli verify [options] LIST.zlt | FIRST-PIECE\n"}},
+        {{"split", "--help"},
+         {"使い方: zelto-cli split [オプション] ファイル\n",
+          "Usage: zelto-cli split [options] FILE\n"}},
+        {{"restore", "-h"},
+         {"使い方: zelto-cli restore [オプション] リスト.zlt | 最初の断片\n",
+          "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"}},
+        {{"verify", "--help"},
+         {"使い方: zelto-cli verify [オプション] リスト.zlt | 最初の断片\n",
+          "Usage: zelto-cli verify [options] LIST.zlt | FIRST-PIECE\n"}},
+        {{"repair", "--help"},
+         {"使い方: zelto-cli repair [オプション] リスト.zlt | 最初の断片 | 名前.par2\n",
+          "Usage: zelto-cli repair [options] LIST.zlt | FIRST-PIECE | NAME.par2\n"}},
+        {{"settings", "--help"},
+         {"使い方: zelto-cli settings [show]\n", "Usage: zelto-cli settings [show]\n"}},
+    };
+    for (const Help& help : helps) {
+        for (int english = 0; english < 2; ++english) {
+            CliStart start;
+            start.language = english ? "en" : "ja";
+            SCOPED_TRACE(help.args.front() + " " + start.language);
+            const CliResult result = Run(help.args, start);
+            EXPECT_EQ(result.status, 0);
+            EXPECT_NE(result.out.find(help.usage[english]), std::string::npos) << result.out;
+            EXPECT_NE(result.out.find("--version"), std::string::npos) << result.out;
+            EXPECT_NE(
+                result.out.find(english ? "\nExit status:\n  0  " : "\n終了ステータス:\n  0  "),
+                std::string::npos)
+                << result.out;
+            EXPECT_EQ(result.out.find("Cancel"), std::string::npos);
+            EXPECT_EQ(result.out.find("中止ボタン"), std::string::npos);
+            std::size_t at = 0;
+            for (std::size_t end; (end = result.out.find('\n', at)) != std::string::npos;
+                 at = end + 1) {
+                const std::string line = result.out.substr(at, end - at);
+                EXPECT_LE(Columns(line), 79u) << line;
+            }
+        }
+    }
+    const CliResult version = Run({"settings", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.starts_with("zelto-cli ")) << version.out;
+    // The sentence on Ctrl-C, where the command stops at a piece's end.
+    EXPECT_NE(Run({"split", "--help"}, InEnglish())
+                  .out.find("Ctrl-C asks whether to stop once the current piece is done; a second\n"
+                            "Ctrl-C quits at once, keeping the pieces written so far.\n"),
+              std::string::npos);
 }
 
 TEST_F(CliTest, TheFilesOfASplitAreTheSameBytesInEitherLanguage) {
@@ -44,7 +120,14 @@ TEST_F(CliTest, TheFilesOfASplitAreTheSameBytesInEitherLanguage) {
     }
     for (std::size_t n = 0; n < names.size(); ++n) {
         EXPECT_FALSE(written[0][n].empty()) << names[n];
-        EXPECT_EQ(written[0][n], written[1][n]) << names[n];
+        // The batch file shows its lines in the splitting user's language, to a console in that
+        // language; the rest is the same.
+        if (names[n] == "REPORT.bat") {
+            EXPECT_NE(written[0][n], written[1][n]);
+            EXPECT_TRUE(IsAscii(written[1][n])) << written[1][n];
+        } else {
+            EXPECT_EQ(written[0][n], written[1][n]) << names[n];
+        }
     }
 }
 
@@ -100,7 +183,12 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
         {{"--help"}, 0, "Usage: zelto-cli split [options] FILE\n"},
         {{"split", "--help"}, 0, "  -y, --yes         answer yes to every question\n"},
         {{"restore", "--help"}, 0, "Usage: zelto-cli restore [options] LIST.zlt | FIRST-PIECE\n"},
-        {{"verify", "--help"}, 0, "Exit status: 0 all pieces present"},
+        {{"verify", Data("DATA")},
+         1,
+         "zelto-cli: this is not a restore list (nor a first piece, such as NAME.0 or NAME.001, "
+         "which a restore takes too): '" +
+             Data("DATA") + "'\n"},
+        {{"verify", "--help"}, 0, "Exit status:\n  0  all pieces present"},
         {{"settings", "--help"}, 0, "show prints the settings the next run uses"},
         {{"settings", "show"}, 0, "Cut.CutSize=1457664 (default)\n"},
     };

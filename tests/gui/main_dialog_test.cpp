@@ -26,8 +26,8 @@
 #include "gui/resources.h"
 #include "gui/split_app.h"
 #include "gui/window_slot.h"
-#include "join/check_hasher.h"
 #include "platform/file.h"
+#include "platform/md5.h"
 #include "progress/job_progress_dlg.h"
 #include "settings/option_store.h"
 #include "temp_dir.h"
@@ -42,12 +42,8 @@ namespace {
 
 // The MD5 of `bytes` in lower-case hex, as md5sum writes it.
 std::string Md5Hex(const std::string& bytes) {
-    CheckHasher hasher;
-    hasher.Want(CheckKind::Md5);
-    hasher.Update(bytes.data(), bytes.size());
-    hasher.Finish();
     std::string hex;
-    for (unsigned char byte : hasher.Result(CheckKind::Md5)) {
+    for (unsigned char byte : Md5Of(bytes.data(), bytes.size())) {
         hex += "0123456789abcdef"[byte >> 4];
         hex += "0123456789abcdef"[byte & 15];
     }

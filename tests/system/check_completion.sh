@@ -72,7 +72,7 @@ cases=(
     "zelto-cli split --recovery |"
     "zelto-cli settings set Cut.R|Cut.Recovery="
     "zelto-cli verify --|--dest --help --version"
-    "zelto-cli settings |--help set show"
+    "zelto-cli settings |--help --version -h set show"
     "zelto-cli settings show |"
     "zelto-cli settings set Cut.S|Cut.ShFile= Cut.SumFile="
     "zelto-cli settings set paste.|Paste.Message= Paste.PastePath= Paste.RemovePieces="

@@ -56,15 +56,15 @@ TEST(CopyHasherTest, PartsAndWholeMatchOneHashOfTheSameBytes) {
                 if (random() % 7 == 0) {
                     hasher.EndPart();
                     parts.emplace_back();
-                    if (std::optional<Sha256Digest> done = hasher.TakePart()) {
-                        digests.push_back(ToHex(*done));
+                    if (std::optional<Digests> done = hasher.TakePart()) {
+                        digests.push_back(ToHex(done->sha256));
                     }
                 }
             }
             hasher.EndPart();
-            const Sha256Digest all = hasher.Finish();
-            while (std::optional<Sha256Digest> done = hasher.WaitPart()) {
-                digests.push_back(ToHex(*done));
+            const Sha256Digest all = hasher.Finish().sha256;
+            while (std::optional<Digests> done = hasher.WaitPart()) {
+                digests.push_back(ToHex(done->sha256));
             }
             ASSERT_EQ(digests.size(), parts.size());
             for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -74,6 +74,39 @@ TEST(CopyHasherTest, PartsAndWholeMatchOneHashOfTheSameBytes) {
                 EXPECT_EQ(ToHex(all), Hex(bytes));
             }
         }
+    }
+}
+
+// Other tools' kinds: CRC-32 and MD5 of the parts, MD5 of the whole, as zlib and md5sum give them,
+// with the kinds not asked for left out.
+TEST(CopyHasherTest, TheKindsAskedForComeOutForPartsAndWhole) {
+    auto hex = [](const std::string& bytes) {
+        std::string text;
+        for (unsigned char byte : bytes) {
+            text += "0123456789abcdef"[byte >> 4];
+            text += "0123456789abcdef"[byte & 15];
+        }
+        return text;
+    };
+    DigestKinds parts = DigestKinds::Of(DigestKind::Crc32);
+    parts.Add(DigestKind::Md5);
+    for (bool threads : {true, false}) {
+        CopyHasher hasher(4096, parts, DigestKinds::Of(DigestKind::Md5), threads);
+        for (std::string_view part : {"abc", "123456789"}) {
+            std::memcpy(hasher.Space(part.size()), part.data(), part.size());
+            hasher.Add(part.size());
+            hasher.EndPart();
+        }
+        const Digests whole = hasher.Finish();
+        const std::optional<Digests> first = hasher.WaitPart();
+        const std::optional<Digests> second = hasher.WaitPart();
+        ASSERT_TRUE(first && second && !hasher.WaitPart());
+        EXPECT_EQ(first->crc32, 0x352441C2u);
+        EXPECT_EQ(hex(first->Bytes(DigestKind::Md5)), "900150983cd24fb0d6963f7d28e17f72");
+        EXPECT_EQ(hex(second->Bytes(DigestKind::Crc32)), "cbf43926");
+        EXPECT_EQ(hex(second->Bytes(DigestKind::Md5)), "25f9e794323b453885f5181f1b624d0b");
+        EXPECT_EQ(second->sha256, Sha256Digest{});
+        EXPECT_EQ(hex(whole.Bytes(DigestKind::Md5)), "1722442b586a85c95593a9c6131a0ebd");
     }
 }
 
@@ -105,15 +138,15 @@ TEST(CopyHasherTest, HashesWithTheThreadsThatCouldBeStarted) {
             if (at % 40960 == 0) {
                 hasher.EndPart();
                 parts.emplace_back();
-                if (std::optional<Sha256Digest> done = hasher.TakePart()) {
-                    digests.push_back(ToHex(*done));
+                if (std::optional<Digests> done = hasher.TakePart()) {
+                    digests.push_back(ToHex(done->sha256));
                 }
             }
         }
         hasher.EndPart();
-        const Sha256Digest all = hasher.Finish();
-        while (std::optional<Sha256Digest> done = hasher.WaitPart()) {
-            digests.push_back(ToHex(*done));
+        const Sha256Digest all = hasher.Finish().sha256;
+        while (std::optional<Digests> done = hasher.WaitPart()) {
+            digests.push_back(ToHex(done->sha256));
         }
         if (digests.size() != parts.size() || ToHex(all) != Hex(bytes)) {
             return false;

@@ -18,6 +18,7 @@
 #include "recovery/recovery_messages.h"
 #include "recovery/recovery_writer.h"
 #include "recovery/set_repair.h"
+#include "set/recovery_file_names.h"
 #include "temp_dir.h"
 
 namespace zelto::recovery {

@@ -43,5 +43,27 @@ TEST(RecoveryFilesFound, AStrangersFilesInAStickyFolderAreNotTaken) {
               (Paths{plain + "L.par2", plain + "L.vol0+1.par2", plain + "L.vol1+1.par2"}));
 }
 
+// The rule looks at the file itself: a stranger's link to one of root's files is the stranger's,
+// and so is root's link to a stranger's file. A name that cannot be looked at is not taken.
+TEST(RecoveryFilesFound, ALinkIsTakenOnlyWhenItAndItsTargetAreTrusted) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can make another user's link";
+    }
+    constexpr uid_t kNobody = 65534;
+    TempDir dir;
+    const std::string shared = dir / "shared/";
+    const std::string theirs = dir / "theirs";
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    WriteFileBytes(dir / "roots.par2", "PAR2");
+    WriteFileBytes(theirs, "PAR2");
+    ASSERT_EQ(::chown(theirs.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::symlink((dir / "roots.par2").c_str(), (shared + "L.par2").c_str()), 0);
+    ASSERT_EQ(::lchown((shared + "L.par2").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::symlink(theirs.c_str(), (shared + "L.vol0+1.par2").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "roots.par2").c_str(), (shared + "L.vol1+1.par2").c_str()), 0);
+    EXPECT_EQ(FindRecoveryFiles(shared, "L"), std::vector<std::string>{shared + "L.vol1+1.par2"});
+}
+
 }  // namespace
 }  // namespace zelto::testing

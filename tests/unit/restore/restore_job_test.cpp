@@ -140,7 +140,7 @@ TEST_F(RestoreJobTest, ReadsJapaneseNamesAsCp932) {
 TEST_F(RestoreJobTest, TakesThePieceCountByTheAtoiRule) {
     const std::vector<std::string> noBoxes;
     const std::vector<std::string> pieceMissing = {text::kPieceOpenFailed, dir.Path()};
-    const std::vector<std::string> notAList = {text::kNotAList};
+    const std::vector<std::string> notAList = {text::kNotAList, dir / "DATA.zlt"};
     struct Case {
         std::string count;
         std::int32_t result;
@@ -193,14 +193,15 @@ TEST_F(RestoreJobTest, RefusesAListWithoutTheMagicLine) {
         auto before = Snapshot(dir.Path());
         host.boxes.clear();
         EXPECT_EQ(Run(), 1);
-        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{text::kNotAList});
+        // The box, then the list it is about.
+        EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kNotAList, dir / "DATA.zlt"}));
         EXPECT_EQ(Snapshot(dir.Path()), before);
     }
     // An empty file reads as one empty line.
     Write("DATA.zlt", "");
     host.boxes.clear();
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{text::kNotAList});
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kNotAList, dir / "DATA.zlt"}));
 }
 
 TEST_F(RestoreJobTest, ReportsAListThatCannotBeOpened) {

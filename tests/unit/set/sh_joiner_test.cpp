@@ -200,6 +200,7 @@ class ShJoinerTest : public ::testing::Test {
         }
         if (withHash) {
             set.sha256Hex = Sha256Hex(whole, dir.Path());
+            set.sumFileName = "JOIN.sha256";
         }
         script = setDir + "JOIN.sh";
         scriptText = ShJoinerScript(set);
@@ -306,7 +307,7 @@ TEST_F(ShJoinerTest, SpeaksTheLanguageOfTheLocaleItRunsIn) {
             EXPECT_NE(run.out.find("data.binの復元に成功しました"), std::string::npos) << run.out;
         } else {
             EXPECT_EQ(run.out,
-                      "\n----- Zelto restore script -----\n\n data.bin.000 ..... joining\n"
+                      "\n----- Zelto sh joiner -----\n\n data.bin.000 ..... joining\n"
                       " data.bin.001 ..... joining\nThe checksum matches.\n\n data.bin restored "
                       "successfully\n\n---------------- Done -----------------\n\n");
         }
@@ -318,11 +319,29 @@ TEST_F(ShJoinerTest, SpeaksTheLanguageOfTheLocaleItRunsIn) {
             EXPECT_NE(run.err.find("data.bin.001 がありません。"), std::string::npos) << run.err;
         } else {
             EXPECT_EQ(run.err,
-                      "error) data.bin.001 is missing.\n"
-                      "error) Pieces are missing or have the wrong size.\n"
-                      "error) Check that all the pieces are there, and run this again.\n"
+                      "Error: data.bin.001 is missing.\n"
+                      "Error: pieces are missing, unreadable or of the wrong size; nothing was "
+                      "written.\n"
+                      "Error: make sure every piece is there and readable, then run this again.\n"
                       "\n---------------- Error ----------------\n\n");
         }
+        // A damaged piece: nothing is written, and the checksum file finds it.
+        WriteFileBytes(Piece(1), PatternBytes(517, 3));
+        run = Join(shell, {"", "", c.locale});
+        EXPECT_EQ(run.status, 1);
+        if (c.japanese) {
+            EXPECT_NE(
+                run.err.find("壊れた分割ファイルは sha256sum -c JOIN.sha256 で確かめられます。"),
+                std::string::npos)
+                << run.err;
+        } else {
+            EXPECT_EQ(run.err,
+                      "Error: the checksum of data.bin does not match: a piece is damaged. "
+                      "Nothing was written.\n"
+                      "Error: to find the damaged piece, run sha256sum -c JOIN.sha256\n"
+                      "\n---------------- Error ----------------\n\n");
+        }
+        EXPECT_FALSE(fs::exists(Output()));
         fs::remove_all(setDir);
         // Nothing of the writing program's language goes into the script.
         SetLanguage(c.japanese ? Language::English : Language::Japanese);

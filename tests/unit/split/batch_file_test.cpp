@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 
 #include "split/split_messages.h"
 #include "split_test_support.h"
+#include "text/language.h"
 
 namespace zelto {
 namespace {
@@ -53,15 +55,42 @@ Names OnePiece(const std::string& p, const std::string& s) {
             "copy /b " + p + " " + s + ">NUL"};
 }
 
+// In Japanese the original program's file byte for byte; in English its lines in plain ASCII,
+// which an English Windows console shows as they are.
 TEST_F(BatchFileTest, TheWorkedExampleByteForByte) {
-    const std::string golden = testing::Fixture("DATA.bat");
-    ASSERT_EQ(golden.size(), 687u);
-    // An earlier, longer file of the same name is replaced without a question.
-    testing::WriteFileBytes(out + "DATA.bat", std::string(5000, 'x'));
-    CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, 0});
+    struct Case {
+        Language language;
+        const char* golden;
+        std::size_t size;
+    } cases[] = {{Language::Japanese, "DATA.bat", 687u}, {Language::English, "DATA.en.bat", 716u}};
+    for (const Case& c : cases) {
+        SetLanguage(c.language);
+        host = testing::ScriptedHost();
+        const std::string golden = testing::Fixture(c.golden);
+        ASSERT_EQ(golden.size(), c.size) << c.golden;
+        // An earlier, longer file of the same name is replaced without a question.
+        testing::WriteFileBytes(out + "DATA.bat", std::string(5000, 'x'));
+        CSplitJob job = Job("DATA.LZH", 3000, {"", 1000, 0, 0, 0});
+        EXPECT_EQ(job.WriteBatchFile(), 0);
+        EXPECT_EQ(ReadFileBytes(out + "DATA.bat"), golden) << c.golden;
+        EXPECT_EQ(host.BoxTexts(), Names{});
+    }
+    // The names stay CP932 in English: only they are not ASCII.
+    SetLanguage(Language::English);
+    CSplitJob job = Job("表ソ.LZH", 1500, {"", 1000, 0, 0, 0});
     EXPECT_EQ(job.WriteBatchFile(), 0);
-    EXPECT_EQ(ReadFileBytes(out + "DATA.bat"), golden);
-    EXPECT_EQ(host.BoxTexts(), Names{});
+    std::string text = ReadFileBytes(out + "表ソ.bat");
+    for (const char* name : {"表ソ.LZH", "表ソ.000", "表ソ.001"}) {
+        const std::string cp932 = *cp932::FromUtf8(name);
+        EXPECT_NE(text.find(cp932), std::string::npos) << name;
+        for (std::size_t at; (at = text.find(cp932)) != std::string::npos;) {
+            text.erase(at, cp932.size());
+        }
+    }
+    EXPECT_TRUE(std::ranges::all_of(text, [](char b) {
+        return static_cast<unsigned char>(b) < 0x80;
+    })) << text;
+    SetLanguage(LanguageFromEnvironment());
 }
 
 TEST_F(BatchFileTest, NamesPiecesAndQuotesAsTheCommandInterpreterNeeds) {

@@ -83,6 +83,7 @@ TEST_F(SumAndShWritersTest, TheShJoinerGetsTheNamesSizesAndHash) {
     set.outputName = "A 'B'.bin";
     set.pieces = {{"A 'B'.0", 1000}, {"A 'B'.1", 1000}, {"A 'B'.2", 500}};
     set.sha256Hex = Hex(input);
+    set.sumFileName = "A 'B'.sha256";
     EXPECT_EQ(ReadFileBytes(dir / "A 'B'.sh"), ShJoinerScript(set));
     // Friendly to ./NAME.sh; `sh NAME.sh` is the documented way.
     const mode_t mask = ::umask(022);
