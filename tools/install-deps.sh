@@ -16,6 +16,7 @@ packages=(
   dash busybox posh mksh yash zsh
   wine locales
   par2
+  dosfstools exfatprogs fusefat exfat-fuse fuse3 util-linux
   dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )
 if (($# > 0)); then

@@ -22,6 +22,7 @@
 #include "set/piece_naming.h"
 #include "set/restore_list.h"
 #include "settings/folder_path.h"
+#include "settings/size_names.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
@@ -48,7 +49,7 @@ constexpr const char* kNoSafeHold =
     "ロックファイル用のフォルダがほかのユーザーのものであるため、このフォルダをほかの処理から"
     "守れません。実行を中止します。";
 constexpr const char* kTooFewParts =
-    "分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。";
+    "分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。";
 // What a stop the user chose left, and which files a split that did not end as asked wrote.
 // The Japanese program reports a stop with its failure texts above; these are said in English.
 constexpr const char* kSplitStoppedNone = "分割を中止しました。断片は作成していません。";
@@ -189,17 +190,17 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     }
     // A count of pieces: the size is the input's divided by it, rounded up, so that there are
     // exactly that many, or fewer when the input has fewer bytes than the count allows.
-    std::int32_t cutSize = request.pieceSize;
+    std::int64_t cutSize = request.pieceSize;
     std::int64_t pieces = 0;
     if (request.pieceCount > 0) {
         if (const std::int64_t size = FileSize(input); size > 0) {
             const std::int64_t pieceSize = (size + request.pieceCount - 1) / request.pieceCount;
-            if (pieceSize > std::numeric_limits<std::int32_t>::max()) {
+            if (pieceSize > kLargestPieceSize) {
                 ShowMessage(host, Tr(kTooFewParts));
                 ShowMessage(host, Tr(kSplitFailed));
                 return 1;
             }
-            cutSize = static_cast<std::int32_t>(pieceSize);
+            cutSize = pieceSize;
             pieces = (size + pieceSize - 1) / pieceSize;
         }
     }

@@ -29,8 +29,8 @@ struct SetFiles {
 
 struct SplitRequest {
     std::string input;
-    std::string folder;  // where the pieces go; empty: the input's own folder
-    std::int32_t pieceSize = 1457664;
+    std::string folder;                // where the pieces go; empty: the input's own folder
+    std::int64_t pieceSize = 1457664;  // 64 bits: fat32 and dvd are past 2147483647
     std::int32_t pieceCount = 0;  // above 0: this many pieces of equal size, in place of the size
     std::int32_t firstNumber = 0;
     PieceNumbers numbers = PieceNumbers::Plain;

@@ -61,7 +61,7 @@ SplitRecoveryData::SplitRecoveryData(std::int32_t requested, std::uint64_t memor
 SplitRecoveryData::~SplitRecoveryData() = default;
 
 void SplitRecoveryData::Begin(const CSplitJob& job, CFile& input, std::int64_t inputSize,
-                              std::int32_t pieceSize) {
+                              std::int64_t pieceSize) {
     m_builder.reset();
     m_done = 0;
     m_pieces = job.PieceCount();
@@ -75,8 +75,7 @@ void SplitRecoveryData::Begin(const CSplitJob& job, CFile& input, std::int64_t i
         // Every piece has the full size but the last, which has the rest.
         std::vector<std::uint64_t> lengths(static_cast<std::size_t>(m_pieces),
                                            static_cast<std::uint64_t>(pieceSize));
-        lengths.back() =
-            static_cast<std::uint64_t>(inputSize - std::int64_t{pieceSize} * (m_pieces - 1));
+        lengths.back() = static_cast<std::uint64_t>(inputSize - pieceSize * (m_pieces - 1));
         recovery::RecoveryWriteRequest request = RequestFor(job, CutCount(m_requested, m_pieces));
         request.memoryBudget = m_memoryBudget;
         m_builder = std::make_unique<recovery::RecoveryBuilder>(request, input, lengths);

@@ -24,7 +24,7 @@ class SplitRecoveryData final : public SplitPieceConsumer {
     ~SplitRecoveryData() override;
 
     void Begin(const CSplitJob& job, CFile& input, std::int64_t inputSize,
-               std::int32_t pieceSize) override;
+               std::int64_t pieceSize) override;
     void PieceDone(std::int64_t index) override;
 
     // Whether the split handed over every piece, so that the files need no second pass.

@@ -11,6 +11,7 @@
 
 #include "cli/terminal_text.h"
 #include "settings/folder_path.h"
+#include "settings/size_names.h"
 #include "text/catalogue.h"
 
 namespace zelto::cli {
@@ -41,11 +42,6 @@ enum LongOnly : int {
     kHelp,
     kVersion,
 };
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(
-        a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
 
 std::string Quoted(std::string_view text) {
     return QuotedName(text);
@@ -397,49 +393,17 @@ UsageError UnknownCommand(std::string_view given) {
     return UsageError(Format(Tr("不明なコマンド %1 です。"), {Quoted(given)}));
 }
 
-std::int32_t ParsePieceSize(std::string_view text) {
-    struct Preset {
-        std::string_view label;
-        std::int32_t bytes;
-    };
-    static constexpr Preset presets[] = {
-        {"640KByte", 637952},
-        {"1.25MByte", 1250304},
-        {"1.44MByte", 1457664},
-        {"230MByte", 228278272},
-    };
-    for (const Preset& preset : presets) {
-        if (EqualsNoCase(text, preset.label)) {
-            return preset.bytes;
-        }
+std::int64_t ParsePieceSize(std::string_view text) {
+    const std::optional<std::int64_t> size = SizeFromText(text);
+    if (!size || *size < 1 || *size > kLargestPieceSize) {
+        throw UsageError(Format(
+            Tr("分割サイズ %1 が正しくありません。1 から 1099511627776 までのバイト数 (K, M, G, T "
+               "または KiB, MiB, GiB, TiB を付けると 1024 倍単位、KB, MB, GB, TB を付けると 1000 "
+               "倍単位)、640KByte, 1.25MByte, 1.44MByte, 230MByte、または fat32, dvd, cd, mail "
+               "を指定してください。"),
+            {Quoted(text)}));
     }
-    std::string_view digits = text;
-    std::int64_t unit = 1;
-    if (!text.empty()) {
-        switch (std::toupper(static_cast<unsigned char>(text.back()))) {
-            case 'K':
-                unit = std::int64_t{1} << 10;
-                break;
-            case 'M':
-                unit = std::int64_t{1} << 20;
-                break;
-            case 'G':
-                unit = std::int64_t{1} << 30;
-                break;
-        }
-        if (unit != 1) {
-            digits.remove_suffix(1);
-        }
-    }
-    std::optional<std::int64_t> count = ParseDigits(digits, kMaxInt32);
-    if (!count || *count == 0 || *count > kMaxInt32 / unit) {
-        throw UsageError(
-            Format(Tr("分割サイズ %1 が正しくありません。1 から 2147483647 までのバイト数 (K, M, G "
-                      "を付けると 1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte "
-                      "を指定してください。"),
-                   {Quoted(text)}));
-    }
-    return static_cast<std::int32_t>(*count * unit);
+    return *size;
 }
 
 }  // namespace zelto::cli

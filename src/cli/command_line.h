@@ -31,7 +31,7 @@ struct SplitCommand {
     RunFlags flags;
     std::string input;
     std::optional<std::string> cutPath;
-    std::optional<std::int32_t> cutSize;
+    std::optional<std::int64_t> cutSize;
     std::optional<std::int32_t> firstExt;
     std::optional<std::int32_t> extZero;
     std::optional<std::int32_t> message;
@@ -86,9 +86,8 @@ bool IsCommand(std::string_view name);
 // not know, or an unknown command.
 UsageError UnknownCommand(std::string_view given);
 
-// A piece size: a byte count with an optional K, M or G suffix (powers of 1024), or a preset
-// label ("640KByte", "1.25MByte", "1.44MByte", "230MByte") in any letter case. Throws
-// UsageError unless it comes to 1..2147483647 bytes.
-std::int32_t ParsePieceSize(std::string_view text);
+// A piece size as SizeFromText reads it (a preset label, fat32, dvd, cd, mail, or bytes with
+// GNU split's suffixes). Throws UsageError unless it comes to 1 byte to 1 TiB.
+std::int64_t ParsePieceSize(std::string_view text);
 
 }  // namespace zelto::cli

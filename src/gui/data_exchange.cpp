@@ -69,7 +69,7 @@ void DataExchange::Folder(QLineEdit* edit, std::string& value) {
     value = std::move(text);
 }
 
-void DataExchange::Size(QLineEdit* edit, std::int32_t& value) {
+void DataExchange::Size(QLineEdit* edit, std::int64_t& value) {
     if (Skip(edit)) {
         return;
     }
@@ -98,7 +98,7 @@ void DataExchange::RecoveryCount(QLineEdit* edit, std::int32_t& value) {
         Fail(edit, check.message);
         return;
     }
-    value = *check.size;
+    value = static_cast<std::int32_t>(*check.size);
 }
 
 void DataExchange::PartCount(QLineEdit* edit, std::int32_t& value) {
@@ -114,7 +114,7 @@ void DataExchange::PartCount(QLineEdit* edit, std::int32_t& value) {
         Fail(edit, check.message);
         return;
     }
-    value = *check.size;
+    value = static_cast<std::int32_t>(*check.size);
 }
 
 void DataExchange::Radio(QButtonGroup* group, std::int32_t& index) {

@@ -37,7 +37,7 @@ class DataExchange {
     // A folder box: at most 1024 bytes of UTF-8. Loading also keeps the user from typing more.
     void Folder(QLineEdit* edit, std::string& value);
     // The piece size box: a whole number from 0 to 2147483647.
-    void Size(QLineEdit* edit, std::int32_t& value);
+    void Size(QLineEdit* edit, std::int64_t& value);
     // The recovery count box: a whole number from 1 to 999.
     void RecoveryCount(QLineEdit* edit, std::int32_t& value);
     // The count of pieces box: a whole number from 1 to 2147483647.

@@ -17,6 +17,7 @@
 #include "platform/replacing_file.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/join_engine.h"
+#include "restore/output_room.h"
 #include "restore/restore_messages.h"
 #include "set/foreign_volume.h"
 #include "split/split_job.h"
@@ -201,6 +202,14 @@ std::int32_t CJoinJob::Restore() {
     // folder): either is replaced only when asked.
     if (outputThere && !AskYesNo(m_host, Format(Tr(join_text::kReplaceQuestion), {outputPath}))) {
         m_keptExisting = outputPath;
+        return 1;
+    }
+
+    std::uint64_t outputSize = 0;
+    for (const PieceFile& piece : set.pieces) {
+        outputSize += static_cast<std::uint64_t>(piece.size);
+    }
+    if (!OutputHasRoom(m_host, outFolder, outputPath, outputSize, set.folder)) {
         return 1;
     }
 

@@ -13,6 +13,7 @@
 #include "progress/job_progress_dlg.h"
 #include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
+#include "restore/output_room.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
@@ -61,7 +62,9 @@ void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
     ShowFailure(m_host, {reason, path});
 }
 
-bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums) {
+bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigests* sums,
+                              std::uint64_t& size) {
+    size = 0;
     const std::string output = m_output.GetPath();
     if (output == m_list.GetPath() || SameFile(output, m_list.GetPath())) {
         ShowWithPath(Tr(restore_text::kOutputIsInput), output);
@@ -110,6 +113,9 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigest
         if (sums && !sums->Names(*name)) {
             ShowWithPath(Tr(restore_text::kNotInSumFile), path);
             return false;
+        }
+        if (struct stat status; ::lstat(path.c_str(), &status) == 0) {
+            size += static_cast<std::uint64_t>(status.st_size);
         }
     }
     // A checksum file that does not vouch for every piece and the whole file cannot prove the
@@ -167,7 +173,9 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     const bool checking = sumStatus == SumFileStatus::Read;
-    if (!CheckPieces(*outputName, checking ? &sums : nullptr) || !CheckOutputName()) {
+    std::uint64_t outputSize = 0;
+    if (!CheckPieces(*outputName, checking ? &sums : nullptr, outputSize) || !CheckOutputName() ||
+        !OutputHasRoom(m_host, folder, m_output.GetPath(), outputSize, folder)) {
         return 1;
     }
     if (!run.output.Create(folder, m_output.GetPath(),

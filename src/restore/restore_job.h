@@ -47,7 +47,9 @@ class CRestoreJob {
     // Reads the list's piece lines ahead, before anything is created: every name must be bare
     // and name a regular file, and none may be the output. With `sums` (the checksum file beside
     // the list), every piece and the output must have a line in it. False after the boxes.
-    bool CheckPieces(const std::string& outputName, const SumFileDigests* sums);
+    // `size` is given the pieces' sizes added up: the rebuilt file's.
+    bool CheckPieces(const std::string& outputName, const SumFileDigests* sums,
+                     std::uint64_t& size);
     // The output's name must be free or a regular file that may be replaced, and not too long
     // to be created. False after the boxes.
     bool CheckOutputName();

@@ -8,6 +8,15 @@ inline constexpr const char* kStopQuestion = "復元を中止してもよろし�
 inline constexpr const char* kListOpenFailed = "Zltファイルが開けません。";
 inline constexpr const char* kNotAList = "Zltファイルではありません";
 inline constexpr const char* kOutputCreateFailed = "復元先ファイルが作れません。";
+// Followed by the output's path. %1 the largest file its file system holds, %2 the file's size.
+inline constexpr const char* kOutputTooLargeForFileSystem =
+    "復元先のファイルシステムには %1 Byte を超えるファイルを作れないため、%2 Byte のファイルは"
+    "復元できません。";
+// Followed by the folder. %1 the bytes the rebuilt file needs, %2 the bytes free.
+inline constexpr const char* kNoRoomForOutput =
+    "復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte "
+    "必要ですが、空き容量"
+    "は %2 Byte です。";
 inline constexpr const char* kReadListQuestion = "Zltファイルを読み込みます";
 // %1 the piece.
 inline constexpr const char* kPieceQuestion = "%1を復元します。";

@@ -21,7 +21,9 @@ void ReadText(const std::optional<OptionKey>& key, const char* name, std::string
 SplitOptions SplitOptionsFrom(const std::optional<OptionKey>& cut) {
     SplitOptions options;
     ReadText(cut, "CutPath", options.cutPath);
-    ReadNumber(cut, "CutSize", options.cutSize);
+    if (cut) {
+        options.cutSize = cut->ReadSize("CutSize").value_or(options.cutSize);
+    }
     ReadNumber(cut, "FirstExt", options.firstExt);
     ReadNumber(cut, "ExtZero", options.extZero);
     ReadNumber(cut, "Message", options.message);

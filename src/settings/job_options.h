@@ -21,8 +21,10 @@ inline constexpr std::string_view kPasteValueNames[] = {"PastePath", "Message", 
 
 // The split options, starting from the jobs' own defaults.
 struct SplitOptions {
-    std::string cutPath;             // empty: the pieces go into the input's own folder
-    std::int32_t cutSize = 1457664;  // the 1.44MByte preset
+    std::string cutPath;  // empty: the pieces go into the input's own folder
+    // Stored by RegValue::Size: four bytes without a sign up to 4294967295 (fat32), eight
+    // above (dvd).
+    std::int64_t cutSize = 1457664;  // the 1.44MByte preset
     std::int32_t firstExt = 0;
     std::int32_t extZero = 1;  // numbers without leading zeros
     std::int32_t message = 0;  // no confirmation boxes

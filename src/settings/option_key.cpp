@@ -1,5 +1,7 @@
 #include "settings/option_store.h"
 
+#include <limits>
+
 #include "settings/reg_file.h"
 
 namespace zelto {
@@ -9,6 +11,18 @@ RegValue RegValue::Number(std::int32_t value) {
     return RegValue{kRegDword,
                     {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
                      static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)}};
+}
+
+RegValue RegValue::Size(std::int64_t value) {
+    if (value >= 0 && value <= 0xffffffff) {
+        return Number(static_cast<std::int32_t>(static_cast<std::uint32_t>(value)));
+    }
+    RegValue size{kRegQword, {}};
+    for (int k = 0; k < 8; ++k) {
+        size.data.push_back(
+            static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * k)));
+    }
+    return size;
 }
 
 RegValue RegValue::Text(const std::string& text) {
@@ -27,6 +41,21 @@ std::optional<std::int32_t> OptionKey::ReadNumber(const std::string& name) const
     const std::uint32_t bits = std::uint32_t{d[0]} | std::uint32_t{d[1]} << 8 |
                                std::uint32_t{d[2]} << 16 | std::uint32_t{d[3]} << 24;
     return static_cast<std::int32_t>(bits);
+}
+
+std::optional<std::int64_t> OptionKey::ReadSize(const std::string& name) const {
+    const RegValue* value = Find(name);
+    if (!value || (value->data.size() != 4 && value->data.size() != 8)) {
+        return std::nullopt;
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t k = value->data.size(); k-- > 0;) {
+        bits = bits << 8 | value->data[k];
+    }
+    if (bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(bits);
 }
 
 std::optional<std::string> OptionKey::ReadText(const std::string& name) const {

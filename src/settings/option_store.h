@@ -23,12 +23,17 @@ inline constexpr const char* kPasteKey = "Software\\Pelu\\Zelto\\Option\\Paste";
 
 inline constexpr std::uint32_t kRegSz = 1;
 inline constexpr std::uint32_t kRegDword = 4;
+inline constexpr std::uint32_t kRegQword = 11;
 
 struct RegValue {
     std::uint32_t type = 0;
     std::vector<std::uint8_t> data;
 
-    static RegValue Number(std::int32_t value);     // type 4, 4 bytes little-endian
+    static RegValue Number(std::int32_t value);  // type 4, 4 bytes little-endian
+    // A size: a dword (4 bytes, read without a sign) up to 4294967295, else type 11 (a qword,
+    // 8 bytes little-endian), which readers of numbers pass over as they do any value that is
+    // not 4 bytes.
+    static RegValue Size(std::int64_t value);
     static RegValue Text(const std::string& text);  // type 1, the bytes and one zero byte
     bool operator==(const RegValue&) const = default;
 };
@@ -45,6 +50,8 @@ class OptionKey {
   public:
     // The number when the data is exactly 4 bytes; otherwise nullopt (the reader's default).
     std::optional<std::int32_t> ReadNumber(const std::string& name) const;
+    // A size stored by RegValue::Size: 4 bytes without a sign, or 8; nullopt otherwise.
+    std::optional<std::int64_t> ReadSize(const std::string& name) const;
     // The text up to the first zero byte (all of it without one); nullopt when missing.
     std::optional<std::string> ReadText(const std::string& name) const;
 

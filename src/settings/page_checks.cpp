@@ -1,6 +1,7 @@
 #include "settings/page_checks.h"
 
 #include "platform/cp932.h"
+#include "settings/size_names.h"
 #include "text/catalogue.h"
 
 namespace zelto {
@@ -13,13 +14,21 @@ bool IsSpace(char c) {
 
 }  // namespace
 
-SizeCheck CheckSizeText(std::string_view text) {
+namespace {
+
+std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) {
         text.remove_prefix(1);
     }
     while (!text.empty() && IsSpace(text.back())) {
         text.remove_suffix(1);
     }
+    return text;
+}
+
+// A decimal integer with an optional sign, blanks around it, against the size box's range.
+SizeCheck CheckIntegerText(std::string_view text) {
+    text = Trimmed(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
@@ -42,7 +51,29 @@ SizeCheck CheckSizeText(std::string_view text) {
     if (std::optional<CheckFailure> failure = CheckSizeRange(value)) {
         return {std::nullopt, failure->message};
     }
-    return {static_cast<std::int32_t>(value), {}};
+    return {value, {}};
+}
+
+}  // namespace
+
+SizeCheck CheckSizeText(std::string_view text) {
+    const std::string_view trimmed = Trimmed(text);
+    const std::size_t digits = trimmed.find_first_not_of("0123456789");
+    if (digits == std::string_view::npos || trimmed.starts_with('+') || trimmed.starts_with('-')) {
+        return CheckIntegerText(text);
+    }
+    // A size by name or with a suffix: the box takes its bytes.
+    if (const std::optional<std::int64_t> named = SizeFromText(trimmed)) {
+        if (std::optional<CheckFailure> failure = CheckSizeRange(*named)) {
+            return {std::nullopt, failure->message};
+        }
+        return {*named, {}};
+    }
+    // Digits with a suffix that counts beyond any size.
+    if (digits > 0 && SizeFromText("1" + std::string(trimmed.substr(digits)))) {
+        return {std::nullopt, Tr(kSizeOutOfRange)};
+    }
+    return {std::nullopt, Tr(kNotAnInteger)};
 }
 
 std::optional<CheckFailure> CheckSizeRange(std::int64_t size) {
@@ -63,7 +94,7 @@ SizeCheck CheckRecoveryCountText(std::string_view text) {
     // The size box's reading, so blanks, a sign and long numbers are taken alike; a negative
     // number or one past the size range is as far outside 1 to 999 as any other.
     const bool negative = text.find('-') != std::string_view::npos;
-    SizeCheck check = CheckSizeText(text);
+    SizeCheck check = CheckIntegerText(text);
     if (!check.size && check.message == Tr(kSizeOutOfRange)) {
         check.message = Tr(kRecoveryCountOutOfRange);
     }
@@ -76,11 +107,11 @@ SizeCheck CheckRecoveryCountText(std::string_view text) {
 
 SizeCheck CheckPartCountText(std::string_view text) {
     const bool negative = text.find('-') != std::string_view::npos;
-    SizeCheck check = CheckSizeText(text);
+    SizeCheck check = CheckIntegerText(text);
     if (!check.size && check.message == Tr(kSizeOutOfRange)) {
         check.message = Tr(kPartCountOutOfRange);
     }
-    if (check.size && (negative || *check.size < 1)) {
+    if (check.size && (negative || *check.size < 1 || *check.size > kMaxPartCount)) {
         return {std::nullopt, Tr(kPartCountOutOfRange)};
     }
     return check;

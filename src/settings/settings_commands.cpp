@@ -125,7 +125,7 @@ Checked Check(const SettingField& field, const std::string& text) {
             if (!check.size) {
                 return {std::nullopt, check.message};
             }
-            return {RegValue::Number(*check.size), {}};
+            return {RegValue::Size(*check.size), {}};
         }
         case FieldKind::RecoveryCount: {
             // 0 turns the recovery files off, as the page's unchecked box stores it.
@@ -136,7 +136,7 @@ Checked Check(const SettingField& field, const std::string& text) {
             if (!check.size) {
                 return {std::nullopt, check.message};
             }
-            return {RegValue::Number(*check.size), {}};
+            return {RegValue::Number(static_cast<std::int32_t>(*check.size)), {}};
         }
         case FieldKind::Flag:
             if (text == "0" || text == "1") {
@@ -175,6 +175,7 @@ std::vector<SettingLine> ShowSettings(UiHost& host, const OptionStore& store) {
         const std::optional<OptionKey>& key = IsCutField(field) ? cut : paste;
         const bool stored =
             key && (field.kind == FieldKind::Folder ? key->ReadText(field.valueName).has_value()
+                    : field.kind == FieldKind::Size ? key->ReadSize(field.valueName).has_value()
                                                     : key->ReadNumber(field.valueName).has_value());
         lines.push_back({field.name, field.jobValue(split, restore), stored});
     }

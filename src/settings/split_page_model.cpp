@@ -6,7 +6,7 @@
 
 namespace zelto {
 
-std::int32_t SizeChoiceFor(std::int32_t size) {
+std::int32_t SizeChoiceFor(std::int64_t size) {
     for (std::size_t i = 0; i < kSizePresets.size(); ++i) {
         if (kSizePresets[i].size == size) {
             return static_cast<std::int32_t>(i);
@@ -28,9 +28,9 @@ SplitPageModel::SplitPageModel(const OptionStore& store) : m_store(store) {
 void SplitPageModel::ReadFrom(const OptionKey& key) {
     m_cutPath = key.ReadText("CutPath").value_or(m_cutPath);
     // With no size stored both keep the jobs' default: "1.44MByte" over its byte count.
-    if (const std::optional<std::int32_t> size = key.ReadNumber("CutSize")) {
+    if (const std::optional<std::int64_t> size = key.ReadSize("CutSize")) {
         m_cutSize = *size;
-        m_sizeChoice = SizeChoiceFor(*size);
+        m_sizeChoice = SizeChoiceFor(m_cutSize);
     }
     m_firstExt = key.ReadNumber("FirstExt").value_or(m_firstExt);
     m_extZero = key.ReadNumber("ExtZero").value_or(m_extZero);
@@ -74,12 +74,12 @@ std::optional<CheckFailure> SplitPageModel::Check() const {
 }
 
 RegValues SplitPageModel::Values() const {
-    const std::int32_t size =
+    const std::int64_t size =
         m_sizeChoice >= 0 && m_sizeChoice < static_cast<std::int32_t>(kSizePresets.size())
             ? kSizePresets[static_cast<std::size_t>(m_sizeChoice)].size
             : m_cutSize;
     return {
-        {"CutSize", RegValue::Number(size)},
+        {"CutSize", RegValue::Size(size)},
         {"FirstExt", RegValue::Number(m_firstExt)},
         {"BatFile", RegValue::Number(m_batFile)},
         {"ZltFile", RegValue::Number(m_zltFile)},

@@ -38,7 +38,7 @@ inline constexpr const char* kZeroSizeError = "error) 指定分割サイズが 0
 inline constexpr const char* kZeroSizeReplaced = "分割サイズを 1457664 Byteに指定します";
 
 // The button a stored size checks: a preset's index for its exact byte count, else 4.
-std::int32_t SizeChoiceFor(std::int32_t size);
+std::int32_t SizeChoiceFor(std::int64_t size);
 
 class SplitPageModel {
   public:
@@ -67,7 +67,7 @@ class SplitPageModel {
     std::string m_cutPath;
     std::int32_t m_sizeChoice = SizeChoiceFor(SplitOptions{}.cutSize);
     std::int32_t m_firstExt = SplitOptions{}.firstExt;
-    std::int32_t m_cutSize = SplitOptions{}.cutSize;
+    std::int64_t m_cutSize = SplitOptions{}.cutSize;  // 0 to kMaxCutSize
     std::int32_t m_batFile = SplitOptions{}.batFile;
     std::int32_t m_message = SplitOptions{}.message;
     std::int32_t m_zltFile = SplitOptions{}.zltFile;

@@ -15,7 +15,7 @@ class SplitPieceConsumer {
     // Before the first piece, once the run's checks passed: `input` is open for the copy and
     // `job` knows the pieces' count and names. Must not throw.
     virtual void Begin(const CSplitJob& job, CFile& input, std::int64_t inputSize,
-                       std::int32_t pieceSize) = 0;
+                       std::int64_t pieceSize) = 0;
     // Piece `index` (from 0) has all its bytes and is closed. Must not throw.
     virtual void PieceDone(std::int64_t index) = 0;
 };

@@ -50,7 +50,7 @@ struct SplitRun {
 }  // namespace
 
 CSplitJob::CSplitJob(UiHost& host, const std::string& inputPath, const std::string& destFolder,
-                     std::int32_t pieceSize, std::int32_t firstNumber, std::int32_t noZeroPad,
+                     std::int64_t pieceSize, std::int32_t firstNumber, std::int32_t noZeroPad,
                      std::int32_t confirmEach)
     : m_host(host),
       m_firstNumber(firstNumber),
@@ -568,7 +568,8 @@ std::int32_t CSplitJob::Split() {
             return 1;
         }
     }
-    if (!CheckBeforeFirstPiece() || !SetNamesFit() || !RemoveEarlierSetFiles()) {
+    if (!CheckBeforeFirstPiece() || !SetNamesFit() || !DestinationHasRoom() ||
+        !RemoveEarlierSetFiles()) {
         return 1;
     }
     run.progress.Create();
@@ -591,7 +592,7 @@ std::int32_t CSplitJob::Split() {
 
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
     const std::int64_t size = m_sourceSize;
-    const bool largePieces = m_pieceSize > static_cast<std::int32_t>(kCopyBufferSize);
+    const bool largePieces = m_pieceSize > static_cast<std::int64_t>(kCopyBufferSize);
 
     // Creates the piece under the current number; false after its boxes when the run ends.
     auto openPiece = [&]() -> bool {
@@ -702,7 +703,7 @@ std::int32_t CSplitJob::Split() {
 
     // Every piece gets its full size but the last, which gets the rest of the starting size:
     // bytes that a growing input gains during the run are not split.
-    const std::int64_t lastSize = size - std::int64_t{m_pieceSize} * (m_pieceCount - 1);
+    const std::int64_t lastSize = size - m_pieceSize * (m_pieceCount - 1);
     if (!largePieces) {
         for (std::int64_t k = 1; k <= m_pieceCount; ++k) {
             if (!openPiece() || !copyBytes(k < m_pieceCount ? m_pieceSize : lastSize) ||

@@ -32,7 +32,7 @@ class CSplitJob {
     // `destFolder` is joined directly with the input's base name to form the target record,
     // whose directory and name give every piece name and the batch and list file names.
     CSplitJob(UiHost& host, const std::string& inputPath, const std::string& destFolder,
-              std::int32_t pieceSize, std::int32_t firstNumber, std::int32_t noZeroPad,
+              std::int64_t pieceSize, std::int32_t firstNumber, std::int32_t noZeroPad,
               std::int32_t confirmEach);
     CSplitJob(CSplitJob&&) noexcept;
     ~CSplitJob();
@@ -132,6 +132,10 @@ class CSplitJob {
     // earlier pieces numbered past this run's last, so that no stale one describes or joins
     // the new pieces. False after the boxes when one cannot be removed.
     bool RemoveEarlierSetFiles();
+    // The destination's file system must hold the largest piece and the whole set: a piece
+    // FAT cannot hold, or a set larger than the space left, is refused before anything is
+    // written rather than found out gigabytes later. False after the boxes.
+    bool DestinationHasRoom();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();
     // Creates NAME.zelto-unfinished just before the first piece (or takes an earlier run's of
@@ -171,7 +175,7 @@ class CSplitJob {
     // input renamed over in between is split whole, never cut at the other file's size.
     std::int64_t m_sourceSize = 0;
     std::int32_t m_firstNumber;
-    std::int32_t m_pieceSize;
+    std::int64_t m_pieceSize;  // 64 bits: fat32 and dvd are past 2147483647
     std::int32_t m_noZeroPad;
     std::int32_t m_confirmEach;
     bool m_willWriteBatch = false;

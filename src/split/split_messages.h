@@ -41,6 +41,15 @@ inline constexpr const char* kSourceNameInSet =
 
 // A file of the set (a piece, the batch file, the list, the checksum file or the sh joiner)
 // whose name would be longer than the folder allows; followed by that file's path.
+// Followed by the folder. %1 the largest file the destination's file system holds, %2 a piece
+// size under it that cuts the input into pieces of one size.
+inline constexpr const char* kPieceTooLargeForFileSystem =
+    "分割先のファイルシステムには %1 Byte を超えるファイルを作れないため、分割できません。"
+    "分割サイズを %1 Byte 以下 (例えば %2 Byte) にしてください。";
+// Followed by the folder. %1 the bytes the pieces need, %2 the bytes free.
+inline constexpr const char* kNoRoomForSet =
+    "分割先の空き容量が足りないため、分割できません。分割ファイルに %1 Byte 必要ですが、空き容量は "
+    "%2 Byte です。";
 inline constexpr const char* kSetNameTooLong =
     "ファイル名が長すぎるため、分割で作るファイルを作成できません。";
 // A batch file, list, checksum file or sh joiner of an earlier split of the same name that

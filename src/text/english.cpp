@@ -24,6 +24,15 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割を始めます。", "Start the split?"},
     {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
      "The file name is too long for the files the split makes."},
+    {"分割先のファイルシステムには %1 Byte を超えるファイルを作れないため、分割できません。"
+     "分割サイズを %1 Byte 以下 (例えば %2 Byte) にしてください。",
+     "The destination's file system cannot hold a file larger than %1 bytes, so the split "
+     "cannot be made. Give a piece size of at most %1 bytes (for example %2 bytes)."},
+    {"分割先の空き容量が足りないため、分割できません。分割ファイルに %1 Byte "
+     "必要ですが、空き容量は "
+     "%2 Byte です。",
+     "There is not enough free space at the destination for the split: the pieces need %1 "
+     "bytes, and %2 bytes are free."},
     {"以前の分割で作られたファイルを削除できません。",
      "A file an earlier split made cannot be removed."},
     {"分割が途中であることを示すファイルを削除できません。",
@@ -111,6 +120,15 @@ constexpr CatalogueEntry kEnglish[] = {
     {"Zltファイルではありません",
      "This is not a restore list (nor a first piece, such as NAME.0 or NAME.001, which a restore "
      "takes too)."},
+    {"復元先のファイルシステムには %1 Byte を超えるファイルを作れないため、%2 Byte のファイルは"
+     "復元できません。",
+     "The destination's file system cannot hold a file larger than %1 bytes, so the file of %2 "
+     "bytes cannot be restored there."},
+    {"復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte "
+     "必要ですが、空き容量"
+     "は %2 Byte です。",
+     "There is not enough free space at the destination for the restore: the file needs %1 "
+     "bytes, and %2 bytes are free."},
     {"復元先ファイルが作れません。", "Cannot create the restored file."},
     {"Zltファイルを読み込みます", "Read the restore list?"},
     {"%1を復元します。", "Join %1?"},
@@ -206,8 +224,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"%1 はそのままです。何も書き込んでいません。", "'%1' is left unchanged; nothing was written."},
     {"作成したファイル: %1", "Written: %1."},
     {"%1 ～ %2", "%1 to %2"},
-    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
-     "Too few pieces: one piece would be larger than 2147483647 bytes."},
+    {"分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。",
+     "Too few pieces: one piece would be larger than 1099511627776 bytes."},
 
     // File errors (src/platform/file.cpp).
     {"ディスクの空き容量が足りません", "Not enough free disk space"},
@@ -230,8 +248,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"設定ファイル %1 を読み込めないため、既定の設定を使います。",
      "Cannot read the settings file %1; using the default settings."},
     {"整数を入力してください。", "Enter a whole number."},
-    {"0 から 2147483647 までの整数を入力してください。",
-     "Enter a whole number from 0 to 2147483647."},
+    {"0 から 1099511627776 までの整数を入力してください。",
+     "Enter a whole number from 0 to 1099511627776."},
     {"1024 バイト以内で入力してください。", "Enter no more than 1024 bytes."},
     {"0 か 1 を指定してください。", "Give 0 or 1."},
     {"分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。",
@@ -287,10 +305,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "settings set needs at least one NAME=VALUE."},
     {"-d/--dest に指定した %1 はフォルダではありません。",
      "%1, given to -d/--dest, is not a folder."},
-    {"分割サイズ %1 が正しくありません。1 から 2147483647 までのバイト数 (K, M, G を付けると "
-     "1024 倍単位)、または 640KByte, 1.25MByte, 1.44MByte, 230MByte を指定してください。",
-     "The piece size %1 is not valid. Give a number of bytes from 1 to 2147483647 (K, M or G "
-     "multiplies by 1024 each), or 640KByte, 1.25MByte, 1.44MByte or 230MByte."},
+    {"分割サイズ %1 が正しくありません。1 から 1099511627776 までのバイト数 (K, M, G, T "
+     "または KiB, MiB, GiB, TiB を付けると 1024 倍単位、KB, MB, GB, TB を付けると 1000 "
+     "倍単位)、640KByte, 1.25MByte, 1.44MByte, 230MByte、または fat32, dvd, cd, mail "
+     "を指定してください。",
+     "The piece size %1 is not valid. Give a number of bytes from 1 to 1099511627776 (K, M, G, T "
+     "or KiB, MiB, GiB, TiB multiply by 1024 each, KB, MB, GB, TB by 1000), 640KByte, "
+     "1.25MByte, 1.44MByte or 230MByte, or fat32, dvd, cd or mail."},
     {"正常", "OK"},
     {"破損 (チェックサムが一致しません)", "damaged (checksum mismatch)"},
     {"ありません (または通常のファイルではありません)", "missing (or not a regular file)"},

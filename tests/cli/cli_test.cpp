@@ -235,12 +235,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"2147483647", {1457665}}, SizeCase{"2097151K", {1457665}},
                       SizeCase{"640KByte", {637952, 637952, 181761}},
                       SizeCase{"1.25mbyte", {1250304, 207361}}, SizeCase{"1.44MBYTE", {1457664, 1}},
-                      SizeCase{"230MByte", {1457665}}));
+                      SizeCase{"230MByte", {1457665}}, SizeCase{"1MB", {1000000, 457665}},
+                      SizeCase{"1MiB", {1048576, 409089}},
+                      SizeCase{"700kb", {700000, 700000, 57665}}, SizeCase{"FAT32", {1457665}},
+                      SizeCase{"4294967295", {1457665}}, SizeCase{"mail", {1457665}},
+                      SizeCase{"cd", {1457665}}, SizeCase{"dvd", {1457665}},
+                      SizeCase{"1TiB", {1457665}}));
 
 TEST_F(CliTest, BadSizesAreUsageErrorsAndWriteNothing) {
     WriteFileBytes(Data("DATA.BIN"), PatternBytes(100));
-    for (std::string size : {"0", "0K", "2G", "2097152K", "2147483648", "99999999999999999999",
-                             "-5", "+5", "1.5M", "", "K", "12KB", "1 K", " 5", "abc", "1.44MB"}) {
+    for (std::string size : {"0",
+                             "0K",
+                             "1025G",
+                             "1073741825K",
+                             "1099511627777",
+                             "99999999999999999999",
+                             "9999999999999999G",
+                             "-5",
+                             "+5",
+                             "1.5M",
+                             "",
+                             "K",
+                             "12KBB",
+                             "1iB",
+                             "1 K",
+                             " 5",
+                             "abc",
+                             "1.44MBytes",
+                             "fat",
+                             "dvd4"}) {
         SCOPED_TRACE("size '" + size + "'");
         CliResult result = Run({"split", "-b", size, Data("DATA.BIN")});
         EXPECT_EQ(result.status, 2);

@@ -26,9 +26,9 @@ constexpr const char* kZeroReplaced = "分割サイズを 1457664 Byteに指定�
 
 constexpr int kNothing = std::numeric_limits<int>::min();
 
-std::optional<std::int32_t> StoredCutSize() {
+std::optional<std::int64_t> StoredCutSize() {
     std::optional<OptionKey> key = ReadKey(kCutKey);
-    return key ? key->ReadNumber("CutSize") : std::nullopt;
+    return key ? key->ReadSize("CutSize") : std::nullopt;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ class SettingsPagesTest : public QObject {
         QCOMPARE(t.SplitEdit(kCutSizeEditId)->text(), QString::number(stored));
         t.Ok();
         QCOMPARE(t.Boxes(), QStringList());
-        QCOMPARE(StoredCutSize(), std::optional<std::int32_t>(stored));
+        QCOMPARE(StoredCutSize(), std::optional<std::int64_t>(stored));
     }
 
     // A stored size of 0 shows as "ｻｲｽﾞ指定" and 0; OK shows the two boxes, stores 1457664,
@@ -80,7 +80,7 @@ class SettingsPagesTest : public QObject {
             QCOMPARE(t.Boxes(), (QStringList{kZeroError, kZeroReplaced}));
             QVERIFY(!t.sheet.isVisible());
         }
-        QCOMPARE(StoredCutSize(), std::optional<std::int32_t>(1457664));
+        QCOMPARE(StoredCutSize(), std::optional<std::int64_t>(1457664));
         SheetUnderTest next;
         QCOMPARE(next.CheckedSizeButton(), 2003);
     }
@@ -92,25 +92,32 @@ class SettingsPagesTest : public QObject {
         QTest::addColumn<QList<int>>("clicks");  // 0: type `typed` into the size box
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("boxAfter");
-        QTest::addColumn<int>("stored");
+        QTest::addColumn<qint64>("stored");
         QTest::newRow("preset wins over the box") << QList<int>{2002, 0} << "999"
-                                                  << "999" << 1250304;
+                                                  << "999" << qint64{1250304};
         QTest::newRow("preset, then size given keeps its count") << QList<int>{2003, 2005} << ""
-                                                                 << "1457664" << 1457664;
+                                                                 << "1457664" << qint64{1457664};
         QTest::newRow("size given, typed") << QList<int>{2005, 0} << "500"
-                                           << "500" << 500;
+                                           << "500" << qint64{500};
         QTest::newRow("typed, then a preset writes over it") << QList<int>{2005, 0, 2004} << "777"
-                                                             << "228278272" << 228278272;
+                                                             << "228278272" << qint64{228278272};
         QTest::newRow("blanks around the number") << QList<int>{2005, 0} << " 42 "
-                                                  << " 42 " << 42;
+                                                  << " 42 " << qint64{42};
         QTest::newRow("size given, 0 typed") << QList<int>{2005, 0} << "0"
-                                             << "0" << 1457664;
+                                             << "0" << qint64{1457664};
+        // The names of today's media and GNU split's suffixes; the box keeps what was typed.
+        QTest::newRow("fat32") << QList<int>{2005, 0} << "fat32"
+                               << "fat32" << qint64{4294967295};
+        QTest::newRow("dvd, past 4 GiB") << QList<int>{2005, 0} << "DVD"
+                                         << "DVD" << qint64{4689887232};
+        QTest::newRow("suffix") << QList<int>{2005, 0} << "700MiB"
+                                << "700MiB" << qint64{734003200};
     }
     void SizeButtonsAndBox() {
         QFETCH(QList<int>, clicks);
         QFETCH(QString, typed);
         QFETCH(QString, boxAfter);
-        QFETCH(int, stored);
+        QFETCH(qint64, stored);
         SheetUnderTest t;
         QLineEdit* box = t.SplitEdit(kCutSizeEditId);
         for (int id : clicks) {
@@ -125,7 +132,7 @@ class SettingsPagesTest : public QObject {
         QVERIFY(box->isEnabled() && !box->isReadOnly());  // editable whichever is checked
         t.Ok();
         QVERIFY(!t.sheet.isVisible());
-        QCOMPARE(StoredCutSize(), std::optional<std::int32_t>(stored));
+        QCOMPARE(StoredCutSize(), std::optional<std::int64_t>(stored));
     }
 
     // A preset clicked while the box holds no number: the integer message shows (the box is

@@ -202,7 +202,9 @@ class SettingsSheetTest : public QObject {
         QTest::newRow("empty size") << QString() << "" << kCutSizeEditId << kNotAnInteger;
         QTest::newRow("negative") << QString() << "-5" << kCutSizeEditId << kSizeOutOfRange;
         QTest::newRow("too large")
-            << QString() << "2147483648" << kCutSizeEditId << kSizeOutOfRange;
+            << QString() << "1099511627777" << kCutSizeEditId << kSizeOutOfRange;
+        QTest::newRow("named, too large")
+            << QString() << "2TiB" << kCutSizeEditId << kSizeOutOfRange;
         QTest::newRow("folder too long, size wrong too")
             << tooLong << "x" << kCutPathEditId << kFolderTooLong;
     }

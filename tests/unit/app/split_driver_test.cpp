@@ -541,21 +541,21 @@ TEST(SplitDriverTest, FewerPiecesAreSaidBeforeTheFirstPiece) {
     EXPECT_TRUE(testing::FileExists(dir / "D.1199"));
 }
 
-// Pieces larger than a stored size can be are refused before the first one.
+// Pieces larger than a stored size can be (1 TiB) are refused before the first one.
 TEST(SplitDriverTest, TooFewPiecesForTheInputAreRefusedAhead) {
     TempDir dir;
     ScriptedHost host;
     {
         std::filesystem::path big = dir / "BIG";
         WriteFileBytes(big, "");
-        std::filesystem::resize_file(big, std::uintmax_t{5} << 30);  // sparse: no disk used
+        std::filesystem::resize_file(big, std::uintmax_t{3} << 40);  // sparse: no disk used
     }
     SplitOptions options;
     options.cutParts = 2;
     EXPECT_EQ(ExecuteSplit(host, dir / "BIG", options), 1);
     EXPECT_EQ(
         host.BoxTexts(),
-        (Names{"分割数が少なすぎます。分割ファイル 1 つの大きさが 2147483647 Byte を超えます。",
+        (Names{"分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。",
                kSplitFailed}));
     EXPECT_EQ(ListDir(dir.Path()), Names{"BIG"});
 }

@@ -44,13 +44,36 @@ TEST(TidyFolderTest, TrimsAndEndsWithOneSlash) {
 TEST(PageChecksTest, SizeText) {
     struct Case {
         const char* text;
-        std::optional<std::int32_t> size;
+        std::optional<std::int64_t> size;
         const char* message;
     } cases[] = {
         {"0", 0, ""},
         {" 42 ", 42, ""},
         {"+7", 7, ""},
-        {"2147483647", 2147483647, ""},
+        {"2147483648", 2147483648, ""},
+        {"4294967295", 4294967295, ""},
+        // Sizes by name, and GNU split's suffixes.
+        {"fat32", 4294967295, ""},
+        {" FAT32 ", 4294967295, ""},
+        {"cd", 734003200, ""},
+        {"dvd", 4689887232, ""},
+        {"mail", 18000000, ""},
+        {"1.44MByte", 1457664, ""},
+        {"1K", 1024, ""},
+        {"1KB", 1000, ""},
+        {"1kib", 1024, ""},
+        {"700MiB", 734003200, ""},
+        {"4GB", 4000000000, ""},
+        {"4G", 4294967296, ""},
+        {"1TiB", 1099511627776, ""},
+        {"1025G", std::nullopt, kSizeOutOfRange},
+        {"99999999999999999999G", std::nullopt, kSizeOutOfRange},
+        {"1KiBB", std::nullopt, kNotAnInteger},
+        {"1B", std::nullopt, kNotAnInteger},
+        {"K", std::nullopt, kNotAnInteger},
+        {"-1K", std::nullopt, kNotAnInteger},
+        {"1 K", std::nullopt, kNotAnInteger},
+        {"fat", std::nullopt, kNotAnInteger},
         {"", std::nullopt, kNotAnInteger},
         {"  ", std::nullopt, kNotAnInteger},
         {"abc", std::nullopt, kNotAnInteger},
@@ -59,7 +82,7 @@ TEST(PageChecksTest, SizeText) {
         {"1.5", std::nullopt, kNotAnInteger},
         {"1 2", std::nullopt, kNotAnInteger},
         {"-5", std::nullopt, kSizeOutOfRange},
-        {"2147483648", std::nullopt, kSizeOutOfRange},
+        {"1099511627777", std::nullopt, kSizeOutOfRange},
         {"99999999999999999999999", std::nullopt, kSizeOutOfRange},
     };
     for (const Case& c : cases) {
@@ -125,13 +148,15 @@ TEST_F(PageModelTest, SplitPageReadsWithItsOwnStartingValues) {
     struct Case {
         std::int32_t stored;
         std::int32_t choice;
-    } cases[] = {{637952, 0}, {1250304, 1}, {1457664, 2}, {228278272, 3},
-                 {500, 4},    {0, 4},       {-5, 4},      {655360, 4}};
+        std::int64_t size;  // the four bytes read without a sign
+    } cases[] = {{637952, 0, 637952},       {1250304, 1, 1250304}, {1457664, 2, 1457664},
+                 {228278272, 3, 228278272}, {500, 4, 500},         {0, 4, 0},
+                 {-1, 4, 4294967295},       {655360, 4, 655360}};
     for (const Case& c : cases) {
         ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(c.stored)}}));
         SplitPageModel page(store);
         EXPECT_EQ(page.m_sizeChoice, c.choice) << c.stored;
-        EXPECT_EQ(page.m_cutSize, c.stored);
+        EXPECT_EQ(page.m_cutSize, c.size);
     }
 
     // Values read one by one: a missing or unreadable one keeps the jobs' default, as the jobs
@@ -406,8 +431,9 @@ TEST_F(PageModelTest, ConcurrentPageSavesAllLand) {
 }
 
 TEST_F(PageModelTest, PageChecksCoverValuesReadFromTheStore) {
-    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(-5)}}));
-    EXPECT_EQ(SplitPageModel(store).Check()->message, kSizeOutOfRange);
+    // Every four bytes stored are a size of 0 to 4294967295: dword:ffffffff is fat32's.
+    ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(-1)}}));
+    EXPECT_EQ(SplitPageModel(store).Check(), std::nullopt);
     ASSERT_TRUE(store.WriteKey(kCutKey, {{"CutSize", RegValue::Number(5)},
                                          {"CutPath", RegValue::Text(std::string(1025, 'a'))}}));
     EXPECT_EQ(SplitPageModel(store).Check()->message, kFolderTooLong);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "scripted_host.h"
+#include "settings/job_options.h"
 #include "settings/page_checks.h"
 #include "settings/settings_commands.h"
 #include "settings/split_page_model.h"
@@ -134,6 +135,16 @@ TEST(SetSettingsTest, Assignments) {
          {"Cut.CutSize=500 (stored)"}},
         {{}, {"Cut.CutSize="}, SetResult::Refused, {kNotAnInteger}, {}},
         {{}, {"Cut.CutSize=-5"}, SetResult::Refused, {kSizeOutOfRange}, {}},
+        // Sizes by name and with suffixes, past 2 GiB too (dvd is stored in eight bytes).
+        {{}, {"Cut.CutSize=fat32"}, SetResult::Stored, {}, {"Cut.CutSize=4294967295 (stored)"}},
+        {{}, {"Cut.CutSize=DVD"}, SetResult::Stored, {}, {"Cut.CutSize=4689887232 (stored)"}},
+        {{"Cut.CutSize=dvd"},
+         {"Cut.CutSize=700MiB"},
+         SetResult::Stored,
+         {},
+         {"Cut.CutSize=734003200 (stored)"}},
+        {{}, {"Cut.CutSize=25MB"}, SetResult::Stored, {}, {"Cut.CutSize=25000000 (stored)"}},
+        {{}, {"Cut.CutSize=2TiB"}, SetResult::Refused, {kSizeOutOfRange}, {}},
         {{}, {"Cut.BatFile=2"}, SetResult::Refused, {"0 か 1 を指定してください。"}, {}},
         {{},
          {"paste.removepieces=1"},
@@ -194,6 +205,25 @@ TEST(SetSettingsTest, Assignments) {
                 << what << ": " << line;
         }
     }
+}
+
+// A size is four bytes without a sign up to fat32's, eight past it; readers of four-byte numbers
+// pass the eight over, as they pass any value that is not four bytes.
+TEST(SetSettingsTest, SizesPastTwoGibibytesKeepTheirBytes) {
+    TempDir dir;
+    OptionStore store(dir / "Zelto.reg");
+    ScriptedHost host;
+    std::string usage;
+    ASSERT_EQ(SetSettings(host, store, {"Cut.CutSize=fat32"}, usage), SetResult::Stored);
+    EXPECT_NE(testing::ReadFileBytes(store.Path()).find("\"CutSize\"=dword:ffffffff\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadSplitOptions(store).cutSize, 4294967295);
+    ASSERT_EQ(SetSettings(host, store, {"Cut.CutSize=dvd"}, usage), SetResult::Stored);
+    EXPECT_NE(
+        testing::ReadFileBytes(store.Path()).find("\"CutSize\"=hex(b):00,00,8a,17,01,00,00,00\n"),
+        std::string::npos);
+    EXPECT_EQ(ReadSplitOptions(store).cutSize, 4689887232);
+    EXPECT_EQ(store.ReadKey(kCutKey)->ReadNumber("CutSize"), std::nullopt);
 }
 
 // A save touches the values named and nothing else: not a stored value the page would refuse,
