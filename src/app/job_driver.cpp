@@ -221,6 +221,10 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
                   request.numbers == PieceNumbers::Plain ? 1 : 0, request.confirmEach ? 1 : 0);
     job.WillWrite(files.batchFile, files.restoreList, files.checksumFile, files.shJoiner);
     job.WillWriteRecovery(static_cast<std::uint32_t>(files.recoveryPieces));
+    if (!RecoveryFitsThePieces(host, job, files.recoveryPieces)) {
+        ShowMessage(host, Tr(kSplitFailed));
+        return 1;
+    }
     // The recovery data is computed from the pieces as they are written, while the copy goes
     // on; a split that ends early stops it, and nothing of it is written.
     std::optional<SplitRecoveryData> recoveryData;
