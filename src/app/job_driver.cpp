@@ -217,6 +217,10 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
                   request.numbers == PieceNumbers::Plain ? 1 : 0, request.confirmEach ? 1 : 0);
     job.WillWrite(files.batchFile, files.restoreList, files.checksumFile, files.shJoiner);
     job.WillWriteRecovery(static_cast<std::uint32_t>(files.recoveryPieces));
+    if (!RecoveryFitsThePieces(host, job, files.recoveryPieces)) {
+        ShowMessage(host, Tr(kSplitFailed));
+        return 1;
+    }
     if (request.fromStandardInput) {
         job.FromStream(STDIN_FILENO);
     }

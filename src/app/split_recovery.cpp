@@ -101,6 +101,14 @@ bool SplitRecoveryData::Complete() const {
     return m_builder && m_done == m_pieces;
 }
 
+bool RecoveryFitsThePieces(UiHost& host, const CSplitJob& job, std::int32_t requested) {
+    if (requested > 0 && job.PieceCount() > static_cast<std::int64_t>(recovery::kMaxInputSlices)) {
+        ShowMessage(host, Tr(recovery::recovery_text::kTooManyPieces));
+        return false;
+    }
+    return true;
+}
+
 int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
                        SplitRecoveryData* data) {
     const std::int64_t pieces = job.PieceCount();

@@ -41,6 +41,11 @@ class SplitRecoveryData final : public SplitPieceConsumer {
     std::unique_ptr<recovery::RecoveryBuilder> m_builder;
 };
 
+// Whether `requested` recovery files can be made for the job's pieces; false after the box when
+// there are more pieces than the format takes, so that the split is refused before its first
+// piece (it was refused only once every piece was written).
+bool RecoveryFitsThePieces(UiHost& host, const CSplitJob& job, std::int32_t requested);
+
 // Writes recovery files for `requested` pieces (cut to the number of pieces, which is said)
 // beside the pieces of `job`'s last run: from `data` when it holds them all, else in a second
 // pass. 0 when written; 1 after the boxes saying why not. File errors are thrown as

@@ -68,6 +68,35 @@ JoinEngine::Next PiecesOf(const PieceSet& set, std::size_t& at) {
     };
 }
 
+// Whether the check files' digests of the whole file prove a join by themselves: they give one,
+// and no line for a piece is one that cannot match (two digests for one name).
+bool WholeProves(const SetChecks& checks) {
+    const auto definite = [](const Expectation& e) { return e.digest.has_value(); };
+    return !checks.whole.empty() && std::ranges::all_of(checks.whole, definite) &&
+           std::ranges::all_of(checks.pieces, [&](const auto& piece) {
+               return std::ranges::all_of(piece.second, definite);
+           });
+}
+
+// The first piece whose digests are not the check files', read once more: the whole file did
+// not match. None when each is as the files say (they are in a wrong order, or none is named).
+std::optional<std::string> FirstDamaged(const PieceSet& set, const SetChecks& checks,
+                                        DigestKinds pieceKinds) {
+    JoinEngine engine(set.folder, pieceKinds, {});
+    std::optional<std::string> damaged;
+    std::size_t at = 0;
+    engine.Run(nullptr, PiecesOf(set, at), [&](const JoinEngine::Report& report) {
+        const auto expected = checks.pieces.find(set.pieces[report.index].name);
+        if (report.end != JoinEngine::End::Read ||
+            (expected != checks.pieces.end() && !Matches(expected->second, report.digests))) {
+            damaged = report.path;
+            return false;
+        }
+        return true;
+    });
+    return damaged;
+}
+
 }  // namespace
 
 CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::string& destFolder,
@@ -220,7 +249,10 @@ std::int32_t CJoinJob::Restore() {
     }
     DigestKinds pieceKinds, wholeKinds;
     WantWhatTheChecksGive(checks, pieceKinds, wholeKinds);
-    JoinEngine engine(set.folder, pieceKinds, wholeKinds);
+    // A digest of the whole file proves every byte: the pieces' own are then taken only to name
+    // a damaged one after the whole failed, so that the join costs one stream of each kind.
+    const bool wholeProves = WholeProves(checks);
+    JoinEngine engine(set.folder, wholeProves ? DigestKinds() : pieceKinds, wholeKinds);
     ReplacingFileSink sink(run.output);
 
     run.progress.Create();
@@ -269,7 +301,8 @@ std::int32_t CJoinJob::Restore() {
         }
         piecesRead.push_back(RemovableFrom(report.path, report.status));
         auto expected = checks.pieces.find(piece.name);
-        if (expected != checks.pieces.end() && !Matches(expected->second, report.digests)) {
+        if (!wholeProves && expected != checks.pieces.end() &&
+            !Matches(expected->second, report.digests)) {
             ShowWithPath(Tr(restore_text::kPieceDamaged), report.path);
             return false;
         }
@@ -288,7 +321,9 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
     if (!checks.whole.empty() && !Matches(checks.whole, engine.Whole())) {
-        ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
+        ShowWithPath(
+            Tr(restore_text::kPieceDamaged),
+            wholeProves ? FirstDamaged(set, checks, pieceKinds).value_or(outputPath) : outputPath);
         return 1;
     }
     run.waitCursor.reset();

@@ -14,6 +14,7 @@
 #include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
 #include "restore/output_room.h"
+#include "restore/piece_reading.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
@@ -38,6 +39,22 @@ struct RestoreRun {
     CJobProgressDlg progress;
     std::unique_ptr<WaitCursor> waitCursor;
 };
+
+// The first of the pieces read whose digest is not the checksum file's, read once more: the
+// whole file did not match. None when each is as the file says (they are in a wrong order).
+std::optional<std::string> FirstDamaged(const std::string& folder,
+                                        const std::vector<RemovableFile>& pieces,
+                                        const SumFileDigests& sums) {
+    for (const RemovableFile& piece : pieces) {
+        Sha256Digest digest{};
+        const std::optional<Sha256Digest>* expected = sums.Find(piece.path.substr(folder.size()));
+        if (ReadPiece(piece.path, digest) != PieceState::Sound || !expected ||
+            *expected != digest) {
+            return piece.path;
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -114,6 +131,9 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigest
             ShowWithPath(Tr(restore_text::kNotInSumFile), path);
             return false;
         }
+        if (sums && !*sums->Find(*name)) {
+            m_twoDigests = true;
+        }
         if (struct stat status; ::lstat(path.c_str(), &status) == 0) {
             size += static_cast<std::uint64_t>(status.st_size);
         }
@@ -140,6 +160,7 @@ bool CRestoreJob::CheckOutputName() {
 std::int32_t CRestoreJob::Restore() {
     m_proven = false;
     m_stopped = false;
+    m_twoDigests = false;
     m_removable.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
@@ -192,8 +213,11 @@ std::int32_t CRestoreJob::Restore() {
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
 
+    // The whole file's digest proves every byte: a piece's own is taken only where a line of
+    // the checksum file cannot match (two digests for one name), so that the checked restore
+    // costs one SHA-256 stream; a damaged piece is then named after the whole failed.
     const DigestKinds sha256 = checking ? DigestKinds::Of(DigestKind::Sha256) : DigestKinds();
-    JoinEngine engine(folder, sha256, sha256);
+    JoinEngine engine(folder, m_twoDigests ? sha256 : DigestKinds(), sha256);
     ReplacingFileSink sink(run.output);
     std::vector<RemovableFile> piecesRead;
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
@@ -241,7 +265,7 @@ std::int32_t CRestoreJob::Restore() {
                 return false;
         }
         piecesRead.push_back(RemovableFrom(report.path, report.status));
-        if (checking) {
+        if (checking && m_twoDigests) {
             const std::optional<Sha256Digest>* expected = sums.Find(*pieceName);
             if (!expected) {
                 // Checked ahead; only a list changed since then gets here.
@@ -271,7 +295,8 @@ std::int32_t CRestoreJob::Restore() {
         // Its line was checked ahead, with the pieces.
         const std::optional<Sha256Digest>* expected = sums.Find(*outputName);
         if (!expected || *expected != engine.Whole().sha256) {
-            ShowWithPath(Tr(restore_text::kPieceDamaged), m_output.GetPath());
+            ShowWithPath(Tr(restore_text::kPieceDamaged),
+                         FirstDamaged(folder, piecesRead, sums).value_or(m_output.GetPath()));
             return 1;
         }
     }

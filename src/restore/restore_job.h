@@ -61,6 +61,7 @@ class CRestoreJob {
     CFileRecord m_dest;
     std::int32_t m_confirmEach;
     bool m_proven = false;
+    bool m_twoDigests = false;  // a piece's line in the checksum file gives two digests
     bool m_stopped = false;
     std::vector<RemovableFile> m_removable;
 };

@@ -44,6 +44,20 @@ TEST(RecoveryDriverTest, ACountAboveThePiecesIsCutWithOneBox) {
     EXPECT_FALSE(FileExists(dir / "A.vol3+1.par2"));
 }
 
+// More pieces than the format takes: refused before the first piece, not once every piece is
+// written.
+TEST(RecoveryDriverTest, MorePiecesThanTheFormatTakesAreRefusedBeforeTheFirstPiece) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.DAT", testing::PatternBytes(32769));
+    ScriptedHost host;
+    SplitOptions options = WithRecovery(1);
+    options.cutSize = 1;
+    EXPECT_EQ(ExecuteSplit(host, dir / "A.DAT", options), 1);
+    EXPECT_EQ(host.BoxTexts(), (Names{"断片が32768個を超えるため、回復用ファイルは作れません。",
+                                      "ファイルの分割に失敗しました。"}));
+    EXPECT_EQ(testing::ListDir(dir.Path()), Names{"A.DAT"});
+}
+
 // Cancel while the recovery data is computed: asked, then stopped with no recovery file, and
 // the checksum file still written (without them).
 TEST(RecoveryDriverTest, CancelDuringTheRecoveryFilesStopsThemAlone) {

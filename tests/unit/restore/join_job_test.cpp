@@ -9,6 +9,7 @@
 
 #include "join/join_job.h"
 #include "join/join_messages.h"
+#include "platform/md5.h"
 #include "platform/sha256.h"
 #include "restore/restore_messages.h"
 #include "restore_test_support.h"
@@ -303,6 +304,39 @@ TEST_F(JoinJobTest, ADigestThatDoesNotMatchChangesNothing) {
         EXPECT_EQ(host.BoxTexts(), boxes);
         EXPECT_TRUE(Snapshot(dir.Path()) == before);
     }
+}
+
+// Where the check file gives the whole file's digest and the pieces', the join hashes the whole
+// alone; a damaged piece is still the one named, found after the whole failed.
+TEST_F(JoinJobTest, ADamagedPieceIsNamedWhenTheWholeDigestFails) {
+    TempDir dir;
+    const std::string input = PatternBytes(3 * kHashSlotSize + 5, 8);
+    auto hex = [](const std::string& bytes) {
+        std::string text;
+        for (unsigned char byte : Md5Of(bytes.data(), bytes.size())) {
+            text += "0123456789abcdef"[byte >> 4];
+            text += "0123456789abcdef"[byte & 15];
+        }
+        return text;
+    };
+    std::string sums = hex(input) + "  s\n";
+    for (int n = 0; n < 3; ++n) {
+        const std::string name = "s.00" + std::to_string(n + 1);
+        const std::string piece = input.substr(n * (kHashSlotSize + 2), kHashSlotSize + 2);
+        WriteFileBytes(dir / name, piece);
+        sums += hex(piece) + "  " + name + "\n";
+    }
+    WriteFileBytes(dir / "s.md5", sums);
+    std::string bytes = ReadFileBytes(dir / "s.002");
+    bytes[7] ^= 1;
+    WriteFileBytes(dir / "s.002", bytes);
+    const auto before = Snapshot(dir.Path());
+    ScriptedHost host;
+    CJoinJob job(host, dir / "s.001", "", 0);
+    EXPECT_EQ(job.Restore(), 1);
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{restore_text::kPieceDamaged, dir / "s.002"}));
+    EXPECT_TRUE(Snapshot(dir.Path()) == before);
 }
 
 // Sets that cannot be joined as they stand are refused before anything is written, naming the
