@@ -326,6 +326,8 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
+        // As beside a list: recovery files that can rebuild what is bad are offered first.
+        OfferRepairBeforeJoin(host, list);
         CJoinJob job(host, list, TidyFolder(request.folder), confirmEach);
         if (job.Restore() != 0) {
             std::string text = Tr(kRestoreFailed);

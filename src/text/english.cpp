@@ -668,6 +668,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "  1  a value was refused, or the settings could not be stored\n"
      "  2  usage error\n"},
 
+    // A repair given a recovery file (src/app/verify_and_repair.cpp).
+    {"この回復用ファイルのセットが見つかりません (横に復元リストも最初の断片もありません)。",
+     "No set found for this recovery file (no restore list and no first piece beside it)."},
+
     // The recovery files (src/recovery, src/app/split_recovery.cpp,
     // src/restore/set_repair_step.cpp, zelto-cli's split, verify and repair).
     {"回復用ﾌｧｲﾙの作成に失敗しました。", "The recovery files could not be created."},
