@@ -1,6 +1,7 @@
 #include "app/job_driver.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,8 +41,8 @@ constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に�
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
-constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
-constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割しました。";
+constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割します。";
+constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割します。";
 constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
@@ -192,7 +193,8 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     // exactly that many, or fewer when the input has fewer bytes than the count allows.
     std::int64_t cutSize = request.pieceSize;
     std::int64_t pieces = 0;
-    if (request.pieceCount > 0) {
+    // A stream has no size to divide.
+    if (request.pieceCount > 0 && !request.fromStandardInput) {
         if (const std::int64_t size = FileSize(input); size > 0) {
             const std::int64_t pieceSize = (size + request.pieceCount - 1) / request.pieceCount;
             if (pieceSize > kLargestPieceSize) {
@@ -203,6 +205,12 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
             cutSize = pieceSize;
             pieces = (size + pieceSize - 1) / pieceSize;
         }
+    }
+    // Said before the first piece, so the user knows what comes (and why 2147483647 asked of a
+    // 5000-byte file makes 5000 pieces) before any box of the split itself.
+    if (pieces != 0 && pieces < request.pieceCount) {
+        ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
+                                 {Itoa(request.pieceCount), Itoa(pieces)}));
     }
     const std::string destination = SplitDestination(request.folder, input);
     CFolderLock folderLock;
@@ -219,20 +227,20 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
         ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
+    if (request.fromStandardInput) {
+        job.FromStream(STDIN_FILENO);
+    }
     // The recovery data is computed from the pieces as they are written, while the copy goes
-    // on; a split that ends early stops it, and nothing of it is written.
+    // on; a split that ends early stops it, and nothing of it is written. A stream's pieces
+    // are not known ahead: its recovery files are made from the pieces after the split.
     std::optional<SplitRecoveryData> recoveryData;
-    if (files.recoveryPieces > 0) {
+    if (files.recoveryPieces > 0 && !request.fromStandardInput) {
         job.SetPieceConsumer(&recoveryData.emplace(files.recoveryPieces));
     }
     if (job.Split() != 0) {
         ShowMessage(host, job.Stopped() ? EndText(kSplitFailed, SplitStoppedText(job))
                                         : std::string(Tr(kSplitFailed)));
         return 1;
-    }
-    if (pieces != 0 && pieces < request.pieceCount) {
-        ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
-                                 {Itoa(request.pieceCount), Itoa(pieces)}));
     }
     int result = 0;
     // The files written beside the pieces, for a job that does not end as asked.
@@ -320,6 +328,8 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
+        // As beside a list: recovery files that can rebuild what is bad are offered first.
+        OfferRepairBeforeJoin(host, list);
         CJoinJob job(host, list, TidyFolder(request.folder), confirmEach);
         if (job.Restore() != 0) {
             std::string text = Tr(kRestoreFailed);

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+#include <utility>
+
 #include "restore/restore_messages.h"
 #include "text/catalogue.h"
 
@@ -34,9 +37,19 @@ std::int32_t RemoveProvenSet(UiHost& host, bool proven, const std::vector<Remova
     }
     const std::optional<RemovableFile> rebuilt = RemovableNow(rebuiltPath);
     std::int32_t result = 0;
+    // A list may name one piece many times: its name goes once, and is no changed file after.
+    std::set<std::string> handled;
+    // Another name of a file removed here (a hard link) has a change time our unlink moved.
+    std::set<std::pair<dev_t, ino_t>> unlinked;
     for (const RemovableFile& file : files) {
+        if (!handled.insert(file.path).second) {
+            continue;
+        }
         const std::optional<RemovableFile> now = RemovableNow(file.path);
-        const bool same = now && now->SameFile(file);
+        const bool same =
+            now && (now->SameFile(file) ||
+                    (unlinked.contains({file.device, file.inode}) && now->device == file.device &&
+                     now->inode == file.inode && now->size == file.size));
         // A list may name its file like one of the files beside it: that one stays.
         if (file.path == rebuiltPath ||
             (rebuilt && rebuilt->device == file.device && rebuilt->inode == file.inode)) {
@@ -50,6 +63,8 @@ std::int32_t RemoveProvenSet(UiHost& host, bool proven, const std::vector<Remova
             ShowFailure(
                 host, {Tr(restore_text::kRemoveFailed), file.path, error, Failure::Action::Remove});
             result = 1;
+        } else {
+            unlinked.insert({file.device, file.inode});
         }
     }
     return result;

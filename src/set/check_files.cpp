@@ -105,6 +105,11 @@ std::optional<CheckLine> ParseSfvLine(std::string_view line) {
 std::optional<CheckLine> ParseDigestLine(std::string_view line, CheckKind kind) {
     const std::size_t hexSize = 2 * DigestSize(kind);
     const std::string_view tag = kind == CheckKind::Md5 ? "MD5 (" : "SHA256 (";
+    // As sha256sum -c and md5sum -c read them (the restore's reader, SumFileParser, holds to
+    // them): a line holding a NUL byte or longer than any naming a file is none.
+    if (line.size() > kMaxSumLine || line.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
     const bool escaped = !line.empty() && line.front() == '\\';
     if (escaped) {
         line.remove_prefix(1);
@@ -128,8 +133,11 @@ std::optional<CheckLine> ParseDigestLine(std::string_view line, CheckKind kind) 
     }
     std::optional<std::string> digest = FromHex(hex, DigestSize(kind));
     std::optional<std::string> plain = escaped ? UnescapeSumFileName(name) : std::string(name);
-    // "./NAME" names the same file (Zelto writes an input named "-" so, which sha256sum -c would
-    // read as its standard input).
+    // "-" is the tools' standard input, no file of the folder; "./NAME" names the same file
+    // (Zelto writes an input named "-" so).
+    if (plain && *plain == "-") {
+        return std::nullopt;
+    }
     if (plain && plain->starts_with("./")) {
         plain->erase(0, 2);
     }

@@ -6,7 +6,9 @@
 //   NAME.sfv   "name CRC32" lines (8 hex digits after the last blank), ';' comments
 //   NAME.md5, NAME.sha256, SHA256SUMS
 //              coreutils form "DIGEST  name" or "DIGEST *name" (with its backslash escapes) and
-//              BSD form "MD5 (name) = DIGEST", "SHA256 (name) = DIGEST"
+//              BSD form "MD5 (name) = DIGEST", "SHA256 (name) = DIGEST"; never the name "-"
+//              (the tools' standard input), a line with a NUL byte or one longer than
+//              kMaxSumLine, which sha256sum -c and the restore's reader do not take either
 #pragma once
 
 #include <cstdint>

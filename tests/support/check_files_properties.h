@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "set/check_files.h"
 #include "set/foreign_volume.h"
@@ -48,10 +50,11 @@ inline std::string CheckFileProperties(std::string_view bytes) {
         if (!wellFormed(entries, kind)) {
             return "a digest entry without a name or with a digest of another size";
         }
-        // sha256sum's own line for a name it writes without escapes reads back as that name.
+        // sha256sum's own line for a bare name it writes without escapes reads back as that
+        // name (a name holding a '/' is no file of the folder, and "././x" reads as "./x").
         for (const auto& [name, digest] : entries) {
             if (!digest || kind != CheckKind::Sha256 ||
-                name.find_first_of("\\\n\r") != std::string::npos) {
+                name.find_first_of("\\\n\r/") != std::string::npos) {
                 continue;
             }
             Sha256Digest raw;
@@ -62,6 +65,31 @@ inline std::string CheckFileProperties(std::string_view bytes) {
             if (!again || again->name != name || again->digest != *digest) {
                 return "a sha256sum line does not read back: " + name;
             }
+        }
+    }
+    // The join's reader and the restore's (SumFileParser, which holds to sha256sum -c) give a
+    // line one verdict: each line the first takes names the same file with the same digest for
+    // the second (a name "-" is the tools' standard input, no file: neither takes it).
+    for (std::string_view text = bytes; !text.empty();) {
+        const std::size_t end = text.find('\n');
+        const std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        std::string_view line = raw;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::optional<CheckLine> taken = ParseDigestLine(line, CheckKind::Sha256);
+        if (!taken) {
+            continue;
+        }
+        std::vector<std::pair<std::string, Sha256Digest>> read;
+        SumFileParser parser([&](std::string_view name, const Sha256Digest& digest) {
+            read.emplace_back(std::string(name), digest);
+        });
+        parser.Feed(std::string(raw) + "\n");
+        if (read.size() != 1 || read[0].first != taken->name ||
+            std::string(read[0].second.begin(), read[0].second.end()) != taken->digest) {
+            return "a sha256 line the two readers read otherwise: " + std::string(line);
         }
     }
     const CrcFileInfo crc = ParseCrcFile(bytes);

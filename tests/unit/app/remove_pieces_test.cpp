@@ -168,5 +168,78 @@ TEST(RemovePiecesTest, OnlyTheFilesTheJobReadAreRemoved) {
     EXPECT_EQ(ReadFileBytes(other / "R.sh"), bytes);
 }
 
+// Each file goes once, only while it is the file recorded to the nanosecond, and whatever is
+// kept is said and fails the result: a list naming one piece three times removed it and then
+// called it changed. The rebuilt file under another spelling of its path stays, unsaid.
+TEST(RemovePiecesTest, EachFileGoesOnceAndOnlyAsItWasRecorded) {
+    auto now = [](const std::string& path) { return *RemovableNow(path); };
+    struct Case {
+        std::string what;
+        std::function<std::vector<RemovableFile>(const TempDir&)> files;
+        std::int32_t result;
+        bool changedBox;  // "changed", naming R.0
+        Names left;
+    } cases[] = {
+        {"one piece named three times",
+         [&](const TempDir& d) {
+             return std::vector{now(d / "R.0"), now(d / "R.0"), now(d / "R.0")};
+         },
+         0,
+         false,
+         {"R.1", "R.1-again", "R.DOC"}},
+        {"two names of one file",
+         [&](const TempDir& d) {
+             return std::vector{now(d / "R.1"), now(d / "R.1-again")};
+         },
+         0,
+         false,
+         {"R.0", "R.DOC"}},
+        {"changed within the same second",
+         [&](const TempDir& d) {
+             RemovableFile touched = now(d / "R.0");
+             touched.changedNanoseconds = (touched.changedNanoseconds + 1) % 1000000000;
+             return std::vector{touched};
+         },
+         1,
+         true,
+         {"R.0", "R.1", "R.1-again", "R.DOC"}},
+        {"the rebuilt file by another spelling of its path",
+         [&](const TempDir& d) {
+             return std::vector{now(d.Path() + "./R.DOC"), now(d.Path() + "/R.DOC")};
+         },
+         0,
+         false,
+         {"R.0", "R.1", "R.1-again", "R.DOC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (const char* name : {"R.0", "R.1", "R.DOC"}) {
+            WriteFileBytes(dir / name, "bytes");
+        }
+        fs::create_hard_link(dir / "R.1", dir / "R.1-again");
+        ScriptedHost host;
+        EXPECT_EQ(RemoveProvenSet(host, true, c.files(dir), dir / "R.DOC"), c.result);
+        const Names boxes = c.changedBox
+                                ? Names{"復元後に変更されたため、削除しませんでした。", dir / "R.0"}
+                                : Names{};
+        EXPECT_EQ(host.BoxTexts(), boxes);
+        EXPECT_EQ(ListDir(dir.Path()), c.left);
+    }
+}
+
+// A name that cannot be removed (a read-only file system) is kept with a box, and the result
+// says so: it never exits 0.
+TEST(RemovePiecesTest, AFailedRemovalFailsTheResult) {
+    const std::string path = "/proc/version";
+    const std::optional<RemovableFile> file = RemovableNow(path);
+    ASSERT_TRUE(file);
+    ScriptedHost host;
+    TempDir dir;
+    EXPECT_EQ(RemoveProvenSet(host, true, {*file}, dir / "R.DOC"), 1);
+    ASSERT_EQ(host.BoxTexts().size(), 2u) << ::testing::PrintToString(host.BoxTexts());
+    EXPECT_EQ(host.BoxTexts()[1].substr(0, path.size()), path);
+}
+
 }  // namespace
 }  // namespace zelto
