@@ -40,8 +40,8 @@ constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に�
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
-constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割しました。";
-constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割しました。";
+constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割します。";
+constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割します。";
 constexpr const char* kFolderBusy =
     "このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくださ"
     "い。";
@@ -204,6 +204,12 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
             pieces = (size + pieceSize - 1) / pieceSize;
         }
     }
+    // Said before the first piece, so the user knows what comes (and why 2147483647 asked of a
+    // 5000-byte file makes 5000 pieces) before any box of the split itself.
+    if (pieces != 0 && pieces < request.pieceCount) {
+        ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
+                                 {Itoa(request.pieceCount), Itoa(pieces)}));
+    }
     const std::string destination = SplitDestination(request.folder, input);
     CFolderLock folderLock;
     if (!HoldSetFolder(host, folderLock, destination, CFolderLock::Kind::Alone)) {
@@ -229,10 +235,6 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
         ShowMessage(host, job.Stopped() ? EndText(kSplitFailed, SplitStoppedText(job))
                                         : std::string(Tr(kSplitFailed)));
         return 1;
-    }
-    if (pieces != 0 && pieces < request.pieceCount) {
-        ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
-                                 {Itoa(request.pieceCount), Itoa(pieces)}));
     }
     int result = 0;
     // The files written beside the pieces, for a job that does not end as asked.
@@ -320,6 +322,8 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
+        // As beside a list: recovery files that can rebuild what is bad are offered first.
+        OfferRepairBeforeJoin(host, list);
         CJoinJob job(host, list, TidyFolder(request.folder), confirmEach);
         if (job.Restore() != 0) {
             std::string text = Tr(kRestoreFailed);

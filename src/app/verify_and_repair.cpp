@@ -13,6 +13,9 @@ namespace zelto {
 
 namespace {
 
+constexpr const char* kNoSetOfRecoveryFile =
+    "この回復用ファイルのセットが見つかりません (横に復元リストも最初の断片もありません)。";
+
 // The report as it grows, each piece and line also handed to the listener.
 class ReportBuilder {
   public:
@@ -41,62 +44,58 @@ class ReportBuilder {
     SetReport m_report;
 };
 
-SetReport VerifyFromFirstPiece(UiHost& host, const std::string& firstPiece, ReportBuilder& report) {
-    // The pieces are looked for beside the first one, wherever the file would be made.
-    CFolderLock folderLock;
-    if (!HoldSetFolder(host, folderLock, firstPiece, CFolderLock::Kind::Shared)) {
-        return report.Done(false);
-    }
-    CJoinJob job(host, firstPiece, "", 0);
-    const std::optional<SetCheckSummary> summary =
-        job.Check([&](const std::string& name, PieceState state) { report.Piece(name, state); });
-    if (!summary) {
-        return report.Done(false);
-    }
-    report.Line(SummaryLine(*summary));
-    return report.Done(summary->Whole());
-}
-
 }  // namespace
 
 SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
                         const SetReportListener& listener) {
     ReportBuilder report(listener);
-    if (JoinsFromFirstPiece(request.path)) {
-        return VerifyFromFirstPiece(host, request.path, report);
-    }
-    const std::string dest = RestoreDestination(request.folder, request.path);
+    const bool fromFirstPiece = JoinsFromFirstPiece(request.path);
+    // From a first piece the pieces are looked for beside it, wherever the file would be made.
+    const std::string dest =
+        fromFirstPiece ? request.path : RestoreDestination(request.folder, request.path);
     CFolderLock folderLock;
     if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
         return report.Done(false);
     }
+    auto onPiece = [&](const std::string& name, PieceState state) { report.Piece(name, state); };
     const std::optional<SetCheckSummary> summary =
-        CheckSet(host, request.path, dest,
-                 [&](const std::string& name, PieceState state) { report.Piece(name, state); });
-    if (!summary) {
-        return report.Done(false);
-    }
-    bool whole = summary->Whole();
+        fromFirstPiece ? CJoinJob(host, request.path, "", 0).Check(onPiece)
+                       : CheckSet(host, request.path, dest, onPiece);
     // Recovery files beside the set: whether they can rebuild what is bad, and, without a
-    // checksum file, their own word on the pieces' content.
+    // checksum file, their own word on the pieces' content. A first piece's set that the join
+    // refuses (a piece cut short) is what they may rebuild too.
     std::optional<RecoveryLook> look;
-    if (!whole || !summary->haveSums) {
-        look = LookForRecovery(request.path, dest);
+    if (!summary ? fromFirstPiece : !summary->Whole() || !summary->haveSums) {
+        look = fromFirstPiece ? LookForFirstPieceRecovery(request.path)
+                              : LookForRecovery(request.path, dest);
     }
     const bool withRecovery = look && look->HaveFiles();
-    report.Line(SummaryLine(*summary, !summary->haveSums && withRecovery && look->Usable()));
+    if (summary) {
+        report.Line(SummaryLine(*summary, !summary->haveSums && withRecovery && look->Usable()));
+    }
     if (withRecovery) {
         report.Line(RecoveryVerdict(*look));
-        whole = whole && !(look->Usable() && look->BadPieces() != 0);
     }
-    return report.Done(whole);
+    return report.Done(summary && summary->Whole() &&
+                       !(withRecovery && look->Usable() && look->BadPieces() != 0));
 }
 
 SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
                         const SetReportListener& listener) {
     ReportBuilder report(listener);
+    // A recovery file given for its set: the set's list beside it, or else its first piece.
+    std::string path = request.path;
+    if (IsRecoveryFilePath(path)) {
+        const std::optional<std::string> set = SetOfRecoveryFile(path);
+        if (!set) {
+            ShowFailure(host, {Tr(kNoSetOfRecoveryFile), path});
+            return report.Done(false);
+        }
+        path = *set;
+    }
+    const bool fromFirstPiece = JoinsFromFirstPiece(path);
     // The folder as verify and the restore take it.
-    const std::string dest = RestoreDestination(request.folder, request.path);
+    const std::string dest = fromFirstPiece ? path : RestoreDestination(request.folder, path);
     // Shared: a repair puts each rebuilt piece in place by a rename, so a restore beside it reads
     // the old piece or the new one; a split of the folder is what it must not meet.
     CFolderLock folderLock;
@@ -104,12 +103,15 @@ SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
         return report.Done(false);
     }
     auto check = [&] {
-        return CheckSet(host, request.path, dest, [](const std::string&, PieceState) {});
+        auto quiet = [](const std::string&, PieceState) {};
+        return fromFirstPiece ? CJoinJob(host, path, "", 0).Check(quiet)
+                              : CheckSet(host, path, dest, quiet);
     };
     // The recovery files' look first: it reads every piece once (SHA-256 against the checksum
     // file, MD5 where that is not enough, on all cores), and only a set they find bad pays for
     // the repair and the checksum file's word on the result.
-    const RecoveryLook look = LookForRecovery(request.path, dest, /*trustSums=*/true);
+    const RecoveryLook look = fromFirstPiece ? LookForFirstPieceRecovery(path, /*trustSums=*/true)
+                                             : LookForRecovery(path, dest, /*trustSums=*/true);
     if (!look.Usable() || look.BadPieces() == 0) {
         const std::optional<SetCheckSummary> summary = check();
         if (!summary) {
@@ -127,8 +129,7 @@ SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
     }
     report.Line(RecoveryVerdict(look));
     // The verdict above says why not, or the repair's own message does.
-    if (!look.CanRepair() ||
-        !RepairWithRecovery(host, request.path, look, &report.Report().rebuilt)) {
+    if (!look.CanRepair() || !RepairWithRecovery(host, look, &report.Report().rebuilt)) {
         return report.Done(false);
     }
     for (const std::string& name : std::vector<std::string>(report.Report().rebuilt)) {

@@ -136,6 +136,8 @@ void CMainDlg::OnOK() {
     m_stoppedByUser = false;
     // Nothing may unwind through Qt's event loop: a file error ends the job with one clear
     // box; the job has closed its files and taken its progress window down on the way out.
+    // One progress window for the whole job, whatever phases it has.
+    const JobScope job(m_host);
     try {
         // The mode's radio group: 0 splits, 1 restores.
         if (Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath,

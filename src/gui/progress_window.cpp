@@ -36,6 +36,16 @@ QtProgressView::~QtProgressView() {
 }
 
 bool QtProgressView::Create(const std::string& caption, std::function<void()> onCancel) {
+    if (m_keeper && m_keeper->window) {
+        // The job's window, from its last phase: this phase's caption, cancel and a fresh bar.
+        m_window = std::move(m_keeper->window);
+        m_window->SetOnCancel(std::move(onCancel));
+        m_window->setWindowTitle(QString::fromStdString(caption));
+        m_window->StatusLine()->clear();
+        m_window->StatusLine()->setToolTip(QString());
+        m_window->Bar()->setValue(0);
+        return true;
+    }
     m_window = std::make_unique<CJobProgressWindow>(std::move(onCancel));
     if (!m_window->Bar() || !m_window->PercentLabel() || !m_window->StatusLine()) {
         m_window.reset();
@@ -59,10 +69,17 @@ bool QtProgressView::Create(const std::string& caption, std::function<void()> on
 }
 
 void QtProgressView::Destroy() {
-    if (m_window) {
-        m_window->hide();
-        m_window.reset();
+    if (!m_window) {
+        return;
     }
+    if (m_keeper && m_keeper->jobRunning) {
+        // Kept up for the job's next phase; a Cancel meanwhile has no phase to reach.
+        m_window->SetOnCancel({});
+        m_keeper->window = std::move(m_window);
+        return;
+    }
+    m_window->hide();
+    m_window.reset();
 }
 
 void QtProgressView::SetStatusText(const std::string& text) {

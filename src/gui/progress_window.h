@@ -33,6 +33,8 @@ class CJobProgressWindow : public TemplateDialog {
     QProgressBar* Bar() const;
     QLabel* PercentLabel() const;
     QLabel* StatusLine() const;
+    // The next phase of a job takes the window over with its own cancel command.
+    void SetOnCancel(std::function<void()> onCancel) { m_onCancel = std::move(onCancel); }
 
   protected:
     void OnOK() override {}  // the window never closes itself
@@ -42,16 +44,27 @@ class CJobProgressWindow : public TemplateDialog {
     std::function<void()> m_onCancel;
 };
 
+// One progress window for a whole job: while a job runs, the view of a phase that ends hands
+// its window here instead of closing it, and the next phase's view takes it over, so the window
+// stays on the screen from the first phase to the last (no black frame between them) and the
+// main dialog stays disabled throughout. Outside a job, views make and close their own.
+struct ProgressWindowKeeper {
+    bool jobRunning = false;
+    std::unique_ptr<CJobProgressWindow> window;  // between two phases of the job
+};
+
 class QtProgressView : public ProgressView {
   public:
     // `owner` is the window the progress window opens centred over; it may be null.
     // `onCancelAnswered` hears what became of each Cancel the job was handed.
     explicit QtProgressView(QWidget* owner,
                             std::chrono::milliseconds keepAliveInterval = kKeepAliveInterval,
-                            std::function<void(bool stopped)> onCancelAnswered = {})
+                            std::function<void(bool stopped)> onCancelAnswered = {},
+                            ProgressWindowKeeper* keeper = nullptr)
         : m_owner(owner),
           m_keepAliveInterval(keepAliveInterval),
-          m_onCancelAnswered(std::move(onCancelAnswered)) {}
+          m_onCancelAnswered(std::move(onCancelAnswered)),
+          m_keeper(keeper) {}
     ~QtProgressView() override;
 
     bool Create(const std::string& caption, std::function<void()> onCancel) override;
@@ -86,6 +99,7 @@ class QtProgressView : public ProgressView {
     std::unique_ptr<CJobProgressWindow> m_window;
     std::chrono::milliseconds m_keepAliveInterval;
     std::function<void(bool stopped)> m_onCancelAnswered;
+    ProgressWindowKeeper* m_keeper;
     std::int32_t m_lower = 0;
     std::int32_t m_upper = 100;
     std::int64_t m_thousandths = 0;  // the bar's position, in thousandths of a unit

@@ -8,15 +8,29 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <utility>
 
 #include "gui/progress_window.h"
 #include "gui/resources.h"
 
 namespace zelto::gui {
 
+void WidgetOwner::Hold(bool hold) {
+    m_held = hold;
+    if (!hold && std::exchange(m_enableWhenReleased, false)) {
+        Enable(true);
+    }
+}
+
 void WidgetOwner::Enable(bool enable) {
     if (!m_widget) {
         return;
+    }
+    if (m_held) {
+        m_enableWhenReleased = m_enableWhenReleased || enable;
+        if (enable) {
+            return;
+        }
     }
     m_widget->setEnabled(enable);
     if (enable) {
@@ -147,12 +161,28 @@ void QtHost::EndWaitCursor() {
 }
 
 std::unique_ptr<ProgressView> QtHost::CreateProgressView() {
-    return std::make_unique<QtProgressView>(m_owner.Widget(), m_keepAliveInterval,
-                                            [this](bool stopped) {
-                                                if (m_cancelAnswered) {
-                                                    m_cancelAnswered(stopped);
-                                                }
-                                            });
+    return std::make_unique<QtProgressView>(
+        m_owner.Widget(), m_keepAliveInterval,
+        [this](bool stopped) {
+            if (m_cancelAnswered) {
+                m_cancelAnswered(stopped);
+            }
+        },
+        &m_keeper);
+}
+
+void QtHost::BeginJob() {
+    m_keeper.jobRunning = true;
+    m_owner.Hold(true);
+}
+
+void QtHost::EndJob() {
+    m_keeper.jobRunning = false;
+    if (m_keeper.window) {
+        m_keeper.window->hide();
+        m_keeper.window.reset();
+    }
+    m_owner.Hold(false);
 }
 
 }  // namespace zelto::gui

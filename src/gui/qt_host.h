@@ -20,9 +20,14 @@ class WidgetOwner : public OwnerWindow {
     bool IsEnabled() const override { return m_widget && m_widget->isEnabled(); }
     void Enable(bool enable) override;
     QWidget* Widget() const { return m_widget; }
+    // While held, the window stays disabled between the phases of a job; the release enables
+    // it when a phase disabled it.
+    void Hold(bool hold);
 
   private:
     QPointer<QWidget> m_widget;
+    bool m_held = false;
+    bool m_enableWhenReleased = false;
 };
 
 // The visible, enabled top-level window that `owner` owns (its transient child), such as the
@@ -59,12 +64,33 @@ class QtHost : public UiHost {
     // The title of every box: the program's name, "Zelto", whatever the executable is called.
     static QString ProgramName();
 
+    // A whole job (a split and the files beside it, a restore and its repair) runs between
+    // these: one progress window serves all its phases, and the main window stays disabled
+    // from the first to the last. EndJob closes the window.
+    void BeginJob();
+    void EndJob();
+    // The progress window, between two phases of a job; null otherwise.
+    CJobProgressWindow* KeptWindow() const { return m_keeper.window.get(); }
+
   private:
     WidgetOwner m_owner;
     BoxHook m_boxHook;
     int m_waitDepth = 0;
     std::chrono::milliseconds m_keepAliveInterval = QtProgressView::kKeepAliveInterval;
     std::function<void(bool stopped)> m_cancelAnswered;
+    ProgressWindowKeeper m_keeper;
+};
+
+// BeginJob and EndJob around a scope, whatever way it is left.
+class JobScope {
+  public:
+    explicit JobScope(QtHost& host) : m_host(host) { m_host.BeginJob(); }
+    ~JobScope() { m_host.EndJob(); }
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
+
+  private:
+    QtHost& m_host;
 };
 
 }  // namespace zelto::gui

@@ -146,10 +146,21 @@ int CReplacingFile::OpenUnnamed(const std::string& folder) {
     bool linked = false;
     for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
         const std::string path = HiddenName(folder);
+        // Known to the signal handler before the link exists: a signal as it is made removes it.
+        ReplacingFileSlot* slot = TakeSignalSlot(path);
         linked = LinkDescriptor(probe, path);
-        if (linked) {
-            ::unlink(path.c_str());
-        } else if (errno != EEXIST) {
+        const int error = errno;
+        if (linked && ::unlink(path.c_str()) != 0 && ::unlink(path.c_str()) != 0 &&
+            errno != ENOENT) {
+            // The probe's name stays: said as the failure it is, never left behind by a job
+            // that reports success.
+            const int unlinkError = errno;
+            ReleaseSignalSlot(slot);
+            ::close(probe);
+            throw CFileException(path, CFileException::Operation::Write, unlinkError);
+        }
+        ReleaseSignalSlot(slot);
+        if (!linked && error != EEXIST) {
             break;
         }
     }
@@ -160,13 +171,19 @@ int CReplacingFile::OpenUnnamed(const std::string& folder) {
 bool CReplacingFile::NameUnnamed() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = HiddenName(m_tempFolder);
+        // Known to the signal handler before the link exists: a signal as the file gets its
+        // name removes it (it stayed with every byte).
+        ReplacingFileSlot* slot = TakeSignalSlot(path);
         if (LinkDescriptor(m_file.Descriptor(), path)) {
             m_tempPath = path;
             m_unnamed = false;
-            m_signalSlot = TakeSignalSlot(path);
+            m_signalSlot = slot;
             return true;
         }
-        if (errno != EEXIST) {
+        const int error = errno;
+        ReleaseSignalSlot(slot);
+        if (error != EEXIST) {
+            errno = error;
             return false;
         }
     }
@@ -190,15 +207,22 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string path;
+        ReplacingFileSlot* slot = nullptr;
         int fd = naming == Naming::UnnamedWherePossible ? OpenUnnamed(folder) : -1;
         if (fd < 0) {
             path = HiddenName(folder);
+            // Known to the signal handler before the file exists: a signal as it is created
+            // removes it.
+            slot = TakeSignalSlot(path);
             do {
                 fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0666);
             } while (fd < 0 && errno == EINTR);
         }
         if (fd < 0) {
+            const int error = errno;
+            ReleaseSignalSlot(slot);
+            errno = error;
             if (errno == EEXIST) {
                 continue;
             }
@@ -209,7 +233,7 @@ bool CReplacingFile::Create(const std::string& folder, const std::string& finalP
         }
         m_tempPath = path;
         m_unnamed = path.empty();
-        m_signalSlot = m_unnamed ? nullptr : TakeSignalSlot(path);
+        m_signalSlot = slot;
         // A file it replaces keeps its mode, as a file rewritten in place would, when it is our
         // own (another user's 0666 file lends its mode to nobody); never the set-id bits. Set
         // before any byte is written, so a 0600 file's content is never readable by others.

@@ -15,6 +15,8 @@
 #include "platform/sha256.h"
 #include "restore/piece_reading.h"
 #include "restore/set_sums.h"
+#include "set/piece_naming.h"
+#include "set/recovery_file_names.h"
 #include "set/restore_list.h"
 #include "set/set_members.h"
 #include "set/sum_file.h"
@@ -111,33 +113,49 @@ std::int64_t RecoveryLook::BadPieces() const {
         });
 }
 
-RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
-                             bool trustSums) {
+namespace {
+
+// The checksum file's digests of `names`, when it is there and can be read.
+bool ReadSums(const RecoveryLook& look, const std::set<std::string>& names, SumFileDigests& sums) {
+    for (const std::string& name : names) {
+        sums.Want(name);
+    }
+    const std::string sumPath = look.folder + SetMembers(look.base).Name(SetFile::SumFile);
+    return ReadSumFile(sumPath, sums) == SumFileStatus::Read;
+}
+
+// The recovery files of the set called `base` in `folder`, read, and every input file they
+// describe checked; its pieces are the described files `isPiece` takes.
+RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& base,
+                                const std::function<bool(const std::string&)>& isPiece,
+                                bool trustSums) {
     RecoveryLook look;
-    const CFileRecord list(listPath), dest(destPath);
-    look.folder = dest.GetDrive() + dest.GetDir();
-    look.recoveryFiles = FindRecoveryFiles(look.folder, list.GetName());
+    look.folder = folder;
+    look.base = base;
+    look.recoveryFiles = FindRecoveryFiles(look.folder, base);
     if (look.recoveryFiles.empty()) {
         return look;
     }
-    look.pieceNames = ListedPieces(listPath);
     recovery::RecoverySetRead read = recovery::ReadRecoverySet(look.recoveryFiles);
     if (!read) {
         look.readError = read.error();
         return look;
     }
     look.set = *read;
+    for (const recovery::InputFileEntry& entry : look.set->description.files) {
+        if (isPiece(entry.name)) {
+            look.pieceNames.insert(entry.name);
+        }
+    }
     // The checksum file's digests of the pieces, looked up before the workers start (a lookup
     // hashes the name with the digests' own hash).
     std::map<std::string, Sha256Digest> vouched;
     SumFileDigests sums;
-    const std::string sumPath = look.folder + SetMembers(list.GetName()).Name(SetFile::SumFile);
-    if (trustSums && ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read) {
-        for (const recovery::InputFileEntry& entry : look.set->description.files) {
-            const std::optional<Sha256Digest>* expected =
-                look.pieceNames.contains(entry.name) ? sums.Find(entry.name) : nullptr;
-            if (expected && *expected) {
-                vouched.emplace(entry.name, **expected);
+    if (trustSums && ReadSums(look, look.pieceNames, sums)) {
+        for (const std::string& name : look.pieceNames) {
+            if (const std::optional<Sha256Digest>* expected = sums.Find(name);
+                expected && *expected) {
+                vouched.emplace(name, **expected);
             }
         }
     }
@@ -154,6 +172,110 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
     }
     look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole);
     return look;
+}
+
+// The namings under which the bare name `firstName` starts a set called `base`.
+std::vector<PieceNaming> NamingsOfSet(const std::string& firstName, const std::string& base) {
+    std::vector<PieceNaming> namings;
+    for (const PieceNaming& naming : PieceNaming::ForFirstPiece(firstName)) {
+        if (naming.BaseName() == base) {
+            namings.push_back(naming);
+        }
+    }
+    return namings;
+}
+
+}  // namespace
+
+RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
+                             bool trustSums) {
+    const CFileRecord list(listPath), dest(destPath);
+    const std::set<std::string> listed = ListedPieces(listPath);
+    return LookForSetRecovery(
+        dest.GetDrive() + dest.GetDir(), list.GetName(),
+        [&](const std::string& name) { return listed.contains(name); }, trustSums);
+}
+
+RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums) {
+    const CFileRecord first(firstPiecePath);
+    const std::string firstName = first.GetName() + first.GetExt();
+    const std::vector<PieceNaming> namings = PieceNaming::ForFirstPiece(firstName);
+    if (namings.empty()) {
+        RecoveryLook none;
+        none.folder = first.GetDrive() + first.GetDir();
+        return none;
+    }
+    // The most likely naming names the set; a piece is a name it or another of them takes.
+    const std::vector<PieceNaming> ofSet = NamingsOfSet(firstName, namings.front().BaseName());
+    return LookForSetRecovery(
+        first.GetDrive() + first.GetDir(), namings.front().BaseName(),
+        [&](const std::string& name) {
+            return std::ranges::any_of(
+                ofSet, [&](const PieceNaming& naming) { return naming.IndexOf(name).has_value(); });
+        },
+        trustSums);
+}
+
+namespace {
+
+// NAME of a recovery file's name NAME.par2 or NAME.volE+C.par2; nullopt for another name.
+std::optional<std::string> RecoveryBase(const std::string& name) {
+    if (!name.ends_with(kRecoveryIndexExtension)) {
+        return std::nullopt;
+    }
+    std::string base =
+        name.substr(0, name.size() - std::string_view(kRecoveryIndexExtension).size());
+    if (const std::size_t vol = base.rfind(".vol");
+        vol != std::string::npos && IsRecoveryFileName(base.substr(0, vol), name)) {
+        base.resize(vol);
+    }
+    if (base.empty() || !IsRecoveryFileName(base, name)) {
+        return std::nullopt;
+    }
+    return base;
+}
+
+}  // namespace
+
+bool IsRecoveryFilePath(const std::string& path) {
+    const CFileRecord file(path);
+    return RecoveryBase(file.GetName() + file.GetExt()).has_value();
+}
+
+std::optional<std::string> SetOfRecoveryFile(const std::string& path) {
+    const CFileRecord file(path);
+    const std::string folder = file.GetDrive() + file.GetDir();
+    const std::optional<std::string> named = RecoveryBase(file.GetName() + file.GetExt());
+    if (!named) {
+        return std::nullopt;
+    }
+    const std::string& base = *named;
+    const std::string list = folder + SetMembers(base).Name(SetFile::RestoreList);
+    if (IsRegularFile(list)) {
+        return list;
+    }
+    const std::vector<std::string> files = FindRecoveryFiles(folder, base);
+    recovery::RecoverySetRead read = recovery::ReadRecoverySet(files);
+    if (files.empty() || !read) {
+        return std::nullopt;
+    }
+    // Of the files they describe, the one that starts the set of most of them: D.0 rather than
+    // D.1, which starts a set of one fewer.
+    std::optional<std::string> best;
+    std::size_t bestCount = 0;
+    for (const recovery::InputFileEntry& entry : read->description.files) {
+        for (const PieceNaming& naming : NamingsOfSet(entry.name, base)) {
+            const std::size_t count = std::ranges::count_if(
+                read->description.files, [&](const recovery::InputFileEntry& other) {
+                    return naming.IndexOf(other.name).has_value();
+                });
+            if (naming.IndexOf(entry.name) == 0 && count > bestCount) {
+                best = folder + entry.name;
+                bestCount = count;
+            }
+        }
+    }
+    return best;
 }
 
 std::string RecoveryVerdict(const RecoveryLook& look) {
@@ -194,16 +316,13 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
     return Format(Tr("回復用ファイルで修復できます (%1)。"), {counts});
 }
 
-bool RepairWithRecovery(UiHost& host, const std::string& listPath, const RecoveryLook& look,
-                        std::vector<std::string>* rebuilt) {
+bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std::string>* rebuilt) {
     if (!look.CanRepair()) {
         ShowMessage(host, RecoveryVerdict(look));
         return false;
     }
     SumFileDigests sums;
-    const std::string sumPath =
-        look.folder + SetMembers(CFileRecord(listPath).GetName()).Name(SetFile::SumFile);
-    const bool useSums = ReadSetSums(listPath, "", sumPath, sums) == SumFileStatus::Read;
+    const bool useSums = ReadSums(look, look.pieceNames, sums);
     // What the checksum file says of each piece, looked up before the rebuilt ones are checked
     // side by side (a lookup hashes the name with the digests' own hash).
     std::map<std::string, std::optional<Sha256Digest>> expected;
@@ -230,12 +349,9 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
     return true;
 }
 
-void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
-                              const std::string& destPath) {
-    // A piece the checksum file vouches for is not read for the recovery files' MD5s: with a
-    // sound checksum file their word (and its cost, whatever slice size they claim) is never
-    // needed.
-    const RecoveryLook look = LookForRecovery(listPath, destPath, /*trustSums=*/true);
+namespace {
+
+void OfferRepair(UiHost& host, const RecoveryLook& look) {
     if (!look.CanRepair()) {
         return;
     }
@@ -246,8 +362,22 @@ void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
                                 "壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
                                 "復元しますか?"),
                         {Itoa(look.BadPieces())}))) {
-        RepairWithRecovery(host, listPath, look);
+        RepairWithRecovery(host, look);
     }
+}
+
+}  // namespace
+
+void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
+                              const std::string& destPath) {
+    // A piece the checksum file vouches for is not read for the recovery files' MD5s: with a
+    // sound checksum file their word (and its cost, whatever slice size they claim) is never
+    // needed.
+    OfferRepair(host, LookForRecovery(listPath, destPath, /*trustSums=*/true));
+}
+
+void OfferRepairBeforeJoin(UiHost& host, const std::string& firstPiecePath) {
+    OfferRepair(host, LookForFirstPieceRecovery(firstPiecePath, /*trustSums=*/true));
 }
 
 }  // namespace zelto

@@ -1,7 +1,8 @@
 // What the recovery files beside a set can do for it, and the repair itself, for
-// `zelto-cli verify`, `zelto-cli repair` and the restores of both programs. The set is the list's:
-// its recovery files are NAME.par2 and NAME.*.par2 (NAME the list's base name) in the pieces'
-// folder, whoever wrote them.
+// `zelto-cli verify`, `zelto-cli repair` and the restores of both programs. The set is a list's
+// or a first piece's: its recovery files are NAME.par2 and NAME.*.par2 in the pieces' folder
+// (NAME the list's base name, or the set's name from its first piece: D for D.0), whoever wrote
+// them.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +19,12 @@ namespace zelto {
 
 struct RecoveryLook {
     std::string folder;                      // the pieces' folder, ending in '/'
+    std::string base;                        // NAME of NAME.par2 and NAME.sha256
     std::vector<std::string> recoveryFiles;  // their paths; empty: the set has none
     std::string readError;                   // why they cannot be used, when they cannot
     std::optional<recovery::RecoverySet> set;
     recovery::RepairScan scan;
-    std::set<std::string> pieceNames;  // the list's pieces: the only files a repair writes
+    std::set<std::string> pieceNames;  // the set's pieces: the only files a repair writes
 
     bool HaveFiles() const { return !recoveryFiles.empty(); }
     bool Usable() const { return set.has_value(); }
@@ -46,6 +48,16 @@ std::vector<std::string> FindSplitRecoveryFiles(const std::string& folder, const
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
                              bool trustSums = false);
 
+// The same for the set of a first piece, found beside it: its pieces are the files the
+// recovery files name that the first piece's naming takes (D.0, D.1, ... for D.0).
+RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums = false);
+
+// Whether `path` is named as a recovery file (NAME.par2, NAME.volE+C.par2).
+bool IsRecoveryFilePath(const std::string& path);
+// The set a recovery file given by its path belongs to: the restore list NAME.zlt beside it,
+// or else the first piece of the set its recovery files describe. nullopt when neither is.
+std::optional<std::string> SetOfRecoveryFile(const std::string& path);
+
 // One line on what the look found: how many pieces are bad, how many recovery slices they
 // need and how many are usable, and whether a repair can be made.
 std::string RecoveryVerdict(const RecoveryLook& look);
@@ -54,7 +66,7 @@ std::string RecoveryVerdict(const RecoveryLook& look);
 // checksum file (NAME.sha256) when it names the piece, before anything is renamed. true when
 // done (`rebuilt` gets the names put in place); false after the boxes saying why not, with
 // nothing changed.
-bool RepairWithRecovery(UiHost& host, const std::string& listPath, const RecoveryLook& look,
+bool RepairWithRecovery(UiHost& host, const RecoveryLook& look,
                         std::vector<std::string>* rebuilt = nullptr);
 
 // The restore's question before it joins a set that the recovery files can repair: on Yes the
@@ -62,5 +74,7 @@ bool RepairWithRecovery(UiHost& host, const std::string& listPath, const Recover
 // whole or has no usable recovery files.
 void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
                               const std::string& destPath);
+// The same before a join from a first piece.
+void OfferRepairBeforeJoin(UiHost& host, const std::string& firstPiecePath);
 
 }  // namespace zelto

@@ -202,10 +202,10 @@ constexpr CatalogueEntry kEnglish[] = {
     {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。", "The checksum file could not be created."},
     {"shﾌｧｲﾙの作成に失敗しました。", "The sh script could not be created."},
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
-    {"ファイルが小さいため、%1 個ではなく %2 個に分割しました。",
-     "The file is small: it was cut into %2 pieces, not %1."},
-    {"ファイルが小さいため、%1 個ではなく 1 個に分割しました。",
-     "The file is small: it was cut into 1 piece, not %1."},
+    {"ファイルが小さいため、%1 個ではなく %2 個に分割します。",
+     "The file is small: it will be cut into %2 pieces, not %1."},
+    {"ファイルが小さいため、%1 個ではなく 1 個に分割します。",
+     "The file is small: it will be cut into 1 piece, not %1."},
     {"分割を中止しました。断片は作成していません。",
      "The split was stopped before the first piece; nothing was written."},
     {"分割を中止しました。作成した断片 %1 は残っています。復元リストなどは作成していません。",
@@ -657,6 +657,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "  0  shown, or stored\n"
      "  1  a value was refused, or the settings could not be stored\n"
      "  2  usage error\n"},
+
+    // A repair given a recovery file (src/app/verify_and_repair.cpp).
+    {"この回復用ファイルのセットが見つかりません (横に復元リストも最初の断片もありません)。",
+     "No set found for this recovery file (no restore list and no first piece beside it)."},
 
     // The recovery files (src/recovery, src/app/split_recovery.cpp,
     // src/restore/set_repair_step.cpp, zelto-cli's split, verify and repair).

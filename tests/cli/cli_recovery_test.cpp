@@ -193,6 +193,56 @@ TEST_F(CliRecoveryTest, RestoreRepairsFirstOnYesAndBehavesAsBeforeWithoutAnAnswe
     EXPECT_EQ(ReadFileBytes(Data("DATA.BIN")), m_input);
 }
 
+// A set without its list has its recovery files as much as one with it: verify from the first
+// piece says what they can do, repair takes the first piece or the recovery file itself, and a
+// restore from the first piece offers the repair as the list's restore does.
+TEST_F(CliRecoveryTest, ASetWithoutItsListIsRepairedFromItsFirstPieceOrItsRecoveryFile) {
+    m_input = PatternBytes(450000, 5);
+    m_name = "DATA.BIN";
+    WriteFileBytes(Data(m_name), m_input);
+    ASSERT_EQ(Run({"split", "-q", "-b", "100000", "--no-zlt", "--no-bat", "--recovery", "1",
+                   Data(m_name)})
+                  .status,
+              0);
+    const std::string good = ReadFileBytes(Piece(1));
+    for (const std::string& given : {Piece(0), Data("DATA.par2"), Data("DATA.vol0+1.par2")}) {
+        SCOPED_TRACE(given);
+        WriteFileBytes(Piece(1), "damaged");
+        const CliResult verify = Run({"verify", Piece(0)});
+        EXPECT_EQ(verify.status, 1);
+        EXPECT_NE(verify.out.find("回復用ファイルで修復できます"), std::string::npos) << verify.out;
+        const CliResult repair = Run({"repair", given});
+        EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+        EXPECT_NE(repair.out.find("DATA.1: 修復しました"), std::string::npos) << repair.out;
+        EXPECT_EQ(ReadFileBytes(Piece(1)), good);
+    }
+    ::unlink(Data(m_name).c_str());
+    ::unlink(Piece(3).c_str());
+    const CliResult restore = Run({"restore", "-q", "-y", Piece(0)});
+    EXPECT_EQ(restore.status, 0) << restore.err;
+    EXPECT_NE(restore.err.find("回復用ファイルで修復してから復元しますか? [y/n] y"),
+              std::string::npos)
+        << restore.err;
+    EXPECT_EQ(ReadFileBytes(Data(m_name)), m_input);
+    // A recovery file of no set beside it is said to be one, and nothing is written.
+    WriteFileBytes(Data("OTHER.par2"), "PAR2\0PKT but no set");
+    const CliResult none = Run({"repair", Data("OTHER.par2")});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err,
+              "zelto-cli: この回復用ファイルのセットが見つかりません (横に復元リストも"
+              "最初の断片もありません): '" +
+                  Data("OTHER.par2") + "'\n");
+}
+
+// A list's recovery file given for repair repairs the list's set.
+TEST_F(CliRecoveryTest, RepairOfAListsRecoveryFileRepairsTheListsSet) {
+    SplitWithRecovery("1");
+    ::unlink(Piece(2).c_str());
+    const CliResult repair = Run({"repair", Data("DATA.par2")});
+    EXPECT_EQ(repair.status, 0) << repair.out << repair.err;
+    EXPECT_NE(repair.out.find("DATA.2: 修復しました"), std::string::npos) << repair.out;
+}
+
 // Debian's par2 on both sides, with a Japanese name.
 TEST_F(CliRecoveryTest, Par2RepairsOurSetAndWeRepairPar2s) {
     SplitWithRecovery("2", "データ.BIN");

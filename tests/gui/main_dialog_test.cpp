@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTreeView>
 #include <QtTest>
 #include <filesystem>
@@ -518,6 +519,64 @@ class MainDialogTest : public QObject {
         QCOMPARE(t.boxes, QStringList());
         QVERIFY(paints.midPiece > 0);
         QCOMPARE(ReadFileBytes(dir / "BIG.1"), PatternBytes(2 * kPiece).substr(kPiece));
+    }
+
+    // A split with recovery files runs in one progress window from the first piece to the last
+    // recovery file: it is never closed and made again between the phases, each phase shows
+    // its own label, the main dialog stays disabled throughout and repaints in every phase.
+    void OneProgressWindowForTheWholeJob() {
+        TempDir dir;
+        const std::string bytes = PatternBytes(6 * 655360 + 11, 4);
+        WriteFileBytes(dir / "BIG.DAT", bytes);
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutSize", RegValue::Number(655360)}, {"Recovery", RegValue::Number(2)}});
+        DialogUnderTest t(Q(dir / "BIG.DAT"));
+        t.dialog.Host().SetKeepAliveInterval(std::chrono::milliseconds(0));
+        QSet<CJobProgressWindow*> windows;
+        bool closed = false;
+        bool openedAgain = false;  // a window seen after one was closed
+        bool enabledDuringJob = false;
+        QStringList labels;
+        int mainPaintsInRecovery = 0;
+        PaintCounter mainPaints([&] {
+            return !labels.isEmpty() && !labels.last().contains(QStringLiteral("BIG.DAT"));
+        });
+        mainPaints.Watch(&t.dialog);
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, [&] {
+            CJobProgressWindow* window = OpenProgressWindow();
+            if (!window) {
+                return;
+            }
+            openedAgain = openedAgain || closed;
+            if (!windows.contains(window)) {
+                windows.insert(window);
+                connect(window, &QObject::destroyed, [&] { closed = true; });
+            }
+            enabledDuringJob = enabledDuringJob || t.dialog.isEnabled();
+            const QString label = window->StatusLine()->text();
+            if (!label.isEmpty() && (labels.isEmpty() || labels.last() != label)) {
+                labels.append(label);
+            }
+            t.dialog.update();  // a repaint asked of the main dialog in every phase
+        });
+        look.start();
+        t.Execute();
+        look.stop();
+        mainPaintsInRecovery = mainPaints.midPiece;
+        QCOMPARE(t.boxes, QStringList());
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(!openedAgain);
+        QVERIFY(closed);  // at the end of the job
+        QVERIFY(!enabledDuringJob);
+        QVERIFY(t.dialog.isEnabled());
+        QCOMPARE(OpenProgressWindow(), nullptr);
+        QVERIFY2(labels.size() >= 2, qPrintable(labels.join(" / ")));
+        QVERIFY(labels.first().contains(QStringLiteral("BIG.DAT")));
+        QCOMPARE(labels.last(), QStringLiteral("回復用ファイルを作成中"));
+        QVERIFY(mainPaintsInRecovery > 0);
+        QVERIFY(FileExists(dir / "BIG.par2"));
     }
 
     // Within a large piece the bar and the label move by bytes, and agree: the label is the

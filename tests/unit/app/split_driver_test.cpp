@@ -491,7 +491,7 @@ namespace zelto {
 namespace {
 
 // A count of pieces: the size is the input's divided by it, rounded up; fewer pieces than asked
-// only when the input is too small for them, and that is said after the split.
+// only when the input is too small for them, and that is said before the first piece.
 TEST(SplitDriverTest, ACountOfPiecesCutsEqualPiecesButTheLast) {
     struct Case {
         std::size_t inputSize;
@@ -502,8 +502,8 @@ TEST(SplitDriverTest, ACountOfPiecesCutsEqualPiecesButTheLast) {
         {1000, 3, {334, 334, 332}, {}},
         {999, 3, {333, 333, 333}, {}},
         {1000, 1, {1000}, {}},
-        {4, 3, {2, 2}, {"ファイルが小さいため、3 個ではなく 2 個に分割しました。"}},
-        {2, 5, {1, 1}, {"ファイルが小さいため、5 個ではなく 2 個に分割しました。"}},
+        {4, 3, {2, 2}, {"ファイルが小さいため、3 個ではなく 2 個に分割します。"}},
+        {2, 5, {1, 1}, {"ファイルが小さいため、5 個ではなく 2 個に分割します。"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.inputSize) + " in " + std::to_string(c.parts));
@@ -522,6 +522,23 @@ TEST(SplitDriverTest, ACountOfPiecesCutsEqualPiecesButTheLast) {
         }
         EXPECT_EQ(sizes, c.sizes);
     }
+}
+
+// A count far beyond the input's bytes: what will happen is said before the split's own boxes
+// (the box for numbers past 999 among them).
+TEST(SplitDriverTest, FewerPiecesAreSaidBeforeTheFirstPiece) {
+    TempDir dir;
+    ScriptedHost host;
+    WriteFileBytes(dir / "D", testing::PatternBytes(1200));
+    SplitOptions options;
+    options.cutParts = 2147483647;
+    options.batFile = options.zltFile = options.sumFile = options.shFile = 0;
+    EXPECT_EQ(ExecuteSplit(host, dir / "D", options), 0);
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{
+                  "ファイルが小さいため、2147483647 個ではなく 1200 個に分割します。",
+                  split_text::kTooManyNumbers}));
+    EXPECT_TRUE(testing::FileExists(dir / "D.1199"));
 }
 
 // Pieces larger than a stored size can be (1 TiB) are refused before the first one.

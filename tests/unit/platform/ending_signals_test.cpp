@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/file.h"
 #include "platform/replacing_file.h"
 #include "temp_dir.h"
+#include "traced_child.h"
 
 namespace zelto {
 namespace {
@@ -115,6 +117,54 @@ TEST(EndingSignalsTest, EveryUnfinishedFileGoesHoweverMany) {
     const int status = Wait(child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(ListDir(dir.Path()), std::vector<std::string>{});
+}
+
+// A signal at each call that makes, names or moves the temporary file (its open, the probe's
+// link and removal, the link that names an unnamed file at Commit, the rename): the file is
+// known to the handler before it exists, so nothing is left but the final file, whole, when
+// the rename came first. A signal at the link of the unnamed file left .zelto-….part with all
+// its bytes, one at the probe's link an empty one, one at the open of a hidden file that file.
+TEST(EndingSignalsTest, ASignalAtEachStepOfTheCommitLeavesNoTemporaryFile) {
+    const std::string bytes = testing::PatternBytes(70000, 3);
+    for (const auto naming :
+         {CReplacingFile::Naming::Hidden, CReplacingFile::Naming::UnnamedWherePossible}) {
+        for (const int signal : {SIGTERM, SIGHUP, SIGUSR1}) {
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE(::testing::Message() << "naming " << static_cast<int>(naming) << ", "
+                                                  << strsignal(signal) << ", step " << step);
+                TempDir dir;
+                testing::TracedChild child([&] {
+                    SetUpEndingSignals();
+                    CReplacingFile file;
+                    if (!file.Create(dir.Path(), dir / "OUT", naming)) {
+                        return 2;
+                    }
+                    file.File().Write(bytes.data(), bytes.size());
+                    return file.Commit() ? 0 : 3;
+                });
+                int k = 0;
+                while (k < step && child.RunToCall({SYS_openat, SYS_linkat, SYS_unlink,
+                                                    SYS_unlinkat, SYS_rename, SYS_renameat2})) {
+                    ++k;
+                }
+                const bool ended = k < step;
+                if (!ended) {
+                    ::kill(child.Pid(), signal);
+                }
+                const int status = child.Finish();
+                const std::vector<std::string> left = ListDir(dir.Path());
+                EXPECT_TRUE(left.empty() || left == std::vector<std::string>{"OUT"});
+                if (!left.empty()) {
+                    EXPECT_TRUE(testing::ReadFileBytes(dir / "OUT") == bytes);
+                }
+                if (ended) {
+                    EXPECT_EQ(left, std::vector<std::string>{"OUT"});  // the run left alone
+                    break;
+                }
+                EXPECT_EQ(status, -1);  // the signal ended it
+            }
+        }
+    }
 }
 
 // A signal that whoever started the program ignored stays ignored (a background job of sh is
