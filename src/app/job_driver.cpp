@@ -1,6 +1,7 @@
 #include "app/job_driver.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -192,7 +193,8 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     // exactly that many, or fewer when the input has fewer bytes than the count allows.
     std::int64_t cutSize = request.pieceSize;
     std::int64_t pieces = 0;
-    if (request.pieceCount > 0) {
+    // A stream has no size to divide.
+    if (request.pieceCount > 0 && !request.fromStandardInput) {
         if (const std::int64_t size = FileSize(input); size > 0) {
             const std::int64_t pieceSize = (size + request.pieceCount - 1) / request.pieceCount;
             if (pieceSize > kLargestPieceSize) {
@@ -225,10 +227,14 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
         ShowMessage(host, Tr(kSplitFailed));
         return 1;
     }
+    if (request.fromStandardInput) {
+        job.FromStream(STDIN_FILENO);
+    }
     // The recovery data is computed from the pieces as they are written, while the copy goes
-    // on; a split that ends early stops it, and nothing of it is written.
+    // on; a split that ends early stops it, and nothing of it is written. A stream's pieces
+    // are not known ahead: its recovery files are made from the pieces after the split.
     std::optional<SplitRecoveryData> recoveryData;
-    if (files.recoveryPieces > 0) {
+    if (files.recoveryPieces > 0 && !request.fromStandardInput) {
         job.SetPieceConsumer(&recoveryData.emplace(files.recoveryPieces));
     }
     if (job.Split() != 0) {

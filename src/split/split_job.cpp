@@ -528,6 +528,9 @@ std::int32_t CSplitJob::Split() {
     if (!CheckPieceCount()) {
         return 1;
     }
+    if (Streams()) {
+        return SplitStream();
+    }
     // The input cannot be opened: its path, and the system's reason.
     auto cannotOpen = [&](int error) {
         ShowFailure(m_host, {Tr(split_text::kSourceOpenFailed), m_source.GetPath(), error,
