@@ -111,6 +111,8 @@ class CSplitJob {
     std::int64_t PiecesCreated() const { return m_piecesCreated; }
     // The first `count` pieces' names as one phrase: "DATA.0", or "DATA.0 to DATA.4".
     std::string PieceSpan(std::int64_t count) const;
+    // The bare name of the run's piece `k` (from 0).
+    std::string PieceNameOfRun(std::int64_t k) const { return PieceFileName(m_firstNumber + k); }
 
     const CFileRecord& Source() const { return m_source; }
     const CFileRecord& Target() const { return m_target; }

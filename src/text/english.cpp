@@ -142,7 +142,12 @@ constexpr CatalogueEntry kEnglish[] = {
     {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
     {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
      "The restored file would be the restore list or one of its pieces."},
-    {"復元元ファイルが壊れています。", "The data is damaged: its checksum does not match."},
+    {"復元元ファイルが壊れています。",
+     "The pieces joined do not match the whole file's checksum; nothing was written:"},
+    {"分割ファイル %1 が壊れています (%2 が一致しません)。何も書き込んでいません。"
+     "壊れた分割ファイルはすべて %3 でわかります。",
+     "Piece '%1' is damaged (%2 mismatch); nothing was written. %3 lists every damaged piece."},
+    {"チェックサム", "checksum"},
     {"チェックサムファイルが読めません。", "Cannot read the checksum file."},
     {"チェックサムファイルに記載がないため、確認できません。",
      "The checksum file has no line for this file, so it cannot be checked."},
@@ -228,6 +233,13 @@ constexpr CatalogueEntry kEnglish[] = {
     {"%1 はそのままです。何も書き込んでいません。", "'%1' is left unchanged; nothing was written."},
     {"作成したファイル: %1", "Written: %1."},
     {"%1 ～ %2", "%1 to %2"},
+    {"作成したファイル: %1、途中で終わったファイル: %2", "Written: %1; cut short: %2."},
+    {"途中で終わったファイル: %1 (ほかには何も作成していません)",
+     "Cut short: %1; nothing else was written."},
+    {"何も作成していません。", "Nothing was written."},
+    {"何も書き込んでいません。既存のファイルはそのままです。",
+     "Nothing was written, and no existing file was changed."},
+
     {"分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。",
      "Too few pieces: one piece would be larger than 1099511627776 bytes."},
 
