@@ -39,6 +39,7 @@ enum LongOnly : int {
     kRemovePieces,
     kKeepPieces,
     kRecovery,
+    kFilter,
     kHelp,
     kVersion,
 };
@@ -194,6 +195,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
         {"recovery", required_argument, nullptr, kRecovery},
+        {"filter", required_argument, nullptr, kFilter},
         {"yes", no_argument, nullptr, 'y'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, kHelp},
@@ -249,6 +251,12 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
             case kNoConfirm:
                 command.message = code == kConfirm ? 1 : 0;
                 break;
+            case kFilter:
+                if (value.empty()) {
+                    throw UsageError(Tr("--filter にはコマンドを指定してください。"));
+                }
+                command.filter = std::string(value);
+                break;
             case kRecovery: {
                 std::optional<std::int64_t> count = ParseDigits(value, 999);
                 if (!count) {
@@ -267,6 +275,17 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         throw UsageError(Tr("-b/--size と --parts は一緒に指定できません。"));
     }
     if (!command.flags.help && !command.flags.version) {
+        // "- NAME": standard input, split into a set called NAME. A lone "-" is still the file
+        // of that name, as it always was.
+        if (operands.size() == 2 && operands.front() == "-") {
+            if (partsGiven) {
+                throw UsageError(
+                    Tr("標準入力は大きさが分からないため、--parts では分割できません。"
+                       "-b/--size を指定してください。"));
+            }
+            command.fromStandardInput = true;
+            operands.erase(operands.begin());
+        }
         command.input = SingleOperand(operands, "分割するファイルが指定されていません。");
     }
     return command;

@@ -46,7 +46,10 @@ int RunSplit(int argc, char** argv) {
     TerminalHost host(command.flags.assumeYes, command.flags.quiet);
     SplitOptions options = LoadSplitOptions(host, OptionStore::ForCurrentUser());
     command.ApplyTo(options);
-    return ExecuteSplit(host, SplitRequest::From(command.input, options));
+    SplitRequest request = SplitRequest::From(command.input, options);
+    request.fromStandardInput = command.fromStandardInput;
+    request.filter = command.filter;
+    return ExecuteSplit(host, request);
 }
 
 int RunRestore(int argc, char** argv) {

@@ -9,7 +9,7 @@
 
 #include "platform/file_system_room.h"
 #include "platform/numbers.h"
-#include "set/recovery_file_names.h"
+#include "set/set_members.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
@@ -32,7 +32,7 @@ std::uint64_t SpaceOfEarlierSet(const std::string& folder, const std::string& st
     std::uint64_t freed = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        bool ours = IsRecoveryFileName(baseName, name);
+        bool ours = SetMembers(baseName).IsRecoveryFile(name);
         if (!ours && name.starts_with(stem) && name.size() > stem.size() &&
             name.size() - stem.size() <= 10) {
             const std::string_view digits = name.substr(stem.size());
@@ -56,8 +56,9 @@ bool CSplitJob::DestinationHasRoom() {
     if (!room) {
         return true;  // the first piece's create says what is wrong with the folder
     }
-    const auto size = static_cast<std::uint64_t>(m_sourceSize);
     const auto pieceSize = static_cast<std::uint64_t>(m_pieceSize);
+    // A stream's size is not known: its pieces may all be full.
+    const auto size = Streams() ? pieceSize : static_cast<std::uint64_t>(m_sourceSize);
     const std::uint64_t largest = std::min(pieceSize, size);
     if (room->largestFile && largest > *room->largestFile) {
         // A size that fits and still cuts the input into pieces of one size.
@@ -69,7 +70,7 @@ bool CSplitJob::DestinationHasRoom() {
         ShowMessage(m_host, folder.empty() ? std::string("./") : folder);
         return false;
     }
-    if (!room->freeBytes) {
+    if (!room->freeBytes || Streams()) {
         return true;
     }
     struct stat source;

@@ -8,6 +8,7 @@
 
 #include "app/job_driver.h"
 #include "app/split_recovery.h"
+#include "app/verify_and_repair.h"
 #include "file_size_limit.h"
 #include "platform/file.h"
 #include "scripted_host.h"
@@ -195,6 +196,39 @@ TEST(RecoveryDriverTest, AWholeSetOrOneWithoutRecoveryFilesIsRestoredWithoutAQue
     EXPECT_EQ(ExecuteRestore(host, dir / "A.zlt", RestoreOptions{}), 0);
     EXPECT_EQ(host.BoxTexts(), Names{});
     EXPECT_EQ(ReadFileBytes(dir / "A.DAT"), input);
+}
+
+// verify and repair hand their host a report it can show as it comes (a window, a terminal):
+// each piece, then the lines, the same whichever program asked, from a list or a first piece.
+TEST(RecoveryDriverTest, VerifyAndRepairHandTheirHostAReport) {
+    TempDir dir;
+    WriteFileBytes(dir / "A.DAT", testing::PatternBytes(2500));
+    ScriptedHost split;
+    ASSERT_EQ(ExecuteSplit(split, dir / "A.DAT", WithRecovery(1)), 0);
+    const std::string good = ReadFileBytes(dir / "A.1");
+    WriteFileBytes(dir / "A.1", std::string(1000, 'x'));
+    for (const std::string& given : {dir / "A.zlt", dir / "A.0"}) {
+        SCOPED_TRACE(given);
+        std::vector<std::string> heard;
+        const SetReportListener listener{
+            [&](const PieceReport& piece) { heard.push_back(piece.name); },
+            [&](const std::string& line) { heard.push_back(line); }};
+        ScriptedHost host;
+        const SetReport verify = ExecuteVerify(host, RestoreRequest{.path = given}, listener);
+        EXPECT_FALSE(verify.whole);
+        EXPECT_EQ(verify.ExitStatus(), 1);
+        ASSERT_EQ(verify.pieces.size(), 3u);
+        EXPECT_EQ(verify.pieces[1].state, PieceState::Damaged);
+        ASSERT_EQ(verify.lines.size(), 2u);
+        EXPECT_TRUE(verify.lines[1].starts_with("回復用ファイルで修復できます")) << verify.lines[1];
+        EXPECT_EQ(heard, (Names{"A.0", "A.1", "A.2", verify.lines[0], verify.lines[1]}));
+
+        const SetReport repair = ExecuteRepair(host, RestoreRequest{.path = given});
+        EXPECT_TRUE(repair.whole);
+        EXPECT_EQ(repair.rebuilt, Names{"A.1"});
+        EXPECT_EQ(ReadFileBytes(dir / "A.1"), good);
+        WriteFileBytes(dir / "A.1", std::string(1000, 'x'));
+    }
 }
 
 }  // namespace
