@@ -36,6 +36,9 @@ struct SplitRequest {
     PieceNumbers numbers = PieceNumbers::Plain;
     bool confirmEach = false;
     SetFiles files;
+    // The bytes come from standard input, as they arrive; `input` names the set (the file a
+    // restore rebuilds) and its folder, when no folder is given, the pieces' folder.
+    bool fromStandardInput = false;
 
     static SplitRequest From(const std::string& input, const SplitOptions& options);
 };

@@ -267,6 +267,17 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         throw UsageError(Tr("-b/--size と --parts は一緒に指定できません。"));
     }
     if (!command.flags.help && !command.flags.version) {
+        // "- NAME": standard input, split into a set called NAME. A lone "-" is still the file
+        // of that name, as it always was.
+        if (operands.size() == 2 && operands.front() == "-") {
+            if (partsGiven) {
+                throw UsageError(
+                    Tr("標準入力は大きさが分からないため、--parts では分割できません。"
+                       "-b/--size を指定してください。"));
+            }
+            command.fromStandardInput = true;
+            operands.erase(operands.begin());
+        }
         command.input = SingleOperand(operands, "分割するファイルが指定されていません。");
     }
     return command;

@@ -41,6 +41,8 @@ struct SplitCommand {
     std::optional<std::int32_t> shFile;
     std::optional<std::int32_t> recovery;
     std::optional<std::int32_t> cutParts;
+    // `split -b SIZE - NAME`: the bytes come from standard input; `input` is NAME.
+    bool fromStandardInput = false;
 
     void ApplyTo(SplitOptions& options) const;
 };

@@ -46,7 +46,9 @@ int RunSplit(int argc, char** argv) {
     TerminalHost host(command.flags.assumeYes, command.flags.quiet);
     SplitOptions options = LoadSplitOptions(host, OptionStore::ForCurrentUser());
     command.ApplyTo(options);
-    return ExecuteSplit(host, SplitRequest::From(command.input, options));
+    SplitRequest request = SplitRequest::From(command.input, options);
+    request.fromStandardInput = command.fromStandardInput;
+    return ExecuteSplit(host, request);
 }
 
 int RunRestore(int argc, char** argv) {

@@ -3,6 +3,8 @@
 #include "text/catalogue.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -165,6 +167,42 @@ void CJobProgressDlg::KeepAlive(std::int64_t done, std::int64_t size) {
                                               part, std::numeric_limits<std::int32_t>::max())));
         ShowPercent((std::int64_t{m_barPos} - m_lower) * 1000 + part);
     }
+    m_view->KeepAlive();
+}
+
+namespace {
+
+// 1536 bytes as "1.5 KiB", in the units of the suffixes -b reads.
+std::string ByteCount(double bytes) {
+    static constexpr const char* kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB"};
+    std::size_t unit = 0;
+    while (bytes >= 1024 && unit + 1 < std::size(kUnits)) {
+        bytes /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", bytes, kUnits[unit]);
+    return text;
+}
+
+}  // namespace
+
+void CJobProgressDlg::ShowStreamed(std::int64_t bytes,
+                                   std::chrono::steady_clock::time_point start) {
+    if (!m_view) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastServed < m_view->KeepAliveInterval()) {
+        return;
+    }
+    m_lastServed = now;
+    const double seconds = std::chrono::duration<double>(now - start).count();
+    std::string text = ByteCount(static_cast<double>(bytes));
+    if (seconds > 0) {
+        text += " (" + ByteCount(static_cast<double>(bytes) / seconds) + "/s)";
+    }
+    m_view->SetPercentText(text);
     m_view->KeepAlive();
 }
 

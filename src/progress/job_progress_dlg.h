@@ -49,6 +49,10 @@ class CJobProgressDlg {
     // Cancel for the next poll. Never reads the cancel request.
     void KeepAlive(std::int64_t done = 0, std::int64_t size = 0);
     void UpdatePercent(std::int32_t position);
+    // A run whose size is not known (a stream): at most once per the view's interval, the
+    // label shows the bytes so far and the rate since `start`, never a percentage, and the
+    // view is served as by KeepAlive.
+    void ShowStreamed(std::int64_t bytes, std::chrono::steady_clock::time_point start);
 
     // The cancel command: the Cancel button, Esc and the close box. Only raises the request.
     void OnCancel() { m_cancelRequested = true; }

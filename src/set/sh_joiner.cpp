@@ -62,9 +62,10 @@ constexpr std::string_view kHeader =
 // (LANGUAGE's first entry, else LC_ALL, LC_MESSAGES, LANG), English otherwise.
 constexpr std::string_view kLanguage =
     "# 読む人のロケールが日本語なら日本語で、ほかは英語で知らせます。\n"
-    "lang=${LANGUAGE%%:*}\n"
+    "lang=${LANGUAGE-}\n"
+    "lang=${lang%%:*}\n"
     "if [ -z \"$lang\" ]; then\n"
-    "\tlang=${LC_ALL:-${LC_MESSAGES:-$LANG}}\n"
+    "\tlang=${LC_ALL:-${LC_MESSAGES:-${LANG-}}}\n"
     "fi\n"
     "case $lang in\n"
     "ja | ja[_.@]*) ja=1 ;;\n"
@@ -95,7 +96,7 @@ bad=0
 cleanup() {
 	exec 3>&-
 	if [ -n "$work" ]; then
-		rm -f -- "$work/part"
+		rm -f -- "$work/$output"
 		rmdir -- "$work" 2>/dev/null
 		work=
 	fi
@@ -277,17 +278,18 @@ until mkdir -m 700 -- "./.zelto-join-$$-$n" 2>/dev/null; do
 	n=$((n + 1))
 done
 work=./.zelto-join-$$-$n
-# 結合途中のファイルは 3 番で開いたままにして、cat が順に続きを書きます（>> で開いた
+# 結合途中のファイルは出力の名前で作ります（置くときは、このフォルダへ移すだけです）。
+# 3 番で開いたままにして、cat が順に続きを書きます（>> で開いた
 # ファイルには、cat がカーネルの中で写すことができません）。command があると、開けな
 # くてもシェルは終わらずに、ここで知らせます。
-if ! : > "$work/part" || ! command exec 3<> "$work/part"; then
+if ! : > "$work/$output" || ! command exec 3<> "$work/$output"; then
 	error "$output を書き込めません。" "cannot write $output."
 	fail
 fi
 )";
 
 constexpr std::string_view kVerifyAndPlace = R"(
-if ! actual=$(size_of "$work/part") || [ "$actual" != "$output_size" ]; then
+if ! actual=$(size_of "$work/$output") || [ "$actual" != "$output_size" ]; then
 	error "$output の大きさが違います。結合中に分割ファイルが変わりました。" \
 		"$output has the wrong size: a piece changed during the join. Nothing was written."
 	fail
@@ -295,9 +297,9 @@ fi
 
 if [ -n "$output_sha256" ]; then
 	if command -v sha256sum > /dev/null 2>&1; then
-		digest=$(sha256sum < "$work/part") || digest=
+		digest=$(sha256sum < "$work/$output") || digest=
 	elif command -v shasum > /dev/null 2>&1; then
-		digest=$(shasum -a 256 < "$work/part") || digest=
+		digest=$(shasum -a 256 < "$work/$output") || digest=
 	else
 		digest=none
 	fi
@@ -323,7 +325,10 @@ if [ -n "$output_sha256" ]; then
 fi
 
 exec 3>&-
-if ! mv -f -- "$work/part" "./$output"; then
+# 「mv ファイル フォルダ」の形で、このフォルダへ移します。同じ名前のフォルダが確認の後に
+# 作られていても、mv はファイルでフォルダを置き換えないので、その中へは入りません
+# （「mv ファイル 名前」は、名前がフォルダならその中へ移してしまいます）。
+if ! mv -f -- "$work/$output" .; then
 	error "$output を置けませんでした。" "could not put $output in place."
 	fail
 fi

@@ -69,6 +69,11 @@ class CSplitJob {
     // failure, an input that shrank or the user's stop); the cause has been shown in its own
     // boxes.
     std::int32_t Split();
+    // The input is the descriptor `fd` (standard input), read as it arrives: each piece is
+    // written as its bytes come, and the count is known only at the end. The path given to the
+    // constructor then names the set (the file a restore rebuilds), not a file to read.
+    void FromStream(int fd) { m_streamFd = fd; }
+    bool Streams() const { return m_streamFd >= 0; }
     // The restore batch file beside the pieces; 0 when written.
     std::int32_t WriteBatchFile();
     // The restore list (.zlt) beside the pieces; 0 when written.
@@ -106,6 +111,8 @@ class CSplitJob {
     std::int64_t PiecesCreated() const { return m_piecesCreated; }
     // The first `count` pieces' names as one phrase: "DATA.0", or "DATA.0 to DATA.4".
     std::string PieceSpan(std::int64_t count) const;
+    // The bare name of the run's piece `k` (from 0).
+    std::string PieceNameOfRun(std::int64_t k) const { return PieceFileName(m_firstNumber + k); }
 
     const CFileRecord& Source() const { return m_source; }
     const CFileRecord& Target() const { return m_target; }
@@ -136,6 +143,8 @@ class CSplitJob {
     // FAT cannot hold, or a set larger than the space left, is refused before anything is
     // written rather than found out gigabytes later. False after the boxes.
     bool DestinationHasRoom();
+    // Split from the stream; called by Split after its first checks.
+    std::int32_t SplitStream();
     // The checks that would end the run, all made before the first piece is created.
     bool CheckBeforeFirstPiece();
     // Creates NAME.zelto-unfinished just before the first piece (or takes an earlier run's of
@@ -186,6 +195,7 @@ class CSplitJob {
     bool m_listLeftOut = false;
     std::string m_leftOutNote;
     bool m_stopped = false;
+    int m_streamFd = -1;
     std::int64_t m_piecesWritten = 0;
     std::int64_t m_piecesCreated = 0;
     // Filled by a Split run that hashes: one digest per piece (kept on disk beside the pieces

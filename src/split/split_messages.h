@@ -41,6 +41,10 @@ inline constexpr const char* kSourceNameInSet =
 
 // A file of the set (a piece, the batch file, the list, the checksum file or the sh joiner)
 // whose name would be longer than the folder allows; followed by that file's path.
+// Reading standard input failed midway; with the system's reason.
+inline constexpr const char* kStreamBroken =
+    "標準入力の読み込み中にエラーが発生したため、分割を中止します。それまでに作成した断片は残って"
+    "いますが、復元リストなどは作成していません。";
 // Followed by the folder. %1 the largest file the destination's file system holds, %2 a piece
 // size under it that cuts the input into pieces of one size.
 inline constexpr const char* kPieceTooLargeForFileSystem =

@@ -56,8 +56,9 @@ bool CSplitJob::DestinationHasRoom() {
     if (!room) {
         return true;  // the first piece's create says what is wrong with the folder
     }
-    const auto size = static_cast<std::uint64_t>(m_sourceSize);
     const auto pieceSize = static_cast<std::uint64_t>(m_pieceSize);
+    // A stream's size is not known: its pieces may all be full.
+    const auto size = Streams() ? pieceSize : static_cast<std::uint64_t>(m_sourceSize);
     const std::uint64_t largest = std::min(pieceSize, size);
     if (room->largestFile && largest > *room->largestFile) {
         // A size that fits and still cuts the input into pieces of one size.
@@ -69,7 +70,7 @@ bool CSplitJob::DestinationHasRoom() {
         ShowMessage(m_host, folder.empty() ? std::string("./") : folder);
         return false;
     }
-    if (!room->freeBytes) {
+    if (!room->freeBytes || Streams()) {
         return true;
     }
     struct stat source;

@@ -24,6 +24,10 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割を始めます。", "Start the split?"},
     {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
      "The file name is too long for the files the split makes."},
+    {"標準入力の読み込み中にエラーが発生したため、分割を中止します。それまでに作成した断片は残って"
+     "いますが、復元リストなどは作成していません。",
+     "Reading standard input failed, so the split stops. The pieces written so far stay, but no "
+     "restore list or other file was written beside them."},
     {"分割先のファイルシステムには %1 Byte を超えるファイルを作れないため、分割できません。"
      "分割サイズを %1 Byte 以下 (例えば %2 Byte) にしてください。",
      "The destination's file system cannot hold a file larger than %1 bytes, so the split "
@@ -138,7 +142,12 @@ constexpr CatalogueEntry kEnglish[] = {
     {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
     {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
      "The restored file would be the restore list or one of its pieces."},
-    {"復元元ファイルが壊れています。", "The data is damaged: its checksum does not match."},
+    {"復元元ファイルが壊れています。",
+     "The pieces joined do not match the whole file's checksum; nothing was written:"},
+    {"分割ファイル %1 が壊れています (%2 が一致しません)。何も書き込んでいません。"
+     "壊れた分割ファイルはすべて %3 でわかります。",
+     "Piece '%1' is damaged (%2 mismatch); nothing was written. %3 lists every damaged piece."},
+    {"チェックサム", "checksum"},
     {"チェックサムファイルが読めません。", "Cannot read the checksum file."},
     {"チェックサムファイルに記載がないため、確認できません。",
      "The checksum file has no line for this file, so it cannot be checked."},
@@ -224,6 +233,13 @@ constexpr CatalogueEntry kEnglish[] = {
     {"%1 はそのままです。何も書き込んでいません。", "'%1' is left unchanged; nothing was written."},
     {"作成したファイル: %1", "Written: %1."},
     {"%1 ～ %2", "%1 to %2"},
+    {"作成したファイル: %1、途中で終わったファイル: %2", "Written: %1; cut short: %2."},
+    {"途中で終わったファイル: %1 (ほかには何も作成していません)",
+     "Cut short: %1; nothing else was written."},
+    {"何も作成していません。", "Nothing was written."},
+    {"何も書き込んでいません。既存のファイルはそのままです。",
+     "Nothing was written, and no existing file was changed."},
+
     {"分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。",
      "Too few pieces: one piece would be larger than 1099511627776 bytes."},
 
@@ -303,6 +319,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "settings has no subcommand %1 (use show or set)."},
     {"settings set には NAME=VALUE を 1 つ以上指定してください。",
      "settings set needs at least one NAME=VALUE."},
+    {"標準入力は大きさが分からないため、--parts では分割できません。-b/--size を指定してください。",
+     "Standard input has no size to divide, so --parts cannot split it. Give -b/--size."},
     {"-d/--dest に指定した %1 はフォルダではありません。",
      "%1, given to -d/--dest, is not a folder."},
     {"分割サイズ %1 が正しくありません。1 から 1099511627776 までのバイト数 (K, M, G, T "
@@ -400,13 +418,15 @@ constexpr CatalogueEntry kEnglish[] = {
      "  1  failure, or stopped\n"
      "  2  usage error\n"},
     {"使い方: zelto-cli split [オプション] ファイル\n"
+     "        zelto-cli split -b SIZE [オプション] - 名前\n"
      "\n"
      "ファイルを分割し、復元用 Bat ファイル、復元リスト (.zlt)、チェックサム\n"
-     "ファイル (.sha256) と復元用 sh ファイル (.sh) を作ります。\n"
+     "ファイル (.sha256) と復元用 sh ファイル (.sh) を作ります。- と名前を\n"
+     "指定すると標準入力を届いた順に分割し、名前のファイルのセットにします。\n"
      "\n"
-     "  -b, --size SIZE   分割サイズ: バイト数 (K, M, G を付けると 1024 倍\n"
-     "                    単位)、または 640KByte, 1.25MByte, 1.44MByte,\n"
-     "                    230MByte\n"
+     "  -b, --size SIZE   分割サイズ: バイト数 (K, M, G, KiB... は 1024 倍、\n"
+     "                    KB, MB, GB... は 1000 倍単位)、640KByte, 1.25MByte,\n"
+     "                    1.44MByte, 230MByte、または fat32, dvd, cd, mail\n"
      "      --parts N     分割数: 同じ大きさの N 個に分割する (最後だけ\n"
      "                    小さい)。-b と一緒には使えません。小さなファイルは\n"
      "                    N 個より少なくなります\n"
@@ -436,13 +456,15 @@ constexpr CatalogueEntry kEnglish[] = {
      "  1  どれかができなかったか、中止した\n"
      "  2  使い方の誤り\n",
      "Usage: zelto-cli split [options] FILE\n"
+     "       zelto-cli split -b SIZE [options] - NAME\n"
      "\n"
      "Splits FILE and writes beside the pieces a batch file, a restore list\n"
-     "(.zlt), a checksum file (.sha256) and an sh joiner (.sh).\n"
+     "(.zlt), a checksum file (.sha256) and an sh joiner (.sh). With - and a\n"
+     "NAME it splits standard input as it arrives, into a set of the file NAME.\n"
      "\n"
-     "  -b, --size SIZE   piece size: a number of bytes (K, M, G multiply by\n"
-     "                    1024 each), or 640KByte, 1.25MByte, 1.44MByte,\n"
-     "                    230MByte\n"
+     "  -b, --size SIZE   piece size: a number of bytes (K, M, G, KiB... multiply\n"
+     "                    by 1024, KB, MB, GB... by 1000), 640KByte, 1.25MByte,\n"
+     "                    1.44MByte, 230MByte, or fat32, dvd, cd, mail\n"
      "      --parts N     number of pieces: N pieces of the same size (the last\n"
      "                    smaller). Not with -b. A small file gets fewer than N\n"
      "  -d, --dest DIR    folder for the pieces (empty: the folder of FILE)\n"

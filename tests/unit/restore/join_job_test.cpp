@@ -297,7 +297,14 @@ TEST_F(JoinJobTest, ADigestThatDoesNotMatchChangesNothing) {
         ScriptedHost host;
         CJoinJob job(host, dir / c.first, "", 0);
         EXPECT_EQ(job.Restore(), 1);
-        std::vector<std::string> boxes{restore_text::kPieceDamaged, dir / c.path};
+        // A piece's own digest names the piece and the verify that lists them all; the whole's
+        // names the file.
+        std::vector<std::string> boxes =
+            c.path == c.damage
+                ? std::vector<std::string>{Format(
+                      restore_text::kPieceDamagedNamed,
+                      {c.damage, restore_text::kChecksum, "zelto-cli verify " + dir / c.first})}
+                : std::vector<std::string>{restore_text::kPieceDamaged, dir / c.path};
         if (!c.output.empty()) {
             boxes.insert(boxes.begin(), dir / c.output + " は既にあります。置き換えますか?");
         }
@@ -335,7 +342,9 @@ TEST_F(JoinJobTest, ADamagedPieceIsNamedWhenTheWholeDigestFails) {
     CJoinJob job(host, dir / "s.001", "", 0);
     EXPECT_EQ(job.Restore(), 1);
     EXPECT_EQ(host.BoxTexts(),
-              (std::vector<std::string>{restore_text::kPieceDamaged, dir / "s.002"}));
+              (std::vector<std::string>{Format(
+                  restore_text::kPieceDamagedNamed,
+                  {"s.002", restore_text::kChecksum, "zelto-cli verify " + dir / "s.001"})}));
     EXPECT_TRUE(Snapshot(dir.Path()) == before);
 }
 

@@ -295,6 +295,9 @@ TEST_F(ShJoinerTest, SpeaksTheLanguageOfTheLocaleItRunsIn) {
         {"LANGUAGE=en:ja first", with({{"LANGUAGE", "en:ja"}, {"LANG", "ja_JP.UTF-8"}}), false},
         {"LANGUAGE empty", with({{"LANGUAGE", ""}, {"LANG", "en_US.UTF-8"}}), false},
         {"LANGUAGE=ja over LC_ALL=C", with({{"LANGUAGE", "ja"}, {"LC_ALL", "C"}}), true},
+        // Its first entry decides, however many follow.
+        {"LANGUAGE=ja:en:fr", with({{"LANGUAGE", "ja:en:fr"}, {"LANG", "C"}}), true},
+        {"LANGUAGE=en_GB:ja:ja_JP", with({{"LANGUAGE", "en_GB:ja:ja_JP"}}), false},
     };
     const Shell& shell = Shells().front();
     for (const Case& c : cases) {
@@ -349,6 +352,53 @@ TEST_F(ShJoinerTest, SpeaksTheLanguageOfTheLocaleItRunsIn) {
         SetLanguage(LanguageFromEnvironment());
         EXPECT_EQ(scriptText, text);
         fs::remove_all(setDir);
+    }
+}
+
+// `sh -u` (unset variables are errors) with no locale variable at all: every shell failed with
+// "LANGUAGE: parameter not set" before it joined anything.
+TEST_F(ShJoinerTest, RunsWithUnsetVariablesAsErrors) {
+    // Every variable the script reads for the language unset; LC_CTYPE, which it does not read,
+    // lets yash read the script's UTF-8 text.
+    const std::vector<std::pair<const char*, const char*>> none = {{"LANGUAGE", nullptr},
+                                                                   {"LC_ALL", nullptr},
+                                                                   {"LC_MESSAGES", nullptr},
+                                                                   {"LANG", nullptr},
+                                                                   {"LC_CTYPE", "C.UTF-8"}};
+    for (const Shell& shell : Shells()) {
+        SCOPED_TRACE(shell.name);
+        Shell strict = shell;
+        strict.command.push_back("-u");
+        MakeSet("data.bin", {1000, 517});
+        const ShellRun run = Join(strict, {"", "", none});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(ReadFileBytes(Output()) == whole);
+        fs::remove_all(setDir);
+    }
+}
+
+// A folder of the output's name made after the script looked (a stranger's mkdir in a sticky
+// folder, here made by the mv itself just before it runs): mv moved the joined file into it and
+// the script said it restored. The file is moved into the script's folder instead, which mv
+// refuses over a folder: the script fails, and nothing goes into the stranger's folder.
+TEST_F(ShJoinerTest, AFolderOfTheOutputsNameMadeAfterTheCheckGetsNothing) {
+    for (const Shell& shell : Shells()) {
+        SCOPED_TRACE(shell.name);
+        MakeSet("data.bin", {1000, 517});
+        Strings tools = kJoinTools;
+        tools.erase(std::find(tools.begin(), tools.end(), "mv"));
+        const std::string path =
+            FakePath(tools, {{"mv", "mkdir -- ./data.bin\nexec " + FindTool("mv") + " \"$@\"\n"}});
+        const ShellRun run = Join(shell, {path, ""});
+        EXPECT_EQ(run.status, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("data.bin を置けませんでした。"), std::string::npos) << run.err;
+        EXPECT_TRUE(fs::is_directory(Output()));
+        EXPECT_EQ(ListDir(Output()), Strings{});
+        EXPECT_EQ(ListDir(setDir),
+                  (Strings{"JOIN.sh", "data.bin", "data.bin.000", "data.bin.001"}));
+        fs::remove_all(setDir);
+        fs::remove_all(dir / "bin");
     }
 }
 
