@@ -283,11 +283,12 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     if (request.fromStandardInput) {
         job.FromStream(STDIN_FILENO);
     }
+    job.SetFilter(request.filter);
     // The recovery data is computed from the pieces as they are written, while the copy goes
     // on; a split that ends early stops it, and nothing of it is written. A stream's pieces
     // are not known ahead: its recovery files are made from the pieces after the split.
     std::optional<SplitRecoveryData> recoveryData;
-    if (files.recoveryPieces > 0 && !request.fromStandardInput) {
+    if (files.recoveryPieces > 0 && !request.fromStandardInput && request.filter.empty()) {
         job.SetPieceConsumer(&recoveryData.emplace(files.recoveryPieces));
     }
     // The files written beside the pieces, for a job that does not end as asked, and the one

@@ -534,6 +534,13 @@ std::int32_t CSplitJob::Split() {
     if (!run.source.Open(m_source.GetPath(), CFile::modeRead)) {
         return cannotOpen(errno);
     }
+    // Through a filter, the file is read from its start to its end as a stream is.
+    if (Filters()) {
+        m_streamFd = run.source.Descriptor();
+        const std::int32_t result = SplitStream();
+        m_streamFd = -1;
+        return result;
+    }
     // The size of the file opened: another file renamed over the name since it was measured
     // is split as it is.
     if (run.source.SizeAtOpen() != m_sourceSize) {

@@ -74,6 +74,11 @@ class CSplitJob {
     // constructor then names the set (the file a restore rebuilds), not a file to read.
     void FromStream(int fd) { m_streamFd = fd; }
     bool Streams() const { return m_streamFd >= 0; }
+    // Each piece goes to `command`'s standard input (run by sh -c, $FILE the piece's path)
+    // instead of into a file, as GNU split's --filter; empty: none. The checksum file still
+    // describes the pieces' bytes; a command that fails stops the run.
+    void SetFilter(std::string command) { m_filter = std::move(command); }
+    bool Filters() const { return !m_filter.empty(); }
     // The restore batch file beside the pieces; 0 when written.
     std::int32_t WriteBatchFile();
     // The restore list (.zlt) beside the pieces; 0 when written.
@@ -196,6 +201,7 @@ class CSplitJob {
     std::string m_leftOutNote;
     bool m_stopped = false;
     int m_streamFd = -1;
+    std::string m_filter;
     std::int64_t m_piecesWritten = 0;
     std::int64_t m_piecesCreated = 0;
     // Filled by a Split run that hashes: one digest per piece (kept on disk beside the pieces
