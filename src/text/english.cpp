@@ -189,8 +189,12 @@ constexpr CatalogueEntry kEnglish[] = {
      "joined:"},
     {"断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、これで全部かどうかも"
      "内容も確認できませんでした。",
-     "%1 pieces are present, up to %2. There is no checksum file (%3), so neither the end of the "
-     "set nor the contents could be checked."},
+     "%1 pieces are there, up to %2. There is no checksum file ('%3'), so neither the end of "
+     "the set nor the contents could be checked."},
+    {"断片 1 個があります (最後は %2)。チェックサムファイル (%3) がないため、これで全部かどうかも"
+     "内容も確認できませんでした。",
+     "1 piece is there, %2. There is no checksum file ('%3'), so neither the end of the set nor "
+     "the contents could be checked."},
     {"分割ファイルが欠けています。次のファイルがありません。",
      "A piece is missing. This file is not there:"},
     {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",
