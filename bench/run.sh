@@ -8,6 +8,11 @@
 #                   1,000,000 one-byte pieces with checksums   vs  the same without them
 #   sh joiner: 10,000 pieces joined and checked under dash, busybox sh and bash
 #                                             vs  one cat and one sha256sum of the same
+#   against peers that give the same guarantee (the result on disk before success, and proven):
+#           one durable copy of the input (cat IN > OUT && sync -f OUT), the limit of any job
+#           that writes it once; the split with everything on vs split -b + sha256sum of the
+#           pieces and the whole + sync; the checked restore vs cat + sha256sum -c + sync; and
+#           the join from a first piece vs the list restore of the same set
 #   zero-copy: on a loop-mounted XFS image with reflink (made here, as root, with
 #              mkfs.xfs; skipped with a message otherwise), 1 GiB into 230MByte pieces
 #              with and without checksums vs split -b and vs cp --reflink=never, and the
@@ -153,10 +158,37 @@ compare "split 1.44MByte (1457664)" "split -b" clear_outputs split_ours split_th
 compare "split 1.44MByte, everything on" "split -b" clear_outputs split_everything split_theirs
 size=228278272
 compare "split 230MByte (228278272)" "split -b" clear_outputs split_ours split_theirs
+
+# The same proof by hand: pieces, their digests and the whole's, all on disk. One durable copy of
+# the input is what any job that writes its bytes once costs at least.
+durable_copy() { timed sh -c 'cat -- "$1" >"$2" && sync -f "$2"' sh "$input" "$work/theirs/COPY"; }
+split_proof() {
+    timed sh -c 'cd "$3" && split -b "$1" -d -a 7 "$2" REPORT. && sha256sum REPORT.* >SUMS &&
+        sha256sum "$2" >>SUMS && sync -f SUMS' sh "$size" "$from" "$work/theirs"
+}
+size=1457664
+compare "split 1.44MByte, everything on" "cat+sync -f" clear_outputs split_everything durable_copy
+compare "split 1.44MByte, everything on" "split+sha256sum+sync" clear_outputs split_everything split_proof
 clear_outputs
 make_pieces
 compare "restore 1.44MByte pieces" cat clear_restored restore_ours restore_theirs
 compare "restore 1.44MByte, hashes checked" cat clear_restored restore_checked restore_theirs
+
+# The same peers for the checked restore: the pieces and the whole checked by sha256sum -c, the
+# file on disk. And the join from a first piece (other tools' sets), which takes the same road.
+head -n -1 "$work/ours/REPORT.sha256" >"$work/ours/PIECES.sha256"
+tail -n 1 "$work/ours/REPORT.sha256" | sed "s|  REPORT.DOC\$|  $work/theirs/REPORT.DOC|" >"$work/ours/WHOLE.sha256"
+clear_copies() { clear_restored; rm -f -- "$work/theirs/COPY"; }
+restore_proof() {
+    timed sh -c 'out=$1; shift; cd "$(dirname "$1")" && sha256sum --quiet -c PIECES.sha256 &&
+        cat -- "$@" >"$out" && sha256sum --quiet -c WHOLE.sha256 && sync -f "$out"' sh \
+        "$work/theirs/REPORT.DOC" "${pieces[@]}"
+}
+join_first() { timed "$cli" restore -q -d "$work/theirs" "$work/ours/REPORT.0"; }
+compare "restore 1.44MByte, hashes checked" "cat+sync -f" clear_copies restore_checked durable_copy
+compare "restore 1.44MByte, hashes checked" "cat+sha256sum -c+sync" clear_copies restore_checked restore_proof
+compare "join from the first piece, checked" "list restore" clear_copies join_first restore_checked
+cmp -s "$input" "$work/theirs/REPORT.DOC" || { echo "run.sh: the join from the first piece differs from the input" >&2; exit 1; }
 
 # A restore that does not rebuild the input is no result at all.
 cmp -s "$input" "$work/ours/REPORT.DOC" || { echo "run.sh: restored file differs from the input" >&2; exit 1; }

@@ -12,6 +12,7 @@
 
 #include "join/join_job.h"
 #include "platform/blanks.h"
+#include "platform/failure.h"
 #include "platform/file.h"
 #include "platform/file_record.h"
 #include "platform/numbers.h"
@@ -68,6 +69,11 @@ constexpr const char* kRestoreStopped = "復元を中止しました。何も書
 constexpr const char* kKeptExisting = "%1 はそのままです。何も書き込んでいません。";
 // %1 the files, separated by commas.
 constexpr const char* kFilesWritten = "作成したファイル: %1";
+// After a file error: %1 the files written whole, %2 the one cut short.
+constexpr const char* kWrittenAndCutShort = "作成したファイル: %1、途中で終わったファイル: %2";
+constexpr const char* kOnlyCutShort = "途中で終わったファイル: %1 (ほかには何も作成していません)";
+constexpr const char* kNothingWritten = "何も作成していません。";
+constexpr const char* kRestoreEnded = "何も書き込んでいません。既存のファイルはそのままです。";
 
 template <class Options>
 Options Loaded(UiHost& host, const OptionStore& store,
@@ -84,6 +90,53 @@ Options Loaded(UiHost& host, const OptionStore& store,
 // had, in English `english`, which says what happened.
 std::string EndText(const char* japaneseFailure, const std::string& english) {
     return CurrentLanguage() == Language::Japanese ? std::string(japaneseFailure) : english;
+}
+
+// What a split that a file error ended left behind: the files written whole, and the one it was
+// writing, cut short.
+std::string SplitLeftText(const CSplitJob& job, bool piecesDone,
+                          const std::vector<std::string>& written, const std::string& writing) {
+    std::string whole = job.PiecesWritten() > 0 ? job.PieceSpan(job.PiecesWritten()) : "";
+    for (const std::string& name : written) {
+        whole += (whole.empty() ? "" : ", ") + name;
+    }
+    std::string cut;
+    if (!piecesDone) {
+        if (job.PiecesCreated() > job.PiecesWritten()) {
+            cut = job.PieceNameOfRun(job.PiecesWritten());
+        }
+    } else if (struct stat status;
+               !writing.empty() &&
+               ::lstat((job.Target().GetDrive() + job.Target().GetDir() + writing).c_str(),
+                       &status) == 0) {
+        cut = writing;
+    }
+    if (cut.empty()) {
+        return whole.empty() ? std::string(Tr(kNothingWritten))
+                             : Format(Tr(kFilesWritten), {whole});
+    }
+    return whole.empty() ? Format(Tr(kOnlyCutShort), {cut})
+                         : Format(Tr(kWrittenAndCutShort), {whole, cut});
+}
+
+// A restore ended by a file error whose report has been shown: no summary follows it.
+constexpr std::int32_t kFileErrorShown = 2;
+
+// A restore's result; a file error (a full disk, ulimit -f) ends it with 1 after, in English, its
+// report and the word that its temporary file went: nothing of it is left, and a file of the
+// output's name is as it was. The Japanese program reports the error alone, as it always did.
+template <typename Run>
+std::int32_t RestoreEnded(UiHost& host, Run run) {
+    try {
+        return run();
+    } catch (const CFileException& error) {
+        if (CurrentLanguage() != Language::English) {
+            throw;
+        }
+        ShowFailure(host, FailureOf(error));
+        ShowMessage(host, Tr(kRestoreEnded));
+        return kFileErrorShown;
+    }
 }
 
 // What a split the user stopped left behind.
@@ -230,80 +283,102 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     if (request.fromStandardInput) {
         job.FromStream(STDIN_FILENO);
     }
+    job.SetFilter(request.filter);
     // The recovery data is computed from the pieces as they are written, while the copy goes
     // on; a split that ends early stops it, and nothing of it is written. A stream's pieces
     // are not known ahead: its recovery files are made from the pieces after the split.
     std::optional<SplitRecoveryData> recoveryData;
-    if (files.recoveryPieces > 0 && !request.fromStandardInput) {
+    if (files.recoveryPieces > 0 && !request.fromStandardInput && request.filter.empty()) {
         job.SetPieceConsumer(&recoveryData.emplace(files.recoveryPieces));
     }
-    if (job.Split() != 0) {
-        ShowMessage(host, job.Stopped() ? EndText(kSplitFailed, SplitStoppedText(job))
-                                        : std::string(Tr(kSplitFailed)));
-        return 1;
-    }
-    int result = 0;
-    // The files written beside the pieces, for a job that does not end as asked.
+    // The files written beside the pieces, for a job that does not end as asked, and the one
+    // being written.
     std::vector<std::string> written;
-    const SetMembers members = job.Members();
-    auto wrote = [&](SetFile file) { written.push_back(members.Name(file)); };
-    if (files.batchFile && !job.LeavesOut(TravelFile::BatchFile)) {
-        if (job.WriteBatchFile() != 0) {
-            ShowMessage(host, job.Stopped() ? EndText(kBatchFailed, Tr(kBatchStopped))
-                                            : std::string(Tr(kBatchFailed)));
-            result = 1;
-        } else {
-            wrote(SetFile::BatchFile);
+    std::string writing;
+    bool piecesDone = false;
+    int result = 0;
+    try {
+        if (job.Split() != 0) {
+            ShowMessage(host, job.Stopped() ? EndText(kSplitFailed, SplitStoppedText(job))
+                                            : std::string(Tr(kSplitFailed)));
+            return 1;
         }
-    }
-    if (files.restoreList && !job.LeavesOut(TravelFile::RestoreList)) {
-        if (job.WriteRestoreList() != 0) {
-            ShowMessage(host, job.Stopped() ? EndText(kListFailed, Tr(kListStopped))
-                                            : std::string(Tr(kListFailed)));
-            result = 1;
-        } else {
-            wrote(SetFile::RestoreList);
+        piecesDone = true;
+        const SetMembers members = job.Members();
+        auto wrote = [&](SetFile file) { written.push_back(members.Name(file)); };
+        if (files.batchFile && !job.LeavesOut(TravelFile::BatchFile)) {
+            writing = members.Name(SetFile::BatchFile);
+            if (job.WriteBatchFile() != 0) {
+                ShowMessage(host, job.Stopped() ? EndText(kBatchFailed, Tr(kBatchStopped))
+                                                : std::string(Tr(kBatchFailed)));
+                result = 1;
+            } else {
+                wrote(SetFile::BatchFile);
+            }
         }
-    }
-    // A name the batch file or the list cannot carry: the set is made without it, and said so.
-    if (!job.LeftOutNote().empty()) {
-        ShowMessage(host, job.LeftOutNote());
-    }
-    // After the two files that travel (a disk that fills up with recovery data keeps them), and
-    // before the checksum file, which names the recovery files too.
-    if (files.recoveryPieces > 0) {
-        if (WriteSplitRecovery(host, job, files.recoveryPieces, &*recoveryData) != 0) {
-            ShowMessage(host, Tr(kRecoveryFailed));
-            result = 1;
-        } else if (const std::vector<std::string> names = job.RecoveryNames(); !names.empty()) {
-            written.push_back(names.size() == 1 ? names.front()
-                                                : Format(Tr(split_text::kPieceSpan),
-                                                         {names.front(), names.back()}));
+        if (files.restoreList && !job.LeavesOut(TravelFile::RestoreList)) {
+            writing = members.Name(SetFile::RestoreList);
+            if (job.WriteRestoreList() != 0) {
+                ShowMessage(host, job.Stopped() ? EndText(kListFailed, Tr(kListStopped))
+                                                : std::string(Tr(kListFailed)));
+                result = 1;
+            } else {
+                wrote(SetFile::RestoreList);
+            }
         }
-    }
-    if (files.checksumFile) {
-        if (job.WriteSumFile() != 0) {
-            ShowMessage(host, Tr(kSumFailed));
-            result = 1;
-        } else {
-            wrote(SetFile::SumFile);
+        // A name the batch file or the list cannot carry: the set is made without it, and said so.
+        if (!job.LeftOutNote().empty()) {
+            ShowMessage(host, job.LeftOutNote());
         }
-    }
-    if (files.shJoiner) {
-        if (job.WriteShFile() != 0) {
-            ShowMessage(host, Tr(kShFailed));
-            result = 1;
-        } else {
-            wrote(SetFile::ShFile);
+        // After the two files that travel (a disk that fills up with recovery data keeps them), and
+        // before the checksum file, which names the recovery files too.
+        if (files.recoveryPieces > 0) {
+            const std::vector<std::string> names = job.RecoveryNames();
+            writing = names.empty() ? std::string() : names.front();
+            if (WriteSplitRecovery(host, job, files.recoveryPieces, &*recoveryData) != 0) {
+                ShowMessage(host, Tr(kRecoveryFailed));
+                result = 1;
+            } else if (!names.empty()) {
+                written.push_back(names.size() == 1 ? names.front()
+                                                    : Format(Tr(split_text::kPieceSpan),
+                                                             {names.front(), names.back()}));
+            }
         }
-    }
-    // A split whose pieces are whole but not every file beside them: which files there are.
-    if (result != 0 && CurrentLanguage() == Language::English) {
-        std::string files = job.PieceSpan(job.PiecesWritten());
-        for (const std::string& name : written) {
-            files += ", " + name;
+        if (files.checksumFile) {
+            writing = members.Name(SetFile::SumFile);
+            if (job.WriteSumFile() != 0) {
+                ShowMessage(host, Tr(kSumFailed));
+                result = 1;
+            } else {
+                wrote(SetFile::SumFile);
+            }
         }
-        ShowMessage(host, Format(Tr(kFilesWritten), {files}));
+        if (files.shJoiner) {
+            writing = members.Name(SetFile::ShFile);
+            if (job.WriteShFile() != 0) {
+                ShowMessage(host, Tr(kShFailed));
+                result = 1;
+            } else {
+                wrote(SetFile::ShFile);
+            }
+        }
+        // A split whose pieces are whole but not every file beside them: which files there are.
+        if (result != 0 && CurrentLanguage() == Language::English) {
+            std::string files = job.PieceSpan(job.PiecesWritten());
+            for (const std::string& name : written) {
+                files += ", " + name;
+            }
+            ShowMessage(host, Format(Tr(kFilesWritten), {files}));
+        }
+    } catch (const CFileException& error) {
+        // A write that failed (a full disk, ulimit -f): in English its report and what is there
+        // now; the Japanese program reports the error alone, as it always did.
+        if (CurrentLanguage() != Language::English) {
+            throw;
+        }
+        ShowFailure(host, FailureOf(error));
+        ShowMessage(host, SplitLeftText(job, piecesDone, written, writing));
+        return 1;
     }
     // Success is said only of files that a power cut now would not take away.
     job.MakeDurable();
@@ -331,7 +406,11 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
         // As beside a list: recovery files that can rebuild what is bad are offered first.
         OfferRepairBeforeJoin(host, list);
         CJoinJob job(host, list, TidyFolder(request.folder), confirmEach);
-        if (job.Restore() != 0) {
+        const std::int32_t ended = RestoreEnded(host, [&] { return job.Restore(); });
+        if (ended == kFileErrorShown) {
+            return 1;
+        }
+        if (ended != 0) {
             std::string text = Tr(kRestoreFailed);
             if (job.Stopped()) {
                 text = EndText(kRestoreFailed, Tr(kRestoreStopped));
@@ -352,7 +431,11 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
     // No, the restore runs as it always did.
     OfferRepairBeforeRestore(host, list, dest);
     CRestoreJob job(host, list, dest, confirmEach);
-    if (job.Restore() != 0) {
+    const std::int32_t ended = RestoreEnded(host, [&] { return job.Restore(); });
+    if (ended == kFileErrorShown) {
+        return 1;
+    }
+    if (ended != 0) {
         ShowMessage(host, job.Stopped() ? EndText(kRestoreFailed, Tr(kRestoreStopped))
                                         : std::string(Tr(kRestoreFailed)));
         return 1;

@@ -17,6 +17,8 @@ SplitRequest SplitRequest::From(const std::string& input, const SplitOptions& op
                           .checksumFile = options.sumFile == 1,
                           .shJoiner = options.shFile == 1,
                           .recoveryPieces = options.recovery > 0 ? options.recovery : 0},
+        .fromStandardInput = false,
+        .filter = {},
     };
 }
 

@@ -39,6 +39,9 @@ struct SplitRequest {
     // The bytes come from standard input, as they arrive; `input` names the set (the file a
     // restore rebuilds) and its folder, when no folder is given, the pieces' folder.
     bool fromStandardInput = false;
+    // Each piece goes to this command's standard input (sh -c, $FILE the piece) instead of
+    // into a file; empty: none.
+    std::string filter;
 
     static SplitRequest From(const std::string& input, const SplitOptions& options);
 };

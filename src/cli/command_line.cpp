@@ -39,6 +39,7 @@ enum LongOnly : int {
     kRemovePieces,
     kKeepPieces,
     kRecovery,
+    kFilter,
     kHelp,
     kVersion,
 };
@@ -194,6 +195,7 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
         {"recovery", required_argument, nullptr, kRecovery},
+        {"filter", required_argument, nullptr, kFilter},
         {"yes", no_argument, nullptr, 'y'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, kHelp},
@@ -248,6 +250,12 @@ SplitCommand ParseSplitCommand(int argc, char** argv) {
             case kConfirm:
             case kNoConfirm:
                 command.message = code == kConfirm ? 1 : 0;
+                break;
+            case kFilter:
+                if (value.empty()) {
+                    throw UsageError(Tr("--filter にはコマンドを指定してください。"));
+                }
+                command.filter = std::string(value);
                 break;
             case kRecovery: {
                 std::optional<std::int64_t> count = ParseDigits(value, 999);

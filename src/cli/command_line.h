@@ -43,6 +43,8 @@ struct SplitCommand {
     std::optional<std::int32_t> cutParts;
     // `split -b SIZE - NAME`: the bytes come from standard input; `input` is NAME.
     bool fromStandardInput = false;
+    // --filter=COMMAND: each piece goes to COMMAND's standard input, as GNU split's.
+    std::string filter;
 
     void ApplyTo(SplitOptions& options) const;
 };

@@ -48,6 +48,7 @@ int RunSplit(int argc, char** argv) {
     command.ApplyTo(options);
     SplitRequest request = SplitRequest::From(command.input, options);
     request.fromStandardInput = command.fromStandardInput;
+    request.filter = command.filter;
     return ExecuteSplit(host, request);
 }
 

@@ -54,6 +54,8 @@ const char* const kSplitHelp =
     "      --recovery N  断片 N 個までを作り直せる回復用ファイル (PAR2 形式の\n"
     "                    .par2) を作る (0 なら作らない、断片の数より多ければ\n"
     "                    断片の数)\n"
+    "      --filter=COMMAND  断片をファイルにせず COMMAND の標準入力に渡す\n"
+    "                    (シェルで実行し、$FILE は断片の名前)\n"
     "  -y, --yes         すべての質問に「はい」と答える\n"
     "  -q, --quiet       進行状況バーを表示しない\n"
     "  -h, --help        この説明を表示して終了します\n"

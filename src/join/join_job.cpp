@@ -15,6 +15,7 @@
 #include "platform/file.h"
 #include "platform/path_parts.h"
 #include "platform/replacing_file.h"
+#include "platform/shell_word.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/join_engine.h"
 #include "restore/output_room.h"
@@ -110,6 +111,12 @@ bool CJoinJob::AskToStop(const std::string& question) {
     m_stopped =
         m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
     return m_stopped;
+}
+
+void CJoinJob::ShowDamagedPiece(const std::string& name) {
+    ShowFailure(m_host, {Format(Tr(restore_text::kPieceDamagedNamed),
+                                {name, Tr(restore_text::kChecksum),
+                                 "zelto-cli verify " + ShellWord(m_firstPiece)})});
 }
 
 void CJoinJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -303,7 +310,7 @@ std::int32_t CJoinJob::Restore() {
         auto expected = checks.pieces.find(piece.name);
         if (!wholeProves && expected != checks.pieces.end() &&
             !Matches(expected->second, report.digests)) {
-            ShowWithPath(Tr(restore_text::kPieceDamaged), report.path);
+            ShowDamagedPiece(piece.name);
             return false;
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
@@ -321,9 +328,13 @@ std::int32_t CJoinJob::Restore() {
         return 1;
     }
     if (!checks.whole.empty() && !Matches(checks.whole, engine.Whole())) {
-        ShowWithPath(
-            Tr(restore_text::kPieceDamaged),
-            wholeProves ? FirstDamaged(set, checks, pieceKinds).value_or(outputPath) : outputPath);
+        // Where the pieces' own digests are known, the first one that fails is named.
+        if (std::optional<std::string> damaged =
+                wholeProves ? FirstDamaged(set, checks, pieceKinds) : std::nullopt) {
+            ShowDamagedPiece(damaged->substr(set.folder.size()));
+        } else {
+            ShowWithPath(Tr(restore_text::kPieceDamaged), outputPath);
+        }
         return 1;
     }
     run.waitCursor.reset();

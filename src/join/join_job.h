@@ -59,6 +59,8 @@ class CJoinJob {
     std::optional<FoundSet> Find();
     bool AskToStop(const std::string& question);
     void ShowWithPath(const char* reason, const std::string& path);
+    // A damaged piece (bare name): nothing was written, and verify lists every damaged piece.
+    void ShowDamagedPiece(const std::string& name);
 
     UiHost& m_host;
     std::string m_firstPiece;

@@ -21,7 +21,11 @@ CopyHasher::CopyHasher(std::size_t slotSize, bool hashWhole, bool threads)
                  hashWhole ? DigestKinds::Of(DigestKind::Sha256) : DigestKinds(), threads) {}
 
 CopyHasher::CopyHasher(std::size_t slotSize, DigestKinds parts, DigestKinds whole, bool threads)
-    : m_slotSize(slotSize), m_hashWhole(!whole.Empty()), m_partHash(parts), m_wholeHash(whole) {
+    : m_slotSize(slotSize),
+      m_hashParts(!parts.Empty() || whole.Empty()),
+      m_hashWhole(!whole.Empty()),
+      m_partHash(parts),
+      m_wholeHash(whole) {
     for (Slot& slot : m_slots) {
         slot.bytes = MakeCopyBuffer(slotSize);
     }
@@ -30,7 +34,9 @@ CopyHasher::CopyHasher(std::size_t slotSize, DigestKinds parts, DigestKinds whol
         return;
     }
     try {
-        m_threads.push_back(StartWorkerThread([this] { Work(kParts); }));
+        if (m_hashParts) {
+            m_threads.push_back(StartWorkerThread([this] { Work(kParts); }));
+        }
         if (m_hashWhole) {
             m_threads.push_back(StartWorkerThread([this] { Work(kWhole); }));
         }
@@ -127,6 +133,9 @@ void CopyHasher::Work(Reader reader) {
 }
 
 std::uint64_t CopyHasher::MinRead() const {
+    if (!m_hashParts) {
+        return m_read[kWhole].load();
+    }
     return m_hashWhole ? std::min(m_read[kParts].load(), m_read[kWhole].load())
                        : m_read[kParts].load();
 }
@@ -198,6 +207,9 @@ void CopyHasher::Add(std::size_t count) {
 }
 
 void CopyHasher::EndPart() {
+    if (!m_hashParts) {
+        return;
+    }
     if (!m_threaded) {
         m_partDigests.push_back(m_partHash.Final());
         ++m_digestsDone;
@@ -232,6 +244,9 @@ std::optional<Digests> CopyHasher::TakePart() {
 }
 
 std::optional<Digests> CopyHasher::WaitPart() {
+    if (!m_hashParts) {
+        return std::nullopt;
+    }
     if (m_threaded && m_digestsTaken == m_digestsDone.load()) {
         Publish();
         WaitForReaders(m_published.load());

@@ -33,7 +33,9 @@ namespace zelto {
 class CopyHasher {
   public:
     // Slots of `slotSize` bytes; the parts get the digests of `parts`, everything added those of
-    // `whole` (none: the whole is not hashed). `threads` false hashes on the copy's thread.
+    // `whole` (none: the whole is not hashed). With no kinds for the parts but some for the
+    // whole, the parts are not hashed at all: no thread for them, and no digests to take.
+    // `threads` false hashes on the copy's thread.
     CopyHasher(std::size_t slotSize, DigestKinds parts, DigestKinds whole,
                bool threads = MoreThanOneProcessor());
     // SHA-256 for the parts and, with `hashWhole`, for everything added.
@@ -84,6 +86,7 @@ class CopyHasher {
     void FreeSpareSlots();
 
     std::size_t m_slotSize;
+    bool m_hashParts;
     bool m_hashWhole;
     bool m_threaded = false;
     Slot m_slots[kSlots];

@@ -130,7 +130,7 @@ bool JoinEngine::Run(JoinSink* sink, const Next& next, const OnPiece& onPiece,
     std::deque<Report> pending;
     auto hear = [&](bool wait) {
         while (!pending.empty()) {
-            if (m_hasher) {
+            if (m_hasher && !m_pieceKinds.Empty()) {
                 std::optional<Digests> digests = wait ? m_hasher->WaitPart() : m_hasher->TakePart();
                 if (!digests) {
                     return true;

@@ -10,6 +10,7 @@
 #include "platform/folder_trust.h"
 #include "platform/numbers.h"
 #include "platform/replacing_file.h"
+#include "platform/shell_word.h"
 #include "progress/job_progress_dlg.h"
 #include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
@@ -73,6 +74,12 @@ bool CRestoreJob::AskToStop(const std::string& question) {
     m_stopped =
         m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
     return m_stopped;
+}
+
+void CRestoreJob::ShowDamagedPiece(const std::string& name) {
+    ShowFailure(m_host,
+                {Format(Tr(restore_text::kPieceDamagedNamed),
+                        {name, "SHA-256", "zelto-cli verify " + ShellWord(m_list.GetPath())})});
 }
 
 void CRestoreJob::ShowWithPath(const char* reason, const std::string& path) {
@@ -273,7 +280,7 @@ std::int32_t CRestoreJob::Restore() {
                 return false;
             }
             if (*expected != report.digests.sha256) {
-                ShowWithPath(Tr(restore_text::kPieceDamaged), report.path);
+                ShowDamagedPiece(*pieceName);
                 return false;
             }
         }
@@ -295,8 +302,11 @@ std::int32_t CRestoreJob::Restore() {
         // Its line was checked ahead, with the pieces.
         const std::optional<Sha256Digest>* expected = sums.Find(*outputName);
         if (!expected || *expected != engine.Whole().sha256) {
-            ShowWithPath(Tr(restore_text::kPieceDamaged),
-                         FirstDamaged(folder, piecesRead, sums).value_or(m_output.GetPath()));
+            if (std::optional<std::string> piece = FirstDamaged(folder, piecesRead, sums)) {
+                ShowDamagedPiece(piece->substr(folder.size()));
+            } else {
+                ShowWithPath(Tr(restore_text::kPieceDamaged), m_output.GetPath());
+            }
             return 1;
         }
     }

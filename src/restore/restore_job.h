@@ -42,6 +42,8 @@ class CRestoreJob {
     std::string Folder() const;
     // The confirmation pattern, only when confirmation is on; true when the user stops.
     bool AskToStop(const std::string& question);
+    // A damaged piece (bare name): nothing was written, and verify lists every damaged piece.
+    void ShowDamagedPiece(const std::string& name);
     // A reason box, then a box holding the path alone.
     void ShowWithPath(const char* reason, const std::string& path);
     // Reads the list's piece lines ahead, before anything is created: every name must be bare

@@ -39,6 +39,12 @@ inline constexpr const char* kPieceSizeChanged =
 inline constexpr const char* kPieceChanged = "復元中に復元元ファイルが変更されました。";
 // A piece, or the rebuilt file, whose hash is not the one the checksum file gives.
 inline constexpr const char* kPieceDamaged = "復元元ファイルが壊れています。";
+// A piece whose hash is not the one its check file gives: %1 its name, %2 the kind of check
+// (SHA-256, or kChecksum), %3 the verify command that lists every damaged piece.
+inline constexpr const char* kPieceDamagedNamed =
+    "分割ファイル %1 が壊れています (%2 が一致しません)。何も書き込んでいません。"
+    "壊れた分割ファイルはすべて %3 でわかります。";
+inline constexpr const char* kChecksum = "チェックサム";
 // The checksum file is there but cannot be read: its checks cannot be skipped quietly.
 inline constexpr const char* kSumFileUnreadable = "チェックサムファイルが読めません。";
 // A checksum file beside the list that has no line for a piece or for the whole file: the set

@@ -20,6 +20,7 @@
 #include "platform/folder_sync.h"
 #include "platform/numbers.h"
 #include "platform/range_copy.h"
+#include "platform/shell_word.h"
 #include "progress/job_progress_dlg.h"
 #include "set/set_members.h"
 #include "split/piece_consumer.h"
@@ -258,30 +259,6 @@ bool CSplitJob::CheckPieceCount() {
     }
     return true;
 }
-
-namespace {
-
-// `word` as one word for a POSIX shell: as it is when it holds nothing the shell acts on, else
-// in single quotes; a leading '-' gets "./" so the word is no option.
-std::string ShellWord(std::string word) {
-    if (word.starts_with("-")) {
-        word = "./" + word;
-    }
-    const bool plain = !word.empty() && std::ranges::all_of(word, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x80 || std::isalnum(byte) || std::string_view("._/+-,:@%=").contains(c);
-    });
-    if (plain) {
-        return word;
-    }
-    std::string quoted = "'";
-    for (char c : word) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
-}  // namespace
 
 void CSplitJob::LeaveOutTravelFilesNamesCannotCarry() {
     const std::string sourceName = m_source.GetName() + m_source.GetExt();
@@ -556,6 +533,13 @@ std::int32_t CSplitJob::Split() {
     }
     if (!run.source.Open(m_source.GetPath(), CFile::modeRead)) {
         return cannotOpen(errno);
+    }
+    // Through a filter, the file is read from its start to its end as a stream is.
+    if (Filters()) {
+        m_streamFd = run.source.Descriptor();
+        const std::int32_t result = SplitStream();
+        m_streamFd = -1;
+        return result;
     }
     // The size of the file opened: another file renamed over the name since it was measured
     // is split as it is.

@@ -74,6 +74,11 @@ class CSplitJob {
     // constructor then names the set (the file a restore rebuilds), not a file to read.
     void FromStream(int fd) { m_streamFd = fd; }
     bool Streams() const { return m_streamFd >= 0; }
+    // Each piece goes to `command`'s standard input (run by sh -c, $FILE the piece's path)
+    // instead of into a file, as GNU split's --filter; empty: none. The checksum file still
+    // describes the pieces' bytes; a command that fails stops the run.
+    void SetFilter(std::string command) { m_filter = std::move(command); }
+    bool Filters() const { return !m_filter.empty(); }
     // The restore batch file beside the pieces; 0 when written.
     std::int32_t WriteBatchFile();
     // The restore list (.zlt) beside the pieces; 0 when written.
@@ -111,6 +116,8 @@ class CSplitJob {
     std::int64_t PiecesCreated() const { return m_piecesCreated; }
     // The first `count` pieces' names as one phrase: "DATA.0", or "DATA.0 to DATA.4".
     std::string PieceSpan(std::int64_t count) const;
+    // The bare name of the run's piece `k` (from 0).
+    std::string PieceNameOfRun(std::int64_t k) const { return PieceFileName(m_firstNumber + k); }
 
     const CFileRecord& Source() const { return m_source; }
     const CFileRecord& Target() const { return m_target; }
@@ -194,6 +201,7 @@ class CSplitJob {
     std::string m_leftOutNote;
     bool m_stopped = false;
     int m_streamFd = -1;
+    std::string m_filter;
     std::int64_t m_piecesWritten = 0;
     std::int64_t m_piecesCreated = 0;
     // Filled by a Split run that hashes: one digest per piece (kept on disk beside the pieces

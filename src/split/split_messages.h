@@ -41,6 +41,11 @@ inline constexpr const char* kSourceNameInSet =
 
 // A file of the set (a piece, the batch file, the list, the checksum file or the sh joiner)
 // whose name would be longer than the folder allows; followed by that file's path.
+// --filter: followed by the piece and the system's reason.
+inline constexpr const char* kFilterStartFailed = "分割ファイルを渡すコマンドを開始できません。";
+// Followed by the piece. %1 the command's status in words.
+inline constexpr const char* kFilterFailed =
+    "分割ファイルを渡したコマンドが失敗したため (%1)、分割を中止します。";
 // Reading standard input failed midway; with the system's reason.
 inline constexpr const char* kStreamBroken =
     "標準入力の読み込み中にエラーが発生したため、分割を中止します。それまでに作成した断片は残って"

@@ -1,6 +1,7 @@
 // The split of a stream (standard input): the pieces are written as the bytes arrive, and how
 // many there are is known only when the stream ends. The checksum file, list, batch file and sh
-// joiner follow as for a file, from the count and sizes the run found.
+// joiner follow as for a file, from the count and sizes the run found. A split with a filter
+// runs here too, a file read as a stream: each piece goes to the filter's command.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/command_pipe.h"
 #include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
 #include "platform/digest_list.h"
@@ -49,7 +51,8 @@ std::int64_t ReadFull(int fd, char* buffer, std::size_t count, int& error) {
 std::int32_t CSplitJob::SplitStream() {
     // The checks made before the first piece take the first piece's name for the set's.
     m_pieceCount = 1;
-    if (!CheckBeforeFirstPiece() || !SetNamesFit() || !DestinationHasRoom() ||
+    // A filter's pieces go to its command, not into the folder: its room says nothing of them.
+    if (!CheckBeforeFirstPiece() || !SetNamesFit() || (!Filters() && !DestinationHasRoom()) ||
         !RemoveEarlierSetFiles()) {
         return 1;
     }
@@ -76,11 +79,38 @@ std::int32_t CSplitJob::SplitStream() {
     std::int64_t number = m_firstNumber;
     std::int64_t total = 0;
     CFile piece;
+    CommandPipe filter;
+    std::string pieceName;
+    // The piece's bytes: into its file, or to the filter's command.
+    auto put = [&](const char* bytes, std::size_t count) {
+        if (Filters()) {
+            filter.Write(bytes, count);
+        } else {
+            piece.Write(bytes, count);
+        }
+    };
+    // The piece is whole: false after the box when the filter's command failed on it.
+    auto endPiece = [&]() -> bool {
+        if (!Filters()) {
+            Written(piece);
+            piece.Close();
+            return true;
+        }
+        if (const int status = filter.Finish(); status != 0) {
+            ShowMessage(m_host, Format(Tr(split_text::kFilterFailed), {WaitStatusText(status)}));
+            ShowMessage(m_host, pieceName);
+            return false;
+        }
+        return true;
+    };
     int readError = 0;
     // The stream broke: what it gave is in its pieces, and they stay.
     auto broken = [&]() {
         if (piece.IsOpen()) {
             piece.Close();
+        }
+        if (filter.Running()) {
+            filter.Finish();
         }
         ShowFailure(m_host, {Tr(split_text::kStreamBroken), "-", readError, Failure::Action::None});
         return 1;
@@ -94,7 +124,7 @@ std::int32_t CSplitJob::SplitStream() {
             hasher->Add(static_cast<std::size_t>(got));
         }
         if (got > 0) {
-            piece.Write(bytes, static_cast<std::size_t>(got));
+            put(bytes, static_cast<std::size_t>(got));
         }
         total += got;
         return got;
@@ -127,7 +157,16 @@ std::int32_t CSplitJob::SplitStream() {
         if (number == m_firstNumber) {
             MarkUnfinished();
         }
-        if (!piece.Open(name, CFile::modeCreate)) {
+        pieceName = name;
+        if (Filters()) {
+            // The command's text is the user's own; the piece's name reaches it only as $FILE.
+            if (!filter.Start(m_filter, name, {{"FILE", name}})) {
+                const int error = errno;
+                ShowFailure(m_host, {Tr(split_text::kFilterStartFailed), name, error,
+                                     Failure::Action::None});
+                return 1;
+            }
+        } else if (!piece.Open(name, CFile::modeCreate)) {
             const int error = errno;
             ShowFailure(m_host,
                         {Tr(split_text::kPieceCreateFailed), name, error, Failure::Action::Create});
@@ -136,7 +175,7 @@ std::int32_t CSplitJob::SplitStream() {
         m_piecesCreated = m_piecesWritten + 1;
         progress.SetStatusText(Tr(split_text::kStatus), setName,
                                PieceName(m_target, static_cast<std::int32_t>(number), 0));
-        piece.Write(head, static_cast<std::size_t>(got));
+        put(head, static_cast<std::size_t>(got));
         if (hasher) {
             hasher->Add(static_cast<std::size_t>(got));
         }
@@ -157,8 +196,9 @@ std::int32_t CSplitJob::SplitStream() {
             ended = static_cast<std::size_t>(more) < want;
             progress.ShowStreamed(total, start);
         }
-        Written(piece);
-        piece.Close();
+        if (!endPiece()) {
+            return 1;
+        }
         ++m_piecesWritten;
         if (hasher) {
             hasher->EndPart();

@@ -24,6 +24,11 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割を始めます。", "Start the split?"},
     {"ファイル名が長すぎるため、分割で作るファイルを作成できません。",
      "The file name is too long for the files the split makes."},
+    {"分割ファイルを渡すコマンドを開始できません。", "The filter command cannot be started."},
+    {"分割ファイルを渡したコマンドが失敗したため (%1)、分割を中止します。",
+     "The filter command failed on a piece (%1), so the split stops."},
+    {"シグナル %1", "signal %1"},
+    {"終了ステータス %1", "exit status %1"},
     {"標準入力の読み込み中にエラーが発生したため、分割を中止します。それまでに作成した断片は残って"
      "いますが、復元リストなどは作成していません。",
      "Reading standard input failed, so the split stops. The pieces written so far stay, but no "
@@ -142,7 +147,12 @@ constexpr CatalogueEntry kEnglish[] = {
     {"%1 を復元中 ---> %2", "Restoring %1 ---> %2"},
     {"復元先ファイルが Zlt ファイルまたは復元元ファイルと同じです。",
      "The restored file would be the restore list or one of its pieces."},
-    {"復元元ファイルが壊れています。", "The data is damaged: its checksum does not match."},
+    {"復元元ファイルが壊れています。",
+     "The pieces joined do not match the whole file's checksum; nothing was written:"},
+    {"分割ファイル %1 が壊れています (%2 が一致しません)。何も書き込んでいません。"
+     "壊れた分割ファイルはすべて %3 でわかります。",
+     "Piece '%1' is damaged (%2 mismatch); nothing was written. %3 lists every damaged piece."},
+    {"チェックサム", "checksum"},
     {"チェックサムファイルが読めません。", "Cannot read the checksum file."},
     {"チェックサムファイルに記載がないため、確認できません。",
      "The checksum file has no line for this file, so it cannot be checked."},
@@ -228,6 +238,13 @@ constexpr CatalogueEntry kEnglish[] = {
     {"%1 はそのままです。何も書き込んでいません。", "'%1' is left unchanged; nothing was written."},
     {"作成したファイル: %1", "Written: %1."},
     {"%1 ～ %2", "%1 to %2"},
+    {"作成したファイル: %1、途中で終わったファイル: %2", "Written: %1; cut short: %2."},
+    {"途中で終わったファイル: %1 (ほかには何も作成していません)",
+     "Cut short: %1; nothing else was written."},
+    {"何も作成していません。", "Nothing was written."},
+    {"何も書き込んでいません。既存のファイルはそのままです。",
+     "Nothing was written, and no existing file was changed."},
+
     {"分割数が少なすぎます。分割ファイル 1 つの大きさが 1099511627776 Byte を超えます。",
      "Too few pieces: one piece would be larger than 1099511627776 bytes."},
 
@@ -307,6 +324,7 @@ constexpr CatalogueEntry kEnglish[] = {
      "settings has no subcommand %1 (use show or set)."},
     {"settings set には NAME=VALUE を 1 つ以上指定してください。",
      "settings set needs at least one NAME=VALUE."},
+    {"--filter にはコマンドを指定してください。", "--filter needs a command."},
     {"標準入力は大きさが分からないため、--parts では分割できません。-b/--size を指定してください。",
      "Standard input has no size to divide, so --parts cannot split it. Give -b/--size."},
     {"-d/--dest に指定した %1 はフォルダではありません。",
@@ -431,6 +449,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "      --recovery N  断片 N 個までを作り直せる回復用ファイル (PAR2 形式の\n"
      "                    .par2) を作る (0 なら作らない、断片の数より多ければ\n"
      "                    断片の数)\n"
+     "      --filter=COMMAND  断片をファイルにせず COMMAND の標準入力に渡す\n"
+     "                    (シェルで実行し、$FILE は断片の名前)\n"
      "  -y, --yes         すべての質問に「はい」と答える\n"
      "  -q, --quiet       進行状況バーを表示しない\n"
      "  -h, --help        この説明を表示して終了します\n"
@@ -469,6 +489,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "      --recovery N  write recovery files (.par2, PAR2 format) that rebuild\n"
      "                    up to N pieces (0: none; more than the pieces: the\n"
      "                    number of pieces)\n"
+     "      --filter=COMMAND  write each piece to COMMAND's standard input, not\n"
+     "                    to a file (run by the shell, $FILE the piece's name)\n"
      "  -y, --yes         answer yes to every question\n"
      "  -q, --quiet       show no progress bar\n"
      "  -h, --help        display this help and exit\n"

@@ -303,8 +303,10 @@ TEST_F(CliCheckTest, ARestoreOfADamagedOrIncompleteSetChangesNothing) {
     auto before = Folder();
     CliResult damaged = Run({"restore", "-q", Data("out/REPORT.zlt")});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_EQ(damaged.err, FailureLine("復元元ファイルが壊れています。", Data("out/REPORT.1")) +
-                               "ファイルの復元に失敗しました。\n");
+    EXPECT_EQ(damaged.err,
+              "zelto-cli: 分割ファイル REPORT.1 が壊れています (SHA-256 が一致しません)。"
+              "何も書き込んでいません。壊れた分割ファイルはすべて zelto-cli verify " +
+                  Data("out/REPORT.zlt") + " でわかります。\nファイルの復元に失敗しました。\n");
     EXPECT_EQ(Folder(), before);
 
     fs::remove(Data("out/REPORT.2"));

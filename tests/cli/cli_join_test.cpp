@@ -151,7 +151,10 @@ TEST_F(CliJoinTest, VolumesAndDamagedSetsAreRefused) {
         "seek=10 conv=notrunc");
     CliResult damaged = Run({"restore", "-q", Data("s.aa")});
     EXPECT_EQ(damaged.status, 1);
-    EXPECT_NE(damaged.err.find(FailureLine("復元元ファイルが壊れています。", Data("s.ab"))),
+    EXPECT_NE(damaged.err.find(
+                  "zelto-cli: 分割ファイル s.ab が壊れています (チェックサム が一致しません)。"
+                  "何も書き込んでいません。壊れた分割ファイルはすべて zelto-cli verify " +
+                  Data("s.aa") + " でわかります。\n"),
               std::string::npos)
         << damaged.err;
     EXPECT_FALSE(fs::exists(Data("s")));

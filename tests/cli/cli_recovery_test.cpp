@@ -329,6 +329,46 @@ TEST_F(CliRecoveryTest, RepairWritesOnlyTheListsPieces) {
     EXPECT_EQ(ReadFileBytes(Piece(2)), m_input.substr(200000, 100000));
 }
 
+// A file the recovery files describe that is no piece of the list (NOTES.txt, changed by its
+// owner) is no bad piece: verify finds the set whole and repair has nothing to do.
+TEST_F(CliRecoveryTest, OnlyTheListsPiecesCountAsBad) {
+    SplitWithRecovery("1");
+    for (const std::string& name : ListDir(Data())) {
+        if (name.ends_with(".par2")) {
+            ::unlink(Data(name).c_str());
+        }
+    }
+    WriteFileBytes(Data("NOTES.txt"), PatternBytes(5000, 8));
+    const std::string create = "cd '" + Data() +
+                               "' && par2 create -q -s25000 -c12 DATA.par2 DATA.[0-9] NOTES.txt "
+                               ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(create.c_str()), 0);
+    WriteFileBytes(Data("NOTES.txt"), "the owner's new text");
+    const CliResult repair = Run({"repair", List()});
+    EXPECT_EQ(repair.status, 0) << repair.err;
+    EXPECT_EQ(repair.out, "断片はすべてそろっています。修復の必要はありません。\n");
+    ::unlink(Data("DATA.sha256").c_str());  // verify then gives the recovery files' word
+    const CliResult verify = Run({"verify", List()});
+    EXPECT_EQ(verify.status, 0) << verify.out;
+    EXPECT_NE(verify.out.find("回復用ファイルの記述とすべての断片が一致しました。"),
+              std::string::npos)
+        << verify.out;
+}
+
+// A checksum file giving one piece two digests vouches for no bytes of it: a piece rebuilt from
+// the recovery files is not taken on that line, and nothing is written.
+TEST_F(CliRecoveryTest, ARebuiltPieceIsNotTakenOnALineOfTwoDigests) {
+    SplitWithRecovery("1");
+    std::string sums = ReadFileBytes(Data("DATA.sha256"));
+    sums += std::string(64, '0') + "  DATA.1\n";
+    WriteFileBytes(Data("DATA.sha256"), sums);
+    ::unlink(Piece(1).c_str());
+    const std::vector<std::string> before = ListDir(Data());
+    const CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 1) << result.out;
+    EXPECT_EQ(ListDir(Data()), before);
+}
+
 TEST_F(CliRecoveryTest, AnInputNamedLikeItsIndexFileIsNeverWrittenOver) {
     WriteFileBytes(Data("DATA.par2"), PatternBytes(300000, 9));
     const CliResult result =

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/job_driver.h"
+#include "file_size_limit.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 #include "text/language.h"
@@ -67,6 +68,23 @@ TEST_F(RestoreDriverTest, ANoToReplacingAFileSaysItIsLeftUnchanged) {
               (Names{"'" + dir / "IN" + "' already exists. Replace it?",
                      "'" + dir / "IN" + "' is left unchanged; nothing was written."}));
     EXPECT_EQ(ReadFileBytes(dir / "IN"), "another file");
+}
+
+// A file error (here a write past ulimit -f) ends the restore with its report and the word that
+// nothing was written, and no summary after them.
+TEST_F(RestoreDriverTest, AFileErrorSaysNothingWasWrittenInEnglish) {
+    WriteFileBytes(dir / "IN.BIN", "kept");
+    for (const std::string& from : {dir / "IN.zlt", dir / "IN.0"}) {
+        host = ScriptedHost();
+        {
+            testing::FileSizeLimit limit(1500);
+            EXPECT_EQ(ExecuteRestore(host, from, RestoreOptions{}), 1) << from;
+        }
+        ASSERT_FALSE(host.BoxTexts().empty()) << from;
+        EXPECT_EQ(host.BoxTexts().back(), "Nothing was written, and no existing file was changed.")
+            << from;
+        EXPECT_EQ(ReadFileBytes(dir / "IN.BIN"), "kept") << from;
+    }
 }
 
 }  // namespace

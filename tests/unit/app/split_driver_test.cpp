@@ -484,6 +484,36 @@ TEST(SplitDriverTest, AFileErrorPassesOutWithNoSummaryBox) {
     EXPECT_EQ(ListDir(dir.Path()), (Names{"IN.0", "IN.BIN", "IN.zelto-unfinished"}));
 }
 
+// In English a file error that ends a split is reported there, with what it left: the files
+// written whole and the one cut short.
+TEST(SplitDriverTest, AFileErrorSaysWhatItLeftInEnglish) {
+    SetLanguage(Language::English);
+    struct Case {
+        const char* what;
+        rlim_t limit;
+        const char* left;
+    } cases[] = {
+        {"in the first piece", 600, "Cut short: IN.0; nothing else was written."},
+        {"in the sh joiner, the largest file beside the pieces", 3000,
+         "Written: IN.0 to IN.1, IN.bat, IN.zlt, IN.sha256; cut short: IN.sh."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        ScriptedHost host;
+        WriteFileBytes(dir / "IN.BIN", std::string(1500, 'x'));
+        SplitOptions options;
+        options.cutSize = 1000;
+        {
+            testing::FileSizeLimit limit(c.limit);
+            EXPECT_EQ(ExecuteSplit(host, dir / "IN.BIN", options), 1) << c.what;
+        }
+        ASSERT_FALSE(host.BoxTexts().empty()) << c.what;
+        EXPECT_EQ(host.BoxTexts().back(), c.left) << c.what;
+        EXPECT_EQ(host.viewsAlive, 0) << c.what;
+    }
+    SetLanguage(LanguageFromEnvironment());
+}
+
 }  // namespace
 }  // namespace zelto
 

@@ -107,6 +107,18 @@ TEST(CopyHasherTest, TheKindsAskedForComeOutForPartsAndWhole) {
         EXPECT_EQ(hex(second->Bytes(DigestKind::Md5)), "25f9e794323b453885f5181f1b624d0b");
         EXPECT_EQ(second->sha256, Sha256Digest{});
         EXPECT_EQ(hex(whole.Bytes(DigestKind::Md5)), "1722442b586a85c95593a9c6131a0ebd");
+
+        // The whole alone: no part is hashed, and none waits to be taken.
+        CopyHasher wholeOnly(4096, {}, DigestKinds::Of(DigestKind::Md5), threads);
+        for (std::string_view part : {"abc", "123456789"}) {
+            std::memcpy(wholeOnly.Space(part.size()), part.data(), part.size());
+            wholeOnly.Add(part.size());
+            wholeOnly.EndPart();
+        }
+        EXPECT_EQ(hex(wholeOnly.Finish().Bytes(DigestKind::Md5)),
+                  "1722442b586a85c95593a9c6131a0ebd");
+        EXPECT_FALSE(wholeOnly.TakePart());
+        EXPECT_FALSE(wholeOnly.WaitPart());
     }
 }
 

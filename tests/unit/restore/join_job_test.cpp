@@ -220,6 +220,38 @@ TEST_F(JoinJobTest, JoinsGoldenSetsCheckedByTheirFiles) {
     }
 }
 
+// Forms the real tools write a check file in: each proves the set, piece by piece.
+TEST_F(JoinJobTest, CheckFilesInTheToolsOwnFormsProveTheSet) {
+    struct Case {
+        std::string what, command;
+    } cases[] = {
+        {"a byte-order mark before the first line",
+         "{ printf '\\357\\273\\277'; md5sum DATA.0*; } > DATA.md5"},
+        {"names written ./NAME", "sha256sum ./DATA.0* > DATA.sha256"},
+        {"one piece's line twice, the same digest", "sha256sum DATA.0* DATA.001 > SHA256SUMS"},
+        {"CR LF line ends", "sha256sum DATA.0* | sed 's/$/\\r/' > SHA256SUMS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        for (int k = 0; k < 3; ++k) {
+            WriteFileBytes(dir / ("DATA.00" + std::to_string(k + 1)), input.substr(k * 1000, 1000));
+        }
+        RunIn(dir.Path(), c.command);
+        ScriptedHost host;
+        CJoinJob check(host, dir / "DATA.001", "", 0);
+        std::vector<PieceState> states;
+        ASSERT_TRUE(check.Check([&](const std::string&, PieceState s) { states.push_back(s); }))
+            << ::testing::PrintToString(host.BoxTexts());
+        EXPECT_EQ(states, std::vector<PieceState>(3, PieceState::Sound));
+        CJoinJob job(host, dir / "DATA.001", "", 0);
+        ASSERT_EQ(job.Restore(), 0) << ::testing::PrintToString(host.BoxTexts());
+        EXPECT_TRUE(job.Proven());
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{});
+        EXPECT_EQ(ReadFileBytes(dir / "DATA"), input);
+    }
+}
+
 // The same sets checked without a join: what each piece is, by the check files' word on it,
 // whether the whole matched, and nothing written. One changed byte shows where it can.
 TEST_F(JoinJobTest, ACheckSaysWhatEachPieceIsAndWritesNothing) {
@@ -297,7 +329,14 @@ TEST_F(JoinJobTest, ADigestThatDoesNotMatchChangesNothing) {
         ScriptedHost host;
         CJoinJob job(host, dir / c.first, "", 0);
         EXPECT_EQ(job.Restore(), 1);
-        std::vector<std::string> boxes{restore_text::kPieceDamaged, dir / c.path};
+        // A piece's own digest names the piece and the verify that lists them all; the whole's
+        // names the file.
+        std::vector<std::string> boxes =
+            c.path == c.damage
+                ? std::vector<std::string>{Format(
+                      restore_text::kPieceDamagedNamed,
+                      {c.damage, restore_text::kChecksum, "zelto-cli verify " + dir / c.first})}
+                : std::vector<std::string>{restore_text::kPieceDamaged, dir / c.path};
         if (!c.output.empty()) {
             boxes.insert(boxes.begin(), dir / c.output + " は既にあります。置き換えますか?");
         }
@@ -335,7 +374,9 @@ TEST_F(JoinJobTest, ADamagedPieceIsNamedWhenTheWholeDigestFails) {
     CJoinJob job(host, dir / "s.001", "", 0);
     EXPECT_EQ(job.Restore(), 1);
     EXPECT_EQ(host.BoxTexts(),
-              (std::vector<std::string>{restore_text::kPieceDamaged, dir / "s.002"}));
+              (std::vector<std::string>{Format(
+                  restore_text::kPieceDamagedNamed,
+                  {"s.002", restore_text::kChecksum, "zelto-cli verify " + dir / "s.001"})}));
     EXPECT_TRUE(Snapshot(dir.Path()) == before);
 }
 
@@ -463,6 +504,14 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
                             std::string("Rar!\x1A\x07\x00\x00\x00\x73\x01\x00", 12));
          },
          "DATA.001", join_text::kRarVolume, "DATA.001"},
+        {"a RAR 5 volume cut with a piece's name",
+         [](const TempDir& d) {
+             // Header flags 1: an extra area (2 bytes) before the archive flags (1: a volume).
+             WriteFileBytes(
+                 d / "DATA.001",
+                 std::string("Rar!\x1A\x07\x01\x00\x11\x22\x33\x44\x0A\x01\x01\x02\x01", 17));
+         },
+         "DATA.001", join_text::kRarVolume, "DATA.001"},
         {"a RAR 5 volume",
          [](const TempDir& d) {
              WriteFileBytes(
@@ -490,6 +539,11 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
         EXPECT_EQ(job.Restore(), 1);
         EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{c.reason, dir / c.path}));
         EXPECT_EQ(Snapshot(dir.Path()), before);
+        // verify refuses it the same way, before any piece is read.
+        ScriptedHost checkHost;
+        CJoinJob check(checkHost, dir / c.first, "", 0);
+        EXPECT_FALSE(check.Check([](const std::string&, PieceState) { ADD_FAILURE(); }));
+        EXPECT_EQ(checkHost.BoxTexts(), host.BoxTexts());
     }
 }
 
@@ -505,12 +559,23 @@ TEST_F(JoinJobTest, ASplittersSideFileIsNoPiece) {
     EXPECT_EQ(ReadFileBytes(dir / "notes.sh"), "echo hi\n");
 }
 
-// A RAR archive that is whole, cut by a plain splitter, joins as any other file.
+// A RAR archive that is whole, cut by a plain splitter, joins as any other file: RAR 1.5-4, and
+// RAR 5 with an extra area (3 bytes) before archive flags 0.
 TEST_F(JoinJobTest, APlainSplitOfAWholeRarJoins) {
-    const std::string rar = std::string("Rar!\x1A\x07\x00\x00\x00\x73\x00\x00", 12) + input;
-    CutDotted(rar, 1000, "arc.rar");
-    ASSERT_EQ(Join("arc.rar.001"), 0) << ::testing::PrintToString(host.BoxTexts());
-    EXPECT_EQ(ReadFileBytes(dir / "arc.rar"), rar);
+    for (const std::string& head :
+         {std::string("Rar!\x1A\x07\x00\x00\x00\x73\x00\x00", 12),
+          std::string("Rar!\x1A\x07\x01\x00\x11\x22\x33\x44\x0A\x01\x01\x03\x00", 17)}) {
+        TempDir dir;
+        const std::string rar = head + input;
+        for (int k = 0; k < 4; ++k) {
+            WriteFileBytes(dir / ("arc.rar.00" + std::to_string(k + 1)),
+                           rar.substr(k * 1000, 1000));
+        }
+        ScriptedHost host;
+        CJoinJob job(host, dir / "arc.rar.001", "", 0);
+        ASSERT_EQ(job.Restore(), 0) << ::testing::PrintToString(host.BoxTexts());
+        EXPECT_EQ(ReadFileBytes(dir / "arc.rar"), rar);
+    }
 }
 
 // Zelto's own pieces without their list: the checksum file beside them names the whole file.

@@ -83,6 +83,11 @@ class RestoreChecksTest : public ::testing::Test {
         lines.insert(lines.end(), pieces.begin(), pieces.end());
         WriteFileBytes(Dir() / "DATA.zlt", ListBytes(lines));
     }
+    // The box of a damaged piece: its name, and the verify that lists every damaged piece.
+    std::string Damaged(const std::string& piece) {
+        return Format(text::kPieceDamagedNamed,
+                      {piece, "SHA-256", "zelto-cli verify " + Dir() / "DATA.zlt"});
+    }
     // The run fails with these boxes and leaves the folder exactly as it was.
     void ExpectRefusedWithNothingChanged(const Boxes& boxes) {
         auto before = Snapshot(Dir().Path());
@@ -133,7 +138,7 @@ TEST_F(RestoreChecksTest, ADamagedPieceStopsTheRunWithNothingChanged) {
         Fresh();
         MakeSet(true);
         WriteFileBytes(Dir() / c.piece, c.damage(ReadFileBytes(Dir() / c.piece)));
-        ExpectRefusedWithNothingChanged({text::kPieceDamaged, Dir() / c.piece});
+        ExpectRefusedWithNothingChanged({Damaged(c.piece)});
     }
 }
 
@@ -277,7 +282,7 @@ TEST_F(RestoreChecksTest, VerifyFailsWhereTheRestoreRefuses) {
          "DATA.BIN",
          {"DATA.0", "DATA.1", "DATA.2"},
          {sums[0], sums[1], std::string(64, 'e') + "  DATA.1", sums[2], sums[3]},
-         {text::kPieceDamaged, Dir() / "DATA.1"},
+         {Damaged("DATA.1")},
          std::vector{ok, S::Damaged, ok}},
         {"a piece that is a link to a sound copy",
          "DATA.BIN",
