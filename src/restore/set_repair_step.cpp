@@ -16,7 +16,6 @@
 #include "restore/piece_reading.h"
 #include "restore/set_sums.h"
 #include "set/piece_naming.h"
-#include "set/recovery_file_names.h"
 #include "set/restore_list.h"
 #include "set/set_members.h"
 #include "set/sum_file.h"
@@ -216,36 +215,16 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
         trustSums);
 }
 
-namespace {
-
-// NAME of a recovery file's name NAME.par2 or NAME.volE+C.par2; nullopt for another name.
-std::optional<std::string> RecoveryBase(const std::string& name) {
-    if (!name.ends_with(kRecoveryIndexExtension)) {
-        return std::nullopt;
-    }
-    std::string base =
-        name.substr(0, name.size() - std::string_view(kRecoveryIndexExtension).size());
-    if (const std::size_t vol = base.rfind(".vol");
-        vol != std::string::npos && IsRecoveryFileName(base.substr(0, vol), name)) {
-        base.resize(vol);
-    }
-    if (base.empty() || !IsRecoveryFileName(base, name)) {
-        return std::nullopt;
-    }
-    return base;
-}
-
-}  // namespace
-
 bool IsRecoveryFilePath(const std::string& path) {
     const CFileRecord file(path);
-    return RecoveryBase(file.GetName() + file.GetExt()).has_value();
+    return SetMembers::OfRecoveryFile(file.GetName() + file.GetExt()).has_value();
 }
 
 std::optional<std::string> SetOfRecoveryFile(const std::string& path) {
     const CFileRecord file(path);
     const std::string folder = file.GetDrive() + file.GetDir();
-    const std::optional<std::string> named = RecoveryBase(file.GetName() + file.GetExt());
+    const std::optional<std::string> named =
+        SetMembers::OfRecoveryFile(file.GetName() + file.GetExt());
     if (!named) {
         return std::nullopt;
     }

@@ -46,6 +46,22 @@ bool SetMembers::IsRecoveryFile(std::string_view name) const {
     return IsRecoveryFileName(m_base, name);
 }
 
+std::optional<std::string> SetMembers::OfRecoveryFile(std::string_view name) {
+    constexpr std::string_view kIndex = kRecoveryIndexExtension;
+    if (!name.ends_with(kIndex)) {
+        return std::nullopt;
+    }
+    std::string base(name.substr(0, name.size() - kIndex.size()));
+    if (const std::size_t vol = base.rfind(".vol");
+        vol != std::string::npos && IsRecoveryFileName(base.substr(0, vol), name)) {
+        base.resize(vol);
+    }
+    if (base.empty() || !IsRecoveryFileName(base, name)) {
+        return std::nullopt;
+    }
+    return base;
+}
+
 bool SetMembers::MayHoldRecoveryData(std::string_view name) const {
     constexpr std::string_view kPar2 = ".par2";
     if (name.size() < m_base.size() + kPar2.size() || !name.starts_with(m_base)) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ class SetMembers {
     // in any case of letters, the split's own and those a par2 tool makes over the pieces. A
     // repair reads them all (each packet proves itself); they are not the set's members.
     bool MayHoldRecoveryData(std::string_view name) const;
+
+    // The base name of the set whose recovery file `name` is (NAME of NAME.par2 or
+    // NAME.volE+C.par2), or nullopt for a name that is no split's recovery file.
+    static std::optional<std::string> OfRecoveryFile(std::string_view name);
 
   private:
     std::string m_base;

@@ -9,7 +9,7 @@
 
 #include "platform/file_system_room.h"
 #include "platform/numbers.h"
-#include "set/recovery_file_names.h"
+#include "set/set_members.h"
 #include "split/split_job.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
@@ -32,7 +32,7 @@ std::uint64_t SpaceOfEarlierSet(const std::string& folder, const std::string& st
     std::uint64_t freed = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
-        bool ours = IsRecoveryFileName(baseName, name);
+        bool ours = SetMembers(baseName).IsRecoveryFile(name);
         if (!ours && name.starts_with(stem) && name.size() > stem.size() &&
             name.size() - stem.size() <= 10) {
             const std::string_view digits = name.substr(stem.size());

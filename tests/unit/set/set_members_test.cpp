@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,31 @@ TEST(SetMembersTest, OnlyTheSplitsNamesAreMembers) {
         EXPECT_EQ(set.IsSetFile(c.name), c.setFile);
         EXPECT_EQ(set.IsRecoveryFile(c.name), c.recoveryFile);
         EXPECT_EQ(set.MayHoldRecoveryData(c.name), c.recoveryData);
+    }
+}
+
+// A recovery file's name gives back its set's base name, whatever dots the base holds.
+TEST(SetMembersTest, ARecoveryFileNamesItsSet) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> base;
+    } cases[] = {
+        {"R.par2", "R"},
+        {"R.vol0+1.par2", "R"},
+        {"R.vol000+01.par2", "R"},
+        {"my.file.vol12+1.par2", "my.file"},
+        {"R.vol.par2", "R.vol"},  // the index file of a set named R.vol
+        {"R.vol0+1.PAR2", std::nullopt},
+        {".par2", std::nullopt},
+        {"R.sha256", std::nullopt},
+        {"R.par", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SetMembers::OfRecoveryFile(c.name), c.base);
+        if (c.base) {
+            EXPECT_TRUE(SetMembers(*c.base).IsRecoveryFile(c.name));
+        }
     }
 }
 
