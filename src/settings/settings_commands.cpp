@@ -1,6 +1,7 @@
 #include "settings/settings_commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,14 @@ constexpr const char* kNotAFlag = "0 か 1 を指定してください。";
 constexpr const char* kNotStored = "設定を保存できませんでした。";
 constexpr const char* kNotACount =
     "分割数は 0 (分割サイズで分割) から 2147483647 までの数で指定してください。";
+// Cut.FirstExt as split --first takes it.
+constexpr const char* kNotAFirstNumber =
+    "最初の番号は 0 から 2147483647 までの数で指定してください。";
+// Cut.Recovery, where 0 turns the recovery files off.
+constexpr const char* kNotARecoveryCount =
+    "回復用ファイルの数は 0 (作らない) から 999 までの数で指定してください。";
+// A refused value: %1 the setting's name, %2 why.
+constexpr const char* kBadValue = "%1 の値が正しくありません: %2";
 
 // Digits only, 0 to 2147483647.
 std::optional<std::int32_t> ParseCount(std::string_view text) {
@@ -38,7 +47,7 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
 
 // How a value is typed and checked: as the page's folder box, its size (box or preset), or
 // one of its check boxes.
-enum class FieldKind { Folder, Size, Flag, Count, RecoveryCount };
+enum class FieldKind { Folder, Size, Flag, Count, FirstNumber, RecoveryCount };
 
 struct SettingField {
     const char* name;       // as zelto-cli names it
@@ -55,7 +64,7 @@ const SettingField kFields[] = {
      [](const SplitOptions& s, const RestoreOptions&) { return s.cutPath; }},
     {"Cut.CutSize", kCutKey, "CutSize", FieldKind::Size,
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.cutSize); }},
-    {"Cut.FirstExt", kCutKey, "FirstExt", FieldKind::Flag,
+    {"Cut.FirstExt", kCutKey, "FirstExt", FieldKind::FirstNumber,
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.firstExt); }},
     {"Cut.ExtZero", kCutKey, "ExtZero", FieldKind::Flag,
      [](const SplitOptions& s, const RestoreOptions&) { return Itoa(s.extZero); }},
@@ -134,7 +143,7 @@ Checked Check(const SettingField& field, const std::string& text) {
             }
             const SizeCheck check = CheckRecoveryCountText(text);
             if (!check.size) {
-                return {std::nullopt, check.message};
+                return {std::nullopt, Tr(kNotARecoveryCount)};
             }
             return {RegValue::Number(static_cast<std::int32_t>(*check.size)), {}};
         }
@@ -148,6 +157,11 @@ Checked Check(const SettingField& field, const std::string& text) {
                 return {RegValue::Number(*count), {}};
             }
             return {std::nullopt, Tr(kNotACount)};
+        case FieldKind::FirstNumber:
+            if (std::optional<std::int32_t> number = ParseCount(text)) {
+                return {RegValue::Number(*number), {}};
+            }
+            return {std::nullopt, Tr(kNotAFirstNumber)};
     }
     return {std::nullopt, Tr(kNotAFlag)};
 }
@@ -215,8 +229,14 @@ SetResult SetSettings(UiHost& host, const OptionStore& store,
         const char* keyPath = field->keyPath;
         Checked checked = Check(*field, text);
         if (!checked.value) {
-            ShowMessage(host, checked.message);
-            return SetResult::Refused;
+            // A value the command line got wrong, as an unknown name is: the same exit status.
+            std::string why = checked.message;
+            if (why.size() >= 2 && std::isupper(static_cast<unsigned char>(why[0])) &&
+                std::islower(static_cast<unsigned char>(why[1]))) {
+                why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+            }
+            usageMessage = Format(Tr(kBadValue), {field->name, why});
+            return SetResult::UsageError;
         }
         auto sameKey = [&](const OptionStore::KeyValues& k) { return k.keyPath == keyPath; };
         auto key = std::find_if(keys.begin(), keys.end(), sameKey);

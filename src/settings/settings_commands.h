@@ -32,9 +32,9 @@ void ShowNotStored(UiHost& host, const OptionStore& store);
 // Stores NAME=VALUE assignments by the pages' checks, preset and zero-size rules and folder
 // tidying, showing the pages' messages through `host`. Only the values named change, all in
 // one save, so that other programs saving other values at the same time lose nothing.
-// UsageError (with `usageMessage` set) for an unknown name or a malformed assignment, before
-// anything is written; Refused when a value fails a page's check (nothing written), or when
-// the store cannot be written (then two boxes: the reason, then the store's path).
+// UsageError (with `usageMessage` set, naming the setting) for an unknown name, a malformed
+// assignment or a value that fails its check, before anything is written; Refused when the
+// store cannot be written (then two boxes: the reason, then the store's path).
 SetResult SetSettings(UiHost& host, const OptionStore& store,
                       const std::vector<std::string>& assignments, std::string& usageMessage);
 

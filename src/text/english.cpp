@@ -53,7 +53,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割先ファイルが作れません。", "Cannot create the piece."},
     {"%1 を分割中 ---> %2", "Splitting %1 ---> %2"},
     {"ファイルを999個以上に分割することはできません",
-     "A file cannot be split into more than 999 pieces"},
+     "Note: the pieces from number 1000 on have four-digit extensions (.1000 and up). Zelto and "
+     "the batch file join them, but some older tools look for three digits only."},
     {"分割サイズが正しくありません。1 Byte 以上を指定してください。",
      "The piece size is not valid. Give 1 byte or more."},
     {"最初の番号が正しくありません。0 以上を指定してください。",
@@ -82,7 +83,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"復元用Zltファイルの作成を中止してもよろしいですか?", "Stop creating the restore list?"},
     {"ファイル名にバッチファイルで使えない文字 (制御文字、\" < > | * ?) "
      "が含まれているため、バッチファイルを作成できません。",
-     "The file name holds characters a batch file cannot use (control characters, "
+     "The file name contains characters a batch file cannot use (control characters, "
      "\" < > | * ?), so the batch file cannot be created."},
     {"ファイル名が Windows の予約したデバイス名 (CON, PRN, AUX, NUL, COM1～COM9, LPT1～LPT9) "
      "のため、バッチファイルを作成できません。",
@@ -92,12 +93,14 @@ constexpr CatalogueEntry kEnglish[] = {
      "The restored file would have the batch file's own name, so the batch file cannot be "
      "created."},
     {"ファイル名に制御文字が含まれているため、復元用ファイルを作成できません。",
-     "The file name holds control characters, so the restore files cannot be created."},
+     "The file name contains control characters, which no file beside the pieces can carry; "
+     "nothing was written."},
     {"ファイル名に \\ (¥) または : が含まれているため、復元用ファイルを作成できません。",
-     "The file name holds \\ (¥) or :, so the restore files cannot be created."},
+     "The file name contains \\ (¥) or :, so neither the batch file nor the restore list can be "
+     "created."},
     {"ファイル名に Shift_JIS (CP932) で表せない文字が含まれているため、作成できません。",
-     "The file name holds characters that Shift_JIS (CP932) cannot express, so the file "
-     "cannot be created."},
+     "The file name contains characters that Shift_JIS (CP932) cannot express, so neither the "
+     "batch file nor the restore list can be created."},
 
     {"ファイル名 %1 に Shift_JIS (CP932) で表せない文字が含まれているため、%2は作成しません"
      "でした。最初の分割ファイルから復元してください: zelto-cli restore %3",
@@ -214,7 +217,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"Batファイルの作成に失敗しました。", "The batch file could not be created."},
     {"Zltファイルの作成に失敗しました。", "The restore list could not be created."},
     {"ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。", "The checksum file could not be created."},
-    {"shﾌｧｲﾙの作成に失敗しました。", "The sh script could not be created."},
+    {"shﾌｧｲﾙの作成に失敗しました。", "The sh joiner could not be created."},
     {"ファイルの復元に失敗しました。", "The file could not be restored."},
     {"ファイルが小さいため、%1 個ではなく %2 個に分割します。",
      "The file is small: it will be cut into %2 pieces, not %1."},
@@ -279,8 +282,14 @@ constexpr CatalogueEntry kEnglish[] = {
     {"NAME=VALUE の形で設定を指定してください。", "Give each setting as NAME=VALUE."},
     {"NAME=VALUE の形で指定してください: %1", "Expected NAME=VALUE: %1"},
     {"不明な設定名です: %1", "Unknown setting: %1"},
-    {"error) 指定分割サイズが 0 Byte", "error) The piece size given is 0 bytes"},
-    {"分割サイズを 1457664 Byteに指定します", "The piece size is set to 1457664 bytes"},
+    {"error) 指定分割サイズが 0 Byte", "A piece size of 0 bytes cannot be used."},
+    {"分割サイズを 1457664 Byteに指定します",
+     "The piece size is set to 1457664 bytes (1.44MByte) instead."},
+    {"最初の番号は 0 から 2147483647 までの数で指定してください。",
+     "Give a first number from 0 to 2147483647."},
+    {"回復用ファイルの数は 0 (作らない) から 999 までの数で指定してください。",
+     "Give a number of recovery pieces from 0 (none) to 999."},
+    {"%1 の値が正しくありません: %2", "invalid value for %1: %2"},
 
     // A failure on the terminal, after "zelto-cli: " (src/cli/failure_line.cpp).
     {"%1 を開けません", "cannot open %1"},
@@ -710,7 +719,7 @@ constexpr CatalogueEntry kEnglish[] = {
      "A piece changed while the recovery files were being made."},
     {"断片が開けません。", "Cannot open a piece."},
     {"回復用ファイルに読める回復情報がありません。",
-     "The recovery files hold no recovery data that can be read."},
+     "The recovery files contain no recovery data that can be read."},
     {"回復用ファイルが開けません。", "Cannot open the recovery file."},
     {"回復用ファイルの壊れた部分が多すぎるため、残りは読みませんでした。",
      "The recovery file is too damaged; the rest of it was not read."},

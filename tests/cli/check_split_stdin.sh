@@ -57,7 +57,7 @@ head -c 2097152 "$scratch/data" >exact
 fresh
 head -c 1001 "$scratch/data" | "$cli" split -q -b 1 --no-sh --no-bat - MANY >out 2>&1 ||
   fail many "status $?: $(cat out)"
-[[ $(grep -c 'more than 999' out) == 1 ]] || fail many "the 999 warning: $(cat out)"
+[[ $(grep -c 'from number 1000 on' out) == 1 ]] || fail many "the 999 warning: $(cat out)"
 [[ $(sed -n 3p MANY.zlt | tr -d '\r') == 1001 ]] || fail many "count line: $(sed -n 3p MANY.zlt)"
 "$cli" verify MANY.zlt >/dev/null 2>&1 || fail many "verify fails"
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include "text/language.h"
 
 #include "scripted_host.h"
 #include "settings/job_options.h"
@@ -116,25 +118,21 @@ TEST(SetSettingsTest, Assignments) {
          {},
          {"Paste.Message=1 (stored)", "Cut.CutPath=/b/ (stored)"}},
         // The zero-size boxes come only once every value has passed.
-        {{},
-         {"Cut.CutSize=0", "Cut.BatFile=2"},
-         SetResult::Refused,
-         {"0 か 1 を指定してください。"},
-         {}},
+        {{}, {"Cut.CutSize=0", "Cut.BatFile=2"}, SetResult::UsageError, {}, {}},
         {{},
          {"Paste.PastePath= /tmp/out ", "PASTE.MESSAGE=1"},
          SetResult::Stored,
          {},
          {"Paste.PastePath=/tmp/out/ (stored)", "Paste.Message=1 (stored)",
           "Cut.CutSize=1457664 (default)"}},
-        {{}, {"Cut.CutPath=" + std::string(1025, 'a')}, SetResult::Refused, {kFolderTooLong}, {}},
+        {{}, {"Cut.CutPath=" + std::string(1025, 'a')}, SetResult::UsageError, {}, {}},
         {{"Cut.CutSize=500"},
          {"Cut.CutSize=12x"},
-         SetResult::Refused,
-         {kNotAnInteger},
+         SetResult::UsageError,
+         {},
          {"Cut.CutSize=500 (stored)"}},
-        {{}, {"Cut.CutSize="}, SetResult::Refused, {kNotAnInteger}, {}},
-        {{}, {"Cut.CutSize=-5"}, SetResult::Refused, {kSizeOutOfRange}, {}},
+        {{}, {"Cut.CutSize="}, SetResult::UsageError, {}, {}},
+        {{}, {"Cut.CutSize=-5"}, SetResult::UsageError, {}, {}},
         // Sizes by name and with suffixes, past 2 GiB too (dvd is stored in eight bytes).
         {{}, {"Cut.CutSize=fat32"}, SetResult::Stored, {}, {"Cut.CutSize=4294967295 (stored)"}},
         {{}, {"Cut.CutSize=DVD"}, SetResult::Stored, {}, {"Cut.CutSize=4689887232 (stored)"}},
@@ -144,8 +142,8 @@ TEST(SetSettingsTest, Assignments) {
          {},
          {"Cut.CutSize=734003200 (stored)"}},
         {{}, {"Cut.CutSize=25MB"}, SetResult::Stored, {}, {"Cut.CutSize=25000000 (stored)"}},
-        {{}, {"Cut.CutSize=2TiB"}, SetResult::Refused, {kSizeOutOfRange}, {}},
-        {{}, {"Cut.BatFile=2"}, SetResult::Refused, {"0 か 1 を指定してください。"}, {}},
+        {{}, {"Cut.CutSize=2TiB"}, SetResult::UsageError, {}, {}},
+        {{}, {"Cut.BatFile=2"}, SetResult::UsageError, {}, {}},
         {{},
          {"paste.removepieces=1"},
          SetResult::Stored,
@@ -167,14 +165,24 @@ TEST(SetSettingsTest, Assignments) {
          SetResult::Stored,
          {},
          {"Cut.CutParts=2147483647 (stored)"}},
-        {{}, {"Cut.CutParts=2147483648"}, SetResult::Refused, {kNotACount}, {}},
-        {{}, {"Cut.CutParts=-1"}, SetResult::Refused, {kNotACount}, {}},
-        {{}, {"Cut.CutParts= 3"}, SetResult::Refused, {kNotACount}, {}},
+        {{}, {"Cut.CutParts=2147483648"}, SetResult::UsageError, {}, {}},
+        {{}, {"Cut.CutParts=-1"}, SetResult::UsageError, {}, {}},
+        {{}, {"Cut.CutParts= 3"}, SetResult::UsageError, {}, {}},
         {{},
          {"Cut.FirstExt=1", "Cut.CutSize=x"},
-         SetResult::Refused,
-         {kNotAnInteger},
+         SetResult::UsageError,
+         {},
          {"Cut.FirstExt=0 (default)"}},
+        // Cut.FirstExt as split --first takes it, a size as -b takes it, 0 recovery pieces.
+        {{}, {"Cut.FirstExt=7"}, SetResult::Stored, {}, {"Cut.FirstExt=7 (stored)"}},
+        {{}, {"Cut.FirstExt=-1"}, SetResult::UsageError, {}, {}},
+        {{}, {"Cut.CutSize=20M"}, SetResult::Stored, {}, {"Cut.CutSize=20971520 (stored)"}},
+        {{"Cut.Recovery=3"},
+         {"Cut.Recovery=0"},
+         SetResult::Stored,
+         {},
+         {"Cut.Recovery=0 (stored)"}},
+        {{}, {"Cut.Recovery=1000"}, SetResult::UsageError, {}, {}},
         {{}, {"Cut.FirstExt=1", "Cut.Bogus=1"}, SetResult::UsageError, {}, {}},
         {{}, {"Cut.CutSize"}, SetResult::UsageError, {}, {}},
         {{}, {}, SetResult::UsageError, {}, {}},
@@ -268,6 +276,31 @@ TEST(SetSettingsTest, StoreThatCannotBeReadIsSaidOnceAndNotReplaced) {
     EXPECT_EQ(setHost.BoxTexts(),
               (std::vector<std::string>{"設定を保存できませんでした。", store.Path()}));
     EXPECT_TRUE(testing::ListDir(store.Path()).empty());
+}
+
+// A refused value is a usage error that names the setting and gives its range.
+TEST(SetSettingsTest, ARefusedValueNamesTheSettingInEnglish) {
+    SetLanguage(Language::English);
+    struct Case {
+        const char* assignment;
+        const char* said;
+    } cases[] = {
+        {"Cut.Recovery=1000",
+         "invalid value for Cut.Recovery: give a number of recovery pieces from 0 (none) to 999."},
+        {"cut.firstext=x",
+         "invalid value for Cut.FirstExt: give a first number from 0 to 2147483647."},
+        {"Cut.BatFile=yes", "invalid value for Cut.BatFile: give 0 or 1."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        OptionStore store(dir / "Zelto.reg");
+        ScriptedHost host;
+        std::string usage;
+        EXPECT_EQ(SetSettings(host, store, {c.assignment}, usage), SetResult::UsageError);
+        EXPECT_EQ(usage, c.said);
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{});
+    }
+    SetLanguage(LanguageFromEnvironment());
 }
 
 TEST(SetSettingsTest, StoreThatCannotBeWrittenIsNoSuccess) {
