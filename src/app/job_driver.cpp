@@ -73,6 +73,11 @@ constexpr const char* kFilesWritten = "作成したファイル: %1";
 constexpr const char* kWrittenAndCutShort = "作成したファイル: %1、途中で終わったファイル: %2";
 constexpr const char* kOnlyCutShort = "途中で終わったファイル: %1 (ほかには何も作成していません)";
 constexpr const char* kNothingWritten = "何も作成していません。";
+constexpr const char* kStdoutNeedsAList =
+    "標準出力への復元 (--stdout) は復元リスト (.zlt) からだけできます。";
+// %1 the bytes.
+constexpr const char* kStreamedBeforeTheEnd =
+    "それまでの断片の %1 Byte は標準出力に書き出されています。";
 constexpr const char* kRestoreEnded = "何も書き込んでいません。既存のファイルはそのままです。";
 
 template <class Options>
@@ -385,6 +390,35 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     return result;
 }
 
+namespace {
+
+// restore --stdout: a list's pieces, each checked, to standard output.
+int RestoreToStandardOutput(UiHost& host, const RestoreRequest& request, const std::string& list) {
+    if (JoinsFromFirstPiece(list)) {
+        ShowMessage(host, Tr(kStdoutNeedsAList));
+        ShowMessage(host, Tr(kRestoreFailed));
+        return 1;
+    }
+    const std::string dest = RestoreDestination(request.folder, list);
+    CFolderLock folderLock;
+    if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
+        ShowMessage(host, Tr(kRestoreFailed));
+        return 1;
+    }
+    CRestoreJob job(host, list, dest, request.confirmEach ? 1 : 0);
+    job.ToStream(STDOUT_FILENO);
+    if (job.Restore() != 0) {
+        if (job.StreamedBytes() > 0) {
+            ShowMessage(host, Format(Tr(kStreamedBeforeTheEnd), {Itoa(job.StreamedBytes())}));
+        }
+        ShowMessage(host, Tr(kRestoreFailed));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
     const std::string list = ChosenPath(request.path);
     if (list.empty()) {
@@ -398,6 +432,9 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
         request.removePieces ? CFolderLock::Kind::Alone : CFolderLock::Kind::Shared;
     const std::int32_t confirmEach = request.confirmEach ? 1 : 0;
     CFolderLock folderLock;
+    if (request.toStandardOutput) {
+        return RestoreToStandardOutput(host, request, list);
+    }
     if (JoinsFromFirstPiece(list)) {
         if (!HoldSetFolder(host, folderLock, list, kind)) {
             ShowMessage(host, Tr(kRestoreFailed));

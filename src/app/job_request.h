@@ -52,6 +52,8 @@ struct RestoreRequest {
     std::string folder;  // the working folder as stored or given; empty: the list's own folder
     bool confirmEach = false;
     bool removePieces = false;  // once the rebuilt file is in place and proven
+    // The joined bytes go to standard output, each piece once it is checked; no file is made.
+    bool toStandardOutput = false;
 
     static RestoreRequest From(const std::string& path, const RestoreOptions& options);
 };

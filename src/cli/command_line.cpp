@@ -40,6 +40,7 @@ enum LongOnly : int {
     kKeepPieces,
     kRecovery,
     kFilter,
+    kStdout,
     kHelp,
     kVersion,
 };
@@ -296,6 +297,7 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
         {"dest", required_argument, nullptr, 'd'},
         {"remove-pieces", no_argument, nullptr, kRemovePieces},
         {"keep-pieces", no_argument, nullptr, kKeepPieces},
+        {"stdout", no_argument, nullptr, kStdout},
         {"confirm", no_argument, nullptr, kConfirm},
         {"no-confirm", no_argument, nullptr, kNoConfirm},
         {"yes", no_argument, nullptr, 'y'},
@@ -317,6 +319,9 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
             case kKeepPieces:
                 command.removePieces = code == kRemovePieces ? 1 : 0;
                 break;
+            case kStdout:
+                command.toStandardOutput = true;
+                break;
             case kConfirm:
             case kNoConfirm:
                 command.message = code == kConfirm ? 1 : 0;
@@ -324,6 +329,9 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
         }
     };
     std::vector<std::string> operands = ReadOptions(argc, argv, ":d:yqh", longOptions, take);
+    if (command.toStandardOutput && command.removePieces == 1) {
+        throw UsageError(Tr("--stdout と --remove-pieces は一緒に指定できません。"));
+    }
     if (!command.flags.help && !command.flags.version) {
         command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }

@@ -56,6 +56,8 @@ struct RestoreCommand {
     std::optional<std::string> pastePath;
     std::optional<std::int32_t> message;
     std::optional<std::int32_t> removePieces;
+    // --stdout: the joined bytes to standard output, each piece once checked.
+    bool toStandardOutput = false;
 
     void ApplyTo(RestoreOptions& options) const;
 };

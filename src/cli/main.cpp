@@ -61,7 +61,9 @@ int RunRestore(int argc, char** argv) {
     TerminalHost host(command.flags.assumeYes, command.flags.quiet);
     RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     command.ApplyTo(options);
-    return ExecuteRestore(host, RestoreRequest::From(command.list, options));
+    RestoreRequest request = RestoreRequest::From(command.list, options);
+    request.toStandardOutput = command.toStandardOutput;
+    return ExecuteRestore(host, request);
 }
 
 // verify and repair: the report's lines on stdout as they come, the boxes on stderr.

@@ -19,6 +19,7 @@
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
 #include "restore/set_sums.h"
+#include "restore/stdout_sink.h"
 #include "set/restore_list.h"
 #include "set/set_members.h"
 #include "set/sum_file.h"
@@ -201,13 +202,18 @@ std::int32_t CRestoreJob::Restore() {
         return 1;
     }
     const bool checking = sumStatus == SumFileStatus::Read;
+    const bool streaming = m_streamFd >= 0;
     std::uint64_t outputSize = 0;
-    if (!CheckPieces(*outputName, checking ? &sums : nullptr, outputSize) || !CheckOutputName() ||
-        !OutputHasRoom(m_host, folder, m_output.GetPath(), outputSize, folder)) {
+    if (!CheckPieces(*outputName, checking ? &sums : nullptr, outputSize)) {
         return 1;
     }
-    if (!run.output.Create(folder, m_output.GetPath(),
-                           CReplacingFile::Naming::UnnamedWherePossible)) {
+    // Out to a stream, the output's name and folder play no part.
+    if (!streaming && (!CheckOutputName() ||
+                       !OutputHasRoom(m_host, folder, m_output.GetPath(), outputSize, folder))) {
+        return 1;
+    }
+    if (!streaming && !run.output.Create(folder, m_output.GetPath(),
+                                         CReplacingFile::Naming::UnnamedWherePossible)) {
         ShowWithPath(Tr(restore_text::kOutputCreateFailed), m_output.GetPath());
         return 1;
     }
@@ -224,8 +230,14 @@ std::int32_t CRestoreJob::Restore() {
     // the checksum file cannot match (two digests for one name), so that the checked restore
     // costs one SHA-256 stream; a damaged piece is then named after the whole failed.
     const DigestKinds sha256 = checking ? DigestKinds::Of(DigestKind::Sha256) : DigestKinds();
-    JoinEngine engine(folder, m_twoDigests ? sha256 : DigestKinds(), sha256);
-    ReplacingFileSink sink(run.output);
+    // Out to a stream, every piece is checked on its own before its bytes go.
+    JoinEngine engine(folder, m_twoDigests || streaming ? sha256 : DigestKinds(), sha256);
+    ReplacingFileSink fileSink(run.output);
+    std::unique_ptr<SpoolSink> spool;
+    if (streaming) {
+        spool = std::make_unique<SpoolSink>(m_streamFd);
+    }
+    JoinSink& sink = spool ? static_cast<JoinSink&>(*spool) : fileSink;
     std::vector<RemovableFile> piecesRead;
     const std::string outputShortName = m_output.GetName() + m_output.GetExt();
     bool stopped = false;
@@ -272,7 +284,7 @@ std::int32_t CRestoreJob::Restore() {
                 return false;
         }
         piecesRead.push_back(RemovableFrom(report.path, report.status));
-        if (checking && m_twoDigests) {
+        if (checking && (m_twoDigests || streaming)) {
             const std::optional<Sha256Digest>* expected = sums.Find(*pieceName);
             if (!expected) {
                 // Checked ahead; only a list changed since then gets here.
@@ -283,6 +295,9 @@ std::int32_t CRestoreJob::Restore() {
                 ShowDamagedPiece(*pieceName);
                 return false;
             }
+        }
+        if (spool) {
+            spool->Release(report.status.st_size);
         }
         if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
             stopped = m_stopped = true;
@@ -295,8 +310,21 @@ std::int32_t CRestoreJob::Restore() {
     auto keepAlive = [&](std::int64_t done, std::int64_t size) {
         run.progress.KeepAlive(done, size);
     };
-    if (!engine.Run(&sink, next, onPiece, keepAlive) || stopped) {
+    const bool ran = engine.Run(&sink, next, onPiece, keepAlive);
+    if (spool) {
+        m_streamed = spool->Sent();
+    }
+    if (!ran || stopped) {
         return 1;
+    }
+    if (streaming) {
+        run.waitCursor.reset();
+        const std::optional<Sha256Digest>* expected = checking ? sums.Find(*outputName) : nullptr;
+        if (checking && (!expected || *expected != engine.Whole().sha256)) {
+            ShowWithPath(Tr(restore_text::kStreamWholeDamaged), m_output.GetPath());
+            return 1;
+        }
+        return 0;
     }
     if (checking) {
         // Its line was checked ahead, with the pieces.

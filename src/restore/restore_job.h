@@ -26,6 +26,12 @@ class CRestoreJob {
     // when the list's checksum file (NAME.sha256) is beside the pieces, every piece and the
     // whole file must match it. Any early end leaves the folder as it was.
     std::int32_t Restore();
+    // The joined bytes go to `fd` (standard output) instead of into a file: each piece only
+    // once it has matched its line of the checksum file, so no damaged byte is written out;
+    // the whole file's digest is compared at the end, when the bytes have gone.
+    void ToStream(int fd) { m_streamFd = fd; }
+    // After a Restore to a stream: the bytes that went out.
+    std::int64_t StreamedBytes() const { return m_streamed; }
 
     // After a Restore that returned 0: whether the checksum file proved every piece and the
     // whole file, the files to remove once it is in place (the pieces as read, the list, and
@@ -38,6 +44,8 @@ class CRestoreJob {
     bool Stopped() const { return m_stopped; }
 
   private:
+    int m_streamFd = -1;
+    std::int64_t m_streamed = 0;
     // D: the destination's drive and directory, where the pieces and the output are.
     std::string Folder() const;
     // The confirmation pattern, only when confirmation is on; true when the user stops.

@@ -17,6 +17,10 @@ inline constexpr const char* kNoRoomForOutput =
     "復元先の空き容量が足りないため、復元できません。復元するファイルに %1 Byte "
     "必要ですが、空き容量"
     "は %2 Byte です。";
+// restore --stdout: every piece matched, the whole did not; followed by the file's name.
+inline constexpr const char* kStreamWholeDamaged =
+    "復元したファイル全体のチェックサムが一致しません。データはすでに標準出力に書き出されています"
+    "。受け取ったデータは使わないでください。";
 inline constexpr const char* kReadListQuestion = "Zltファイルを読み込みます";
 // %1 the piece.
 inline constexpr const char* kPieceQuestion = "%1を復元します。";

@@ -141,6 +141,14 @@ constexpr CatalogueEntry kEnglish[] = {
      "は %2 Byte です。",
      "There is not enough free space at the destination for the restore: the file needs %1 "
      "bytes, and %2 bytes are free."},
+    {"復元したファイル全体のチェックサムが一致しません。データはすでに標準出力に書き出されています"
+     "。受け取ったデータは使わないでください。",
+     "The checksum of the whole restored file does not match. Its bytes have already been "
+     "written to standard output: do not use what was received."},
+    {"標準出力への復元 (--stdout) は復元リスト (.zlt) からだけできます。",
+     "A restore to standard output (--stdout) works from a restore list (.zlt) only."},
+    {"それまでの断片の %1 Byte は標準出力に書き出されています。",
+     "The %1 bytes of the pieces before it have been written to standard output."},
     {"復元先ファイルが作れません。", "Cannot create the restored file."},
     {"Zltファイルを読み込みます", "Read the restore list?"},
     {"%1を復元します。", "Join %1?"},
@@ -334,6 +342,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"settings set には NAME=VALUE を 1 つ以上指定してください。",
      "settings set needs at least one NAME=VALUE."},
     {"--filter にはコマンドを指定してください。", "--filter needs a command."},
+    {"--stdout と --remove-pieces は一緒に指定できません。",
+     "--stdout and --remove-pieces cannot be given together."},
     {"標準入力は大きさが分からないため、--parts では分割できません。-b/--size を指定してください。",
      "Standard input has no size to divide, so --parts cannot split it. Give -b/--size."},
     {"-d/--dest に指定した %1 はフォルダではありません。",
@@ -538,6 +548,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "                    復元したファイルをチェックサムファイルで確かめ\n"
      "                    られたとき、断片と分割で作られた横のファイルを\n"
      "                    削除する / しない\n"
+     "      --stdout      ファイルを作らず、復元したデータを標準出力に書く\n"
+     "                    (断片ごとにチェックサムを確かめてから書きます)\n"
      "      --confirm, --no-confirm  開始前と断片ごとに確認する / しない\n"
      "  -y, --yes         すべての質問に「はい」と答える\n"
      "  -q, --quiet       進行状況バーを表示しない\n"
@@ -577,6 +589,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "                    remove / keep the pieces and the files the split\n"
      "                    wrote beside them, once a checksum file proved the\n"
      "                    restored file\n"
+     "      --stdout      write the restored bytes to standard output, not to a\n"
+     "                    file (each piece checked against its checksum first)\n"
      "      --confirm, --no-confirm  ask / do not ask before starting and each\n"
      "                               piece\n"
      "  -y, --yes         answer yes to every question\n"

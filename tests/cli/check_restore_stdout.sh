@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# `zelto-cli restore --stdout LIST.zlt`: the joined bytes to standard output, `tar x` on the
+# other end. Each piece is checked against its line of the checksum file before any of its
+# bytes go out: a damaged piece stops the run with only the pieces before it sent. A whole
+# file's digest that does not match is said at the end, with the word that the bytes went out.
+# Usage: check_restore_stdout.sh ZELTO_CLI
+set -uo pipefail
+
+cli=$(realpath -- "$1") || exit 1
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/home LANGUAGE=en
+mkdir -p "$HOME"
+failures=0
+fail() {
+  echo "FAIL [$1]: $2"
+  failures=$((failures + 1))
+}
+cd "$scratch" || exit 1
+mkdir tree && head -c 300000 /dev/urandom >tree/a.bin && echo hello >tree/b.txt
+tar cf t.tar tree && rm -rf tree
+"$cli" split -q -b 100K t.tar || exit 1
+
+# tar on the other end of the pipe.
+"$cli" restore -q --stdout t.zlt 2>err | tar xf -
+[[ ${PIPESTATUS[0]} == 0 && -f tree/a.bin && $(cat tree/b.txt) == hello ]] || fail tar "$(cat err)"
+"$cli" restore -q --stdout t.zlt >out 2>err && cmp -s out t.tar || fail bytes "$(cat err)"
+[[ -e t.tar.restored || $(ls -A | grep -c '^\.zelto') != 0 ]] && fail bytes "a file was made"
+
+# A damaged third piece: the first two go out, none of its bytes.
+cp t.2 t.2.good
+printf 'X' | dd of=t.2 bs=1 seek=10 conv=notrunc 2>/dev/null
+"$cli" restore -q --stdout t.zlt >out 2>err
+(($? == 1)) || fail damaged "status"
+[[ $(wc -c <out) == 204800 ]] && cmp -s out <(head -c 204800 t.tar) || fail damaged "$(wc -c <out) bytes out"
+grep -q "t.2" err && grep -q "204800 bytes of the pieces before it have been written" err ||
+  fail damaged "$(cat err)"
+mv t.2.good t.2
+
+# Every piece sound, the whole's line wrong: the bytes went out, and the run says so.
+cp t.sha256 t.sha256.good
+sed -i 's/^[0-9a-f]\{64\}  t.tar$/0000000000000000000000000000000000000000000000000000000000000000  t.tar/' t.sha256
+"$cli" restore -q --stdout t.zlt >out 2>err
+(($? == 1)) && grep -q "already been written to standard output" err || fail whole "$(cat err)"
+mv t.sha256.good t.sha256
+
+# Usage: not with --remove-pieces; a first piece is no list.
+"$cli" restore -q --stdout --remove-pieces t.zlt >out 2>err
+(($? == 2)) || fail usage "status $?: $(cat err)"
+"$cli" restore -q --stdout t.0 >out 2>err
+(($? == 1)) && [[ ! -s out ]] || fail first-piece "$(cat err)"
+
+if ((failures > 0)); then
+  echo "$failures case(s) failed"
+  exit 1
+fi
+echo "ok"
