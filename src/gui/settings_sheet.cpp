@@ -3,9 +3,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "gui/help_window.h"
 #include "gui/resources.h"
@@ -67,7 +72,12 @@ CMyPropertySheet::CMyPropertySheet(UiHost& host, QWidget* parent, const OptionSt
     layout->setContentsMargins(units.X(kMargin), units.Y(kMargin), units.X(kMargin),
                                units.Y(kMargin));
     layout->setSpacing(units.Y(kMargin));
-    layout->addWidget(m_tabs);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("sheet_scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setWidget(m_tabs);
+    layout->addWidget(m_scroll);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -102,7 +112,46 @@ SettingsPage* CMyPropertySheet::ActivePage() {
     return Page(m_current);
 }
 
+void CMyPropertySheet::FitScreen() {
+    // The pages have fixed sizes and no layout: the tabs' minimum is their whole size.
+    m_tabs->resize(m_tabs->sizeHint().expandedTo(m_tabs->minimumSizeHint()));
+    const QSize whole = m_tabs->size();
+    const QRect screen = this->screen()->availableGeometry();
+    QLayout* outer = layout();
+    const QMargins margins = outer->contentsMargins();
+    // Room for a window manager's frame and title too, which no geometry here includes.
+    const int frameRoom = 2 * 8;
+    const int titleRoom = fontMetrics().height() * 2;
+    const int buttonsHeight = m_ok->height() + outer->spacing();
+    const QSize room(
+        screen.width() - margins.left() - margins.right() - frameRoom,
+        screen.height() - margins.top() - margins.bottom() - buttonsHeight - titleRoom - frameRoom);
+    QSize area = whole;
+    if (area.width() > room.width() || area.height() > room.height()) {
+        // Each scroll bar takes room from the other direction.
+        const int bar = m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const bool across = whole.width() > room.width() ||
+                            (whole.height() > room.height() && whole.width() + bar > room.width());
+        const bool down =
+            whole.height() > room.height() || (across && whole.height() + bar > room.height());
+        area = QSize(across ? room.width() : whole.width() + (down ? bar : 0),
+                     down ? room.height() : whole.height() + (across ? bar : 0));
+        area = area.expandedTo(QSize(1, 1));
+    }
+    m_scroll->setFixedSize(area);
+    adjustSize();
+    // Wholly on the screen, wherever it was centred: without a window manager nobody moves it.
+    const QSize frame = frameGeometry().size();
+    QPoint at = pos();
+    at.setX(std::clamp(at.x(), screen.left(),
+                       std::max(screen.left(), screen.right() + 1 - frame.width())));
+    at.setY(std::clamp(at.y(), screen.top(),
+                       std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+    move(at);
+}
+
 void CMyPropertySheet::showEvent(QShowEvent* event) {
+    FitScreen();
     QDialog::showEvent(event);
     ActivePage()->OnSetActive();
 }

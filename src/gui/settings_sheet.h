@@ -15,6 +15,7 @@
 #include "settings/option_store.h"
 
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace zelto::gui {
@@ -54,6 +55,9 @@ class CMyPropertySheet : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // Sizes the tabs' area to the tabs, or to what the screen leaves, and keeps the whole
+    // sheet on the screen.
+    void FitScreen();
     SettingsPage* Page(int index);
     void OnTabChanged(int index);
     void ShowHelp(int context);
@@ -64,6 +68,9 @@ class CMyPropertySheet : public QDialog {
     CMyPropertyPage1 m_splitPage;
     CMyPropertyPage2 m_restorePage;
     QTabWidget* m_tabs = nullptr;
+    // The tabs sit in it: on a screen too small for them (800x600 at scale 2) they scroll,
+    // while the sheet's buttons stay in view below.
+    QScrollArea* m_scroll = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_apply = nullptr;

@@ -1,0 +1,124 @@
+// The settings sheet on a screen too small for it: 800x600 at QT_SCALE_FACTOR=2 leaves 400x300
+// pixels of Qt's, and the sheet needs about 400x360. Run on Xvfb with and without a window
+// manager (tests/system/CMakeLists.txt). The whole sheet stays on the screen, its buttons in
+// view and reached by a real click, and its pages scroll to the control the keyboard is on.
+#include <QApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "gui/main_dialog.h"
+#include "gui/settings_sheet.h"
+#include "gui/split_settings_page.h"
+#include "settings/option_store.h"
+#include "temp_dir.h"
+#include "text/language.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+
+namespace {
+
+QString Describe(const QRect& rect) {
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+QRect GlobalRect(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+bool Xdotool(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// xdotool speaks the X server's pixels; Qt's are the scale factor larger.
+bool ClickAt(QWidget* widget) {
+    const QPoint at = widget->mapToGlobal(widget->rect().center()) * widget->devicePixelRatio();
+    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+}  // namespace
+
+class SheetOnSmallScreenTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(QGuiApplication::platformName() == QStringLiteral("xcb"));
+        m_config = std::make_unique<zelto::testing::TempDir>();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->Path()));
+    }
+
+    void SheetFitsAndItsButtonsAreReached_data() {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<bool>("byClick");  // Cancel clicked, or OK by Enter
+        QTest::newRow("Japanese, Enter") << Language::Japanese << false;
+        QTest::newRow("English, click on Cancel") << Language::English << true;
+    }
+    void SheetFitsAndItsButtonsAreReached() {
+        QFETCH(Language, language);
+        QFETCH(bool, byClick);
+        SetLanguage(language);
+        std::remove(OptionStore::DefaultPath().c_str());
+        CMainDlg dialog{QString()};
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QRect screen, frame;
+        QStringList outside;
+        bool scrolled = false, followed = false, pressed = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<CMyPropertySheet*>(QApplication::activeModalWidget());
+            if (!sheet || !QTest::qWaitForWindowExposed(sheet)) {
+                return;
+            }
+            QTest::qWait(500);  // the window manager's frame is known by now
+            screen = sheet->screen()->availableGeometry();
+            frame = sheet->frameGeometry();
+            for (QPushButton* button : {sheet->OkButton(), sheet->CancelButton(),
+                                        sheet->ApplyButton(), sheet->HelpButton()}) {
+                if (!screen.contains(GlobalRect(button))) {
+                    outside << button->text();
+                }
+            }
+            auto* area = sheet->findChild<QScrollArea*>(QStringLiteral("sheet_scroll"));
+            scrolled = area && area->viewport()->size() != sheet->Tabs()->size();
+            // The folder box, at the bottom of the page: reached from the keyboard, it is
+            // scrolled into view.
+            QWidget* folder = sheet->SplitPage().Control(kCutPathEditId);
+            sheet->SplitPage().Control(kShFileCheckId)->setFocus();
+            Xdotool({"key", "Tab", "Tab"});  // the recovery box, then the folder box
+            QTest::qWaitFor([&] { return folder->hasFocus(); }, 2000);
+            QTest::qWait(100);
+            followed = folder->hasFocus() && area &&
+                       GlobalRect(area->viewport()).contains(GlobalRect(folder));
+            pressed = byClick ? ClickAt(sheet->CancelButton()) : Xdotool({"key", "Return"});
+            if (!QTest::qWaitFor([&] { return !sheet->isVisible(); }, 3000)) {
+                sheet->reject();  // the test fails below, and goes on
+                pressed = false;
+            }
+        });
+        dialog.Get<QPushButton>(kSettingsButtonId)->click();
+        SetLanguage(Language::Japanese);
+        QVERIFY2(screen.contains(frame), qPrintable(Describe(frame) + " on " + Describe(screen)));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(", ")));
+        QVERIFY(scrolled);
+        QVERIFY(followed);
+        QVERIFY(pressed);
+        // OK by Enter stored the page; Cancel stored nothing.
+        QCOMPARE(OptionStore::ForCurrentUser().ReadKey(kCutKey).has_value(), !byClick);
+    }
+
+  private:
+    std::unique_ptr<zelto::testing::TempDir> m_config;
+};
+
+QTEST_MAIN(SheetOnSmallScreenTest)
+#include "sheet_on_small_screen_xtest.moc"
