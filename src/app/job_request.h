@@ -48,8 +48,8 @@ struct SplitRequest {
 
 // A restore, a verify or a repair.
 struct RestoreRequest {
-    std::string path;    // a restore list or the first piece of a set (a repair: also its .par2)
-    std::string folder;  // the working folder as stored or given; empty: the list's own folder
+    std::string path{};    // a restore list or the first piece of a set (a repair: also its .par2)
+    std::string folder{};  // the working folder as stored or given; empty: the list's own folder
     bool confirmEach = false;
     bool removePieces = false;  // once the rebuilt file is in place and proven
     // The joined bytes go to standard output, each piece once it is checked; no file is made.

@@ -161,7 +161,7 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
             names = recovery::WriteRecoveryFiles(request);
         }
     } catch (const recovery::RecoveryError& error) {
-        ShowMessage(host, error.what());
+        ShowFailure(host, error.GetFailure());
         return 1;
     }
     // The checksum file names them too, so sha256sum -c checks the whole set.

@@ -14,9 +14,9 @@ struct Failure {
     // story; None when the sentence says more than the system's refusal.
     enum class Action { None, Open, Create, Read, Write, Close, Remove };
 
-    std::string what;  // the sentence of the box, in the program's language
-    std::string path;  // the file it is about; empty: none
-    int error = 0;     // the system's reason (errno); 0: it gave none
+    std::string what{};  // the sentence of the box, in the program's language
+    std::string path{};  // the file it is about; empty: none
+    int error = 0;       // the system's reason (errno); 0: it gave none
     Action action = Action::None;
 };
 

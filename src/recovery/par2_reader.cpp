@@ -161,8 +161,10 @@ struct MainInfo {
     bool tooLarge = false;
 };
 
+// On one line: the reason is a line of a report (verify's verdict), where a line end would be
+// shown escaped.
 std::string WithPath(const char* text, const std::string& path) {
-    return std::string(text) + "\n" + path;
+    return std::string(text) + " (" + path + ")";
 }
 
 std::string TrimZeros(std::string text, std::size_t unit) {

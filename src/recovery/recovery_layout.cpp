@@ -129,11 +129,11 @@ void WriteIndexFile(const std::string& path, const std::string& critical, MadeRe
 }
 
 void ThrowPieceUnreadable(const std::string& path) {
-    throw RecoveryError(std::string(Tr(recovery_text::kPieceUnreadable)) + "\n" + path);
+    throw RecoveryError(Failure{.what = Tr(recovery_text::kPieceUnreadable), .path = path});
 }
 
 void ThrowPieceChanged(const std::string& path) {
-    throw RecoveryError(std::string(Tr(recovery_text::kPieceChanged)) + "\n" + path);
+    throw RecoveryError(Failure{.what = Tr(recovery_text::kPieceChanged), .path = path});
 }
 
 }  // namespace zelto::recovery

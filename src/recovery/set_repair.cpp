@@ -200,7 +200,7 @@ RepairOutcome RepairInputs(
         return outcome;
     }
     if (!scan.Repairable()) {
-        outcome.message = Tr(recovery_text::kSingular);
+        outcome.failure.what = Tr(recovery_text::kSingular);
         return outcome;
     }
     const auto& files = set.description.files;
@@ -245,7 +245,7 @@ RepairOutcome RepairInputs(
         }
     }
     if (!InvertMatrix(inverse, m)) {
-        outcome.message = Tr(recovery_text::kSingular);
+        outcome.failure.what = Tr(recovery_text::kSingular);
         return outcome;
     }
 
@@ -411,8 +411,8 @@ RepairOutcome RepairInputs(
     });
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (!sound[i]) {
-            outcome.message = std::string(Tr(recovery_text::kRebuiltMismatch)) + "\n" + folder +
-                              files[made[i]].name;
+            outcome.failure = {.what = Tr(recovery_text::kRebuiltMismatch),
+                               .path = folder + files[made[i]].name};
             return outcome;  // the temporary files go with `rebuilt`
         }
     }

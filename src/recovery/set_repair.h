@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "recovery/par2_reader.h"
 
 namespace zelto::recovery {
@@ -63,7 +64,7 @@ RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
 
 struct RepairOutcome {
     bool repaired = false;
-    std::string message;               // why not, when not
+    Failure failure;                   // why not, when not
     std::vector<std::string> rebuilt;  // names put in place
 };
 

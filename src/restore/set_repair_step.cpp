@@ -319,7 +319,7 @@ bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std:
         recovery::kRepairMemoryBudget,
         [&](const std::string& name) { return look.pieceNames.contains(name); });
     if (!outcome.repaired) {
-        ShowMessage(host, outcome.message);
+        ShowFailure(host, outcome.failure);
         return false;
     }
     if (rebuilt != nullptr) {

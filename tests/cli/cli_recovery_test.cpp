@@ -136,7 +136,9 @@ TEST_F(CliRecoveryTest, RepairTakesTheChecksumFilesWordOnlyAsFarAsTheRebuildProv
     const std::vector<std::string> before = ListDir(Data());
     CliResult result = Run({"repair", List()});
     EXPECT_EQ(result.status, 1) << result.out;
-    EXPECT_NE(result.err.find(recovery::recovery_text::kRebuiltMismatch), std::string::npos)
+    // One line, naming the piece whose rebuild failed.
+    EXPECT_NE(result.err.find(FailureLine(recovery::recovery_text::kRebuiltMismatch, Piece(3))),
+              std::string::npos)
         << result.err;
     EXPECT_EQ(ListDir(Data()), before);
     EXPECT_EQ(ReadFileBytes(Piece(1)), changed);

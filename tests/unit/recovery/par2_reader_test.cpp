@@ -43,7 +43,7 @@ TEST(Par2Reader, HostileFilesGetTheirOwnMessages) {
     const auto none = ReadRecoverySet({"/nonexistent/x.par2"});
     ASSERT_FALSE(none.has_value());
     EXPECT_EQ(none.error(),
-              std::string(recovery_text::kRecoveryFileUnreadable) + "\n/nonexistent/x.par2");
+              std::string(recovery_text::kRecoveryFileUnreadable) + " (/nonexistent/x.par2)");
 }
 
 // Checksums for more slices than any set within the limits has, in a packet whose MD5 checks

@@ -80,7 +80,7 @@ bool RepairAndCompare(const TempDir& dir, const PieceSet& pieces,
     const RepairOutcome outcome = RepairInputs(
         *set, scan, dir.Path(), [](const std::string&, const std::string&) { return true; },
         budget);
-    EXPECT_TRUE(outcome.repaired) << outcome.message;
+    EXPECT_TRUE(outcome.repaired) << outcome.failure.what;
     for (std::size_t i = 0; i < pieces.names.size(); ++i) {
         if (ReadFileBytes(dir / pieces.names[i]) != pieces.contents[i]) {
             ADD_FAILURE() << pieces.names[i];
