@@ -73,8 +73,6 @@ constexpr const char* kFilesWritten = "作成したファイル: %1";
 constexpr const char* kWrittenAndCutShort = "作成したファイル: %1、途中で終わったファイル: %2";
 constexpr const char* kOnlyCutShort = "途中で終わったファイル: %1 (ほかには何も作成していません)";
 constexpr const char* kNothingWritten = "何も作成していません。";
-constexpr const char* kStdoutNeedsAList =
-    "標準出力への復元 (--stdout) は復元リスト (.zlt) からだけできます。";
 // %1 the bytes.
 constexpr const char* kStreamedBeforeTheEnd =
     "それまでの断片の %1 Byte は標準出力に書き出されています。";
@@ -392,29 +390,34 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
 
 namespace {
 
-// restore --stdout: a list's pieces, each checked, to standard output.
+// restore --stdout: the pieces of a list or of a first piece's set, each checked, to standard
+// output.
 int RestoreToStandardOutput(UiHost& host, const RestoreRequest& request, const std::string& list) {
-    if (JoinsFromFirstPiece(list)) {
-        ShowMessage(host, Tr(kStdoutNeedsAList));
+    auto failed = [&](std::int64_t streamed) {
+        if (streamed > 0) {
+            ShowMessage(host, Format(Tr(kStreamedBeforeTheEnd), {Itoa(streamed)}));
+        }
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;
+    };
+    CFolderLock folderLock;
+    if (JoinsFromFirstPiece(list)) {
+        if (!HoldSetFolder(host, folderLock, list, CFolderLock::Kind::Shared)) {
+            ShowMessage(host, Tr(kRestoreFailed));
+            return 1;
+        }
+        CJoinJob job(host, list, TidyFolder(request.folder), request.confirmEach ? 1 : 0);
+        job.ToStream(STDOUT_FILENO);
+        return job.Restore() != 0 ? failed(job.StreamedBytes()) : 0;
     }
     const std::string dest = RestoreDestination(request.folder, list);
-    CFolderLock folderLock;
     if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }
     CRestoreJob job(host, list, dest, request.confirmEach ? 1 : 0);
     job.ToStream(STDOUT_FILENO);
-    if (job.Restore() != 0) {
-        if (job.StreamedBytes() > 0) {
-            ShowMessage(host, Format(Tr(kStreamedBeforeTheEnd), {Itoa(job.StreamedBytes())}));
-        }
-        ShowMessage(host, Tr(kRestoreFailed));
-        return 1;
-    }
-    return 0;
+    return job.Restore() != 0 ? failed(job.StreamedBytes()) : 0;
 }
 
 }  // namespace

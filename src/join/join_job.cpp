@@ -20,6 +20,7 @@
 #include "restore/join_engine.h"
 #include "restore/output_room.h"
 #include "restore/restore_messages.h"
+#include "restore/stdout_sink.h"
 #include "set/foreign_volume.h"
 #include "split/split_job.h"
 #include "text/catalogue.h"
@@ -194,6 +195,71 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
     return FoundSet{std::move(*found.set), std::move(read.checks)};
 }
 
+std::int32_t CJoinJob::RestoreToStream(const PieceSet& set, const SetChecks& checks) {
+    DigestKinds pieceKinds, wholeKinds;
+    WantWhatTheChecksGive(checks, pieceKinds, wholeKinds);
+    // Every piece is checked on its own before its bytes go.
+    JoinEngine engine(set.folder, pieceKinds, wholeKinds);
+    SpoolSink spool(m_streamFd);
+    CJobProgressDlg progress(m_host);
+    progress.Create();
+    progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
+                             set.pieces.size(), std::numeric_limits<std::int32_t>::max())));
+    progress.SetStep(1);
+    bool stopped = false;
+    std::size_t at = 0;
+    const JoinEngine::Next pieces = PiecesOf(set, at);
+    auto next = [&]() -> std::optional<JoinEngine::Piece> {
+        std::optional<JoinEngine::Piece> piece = pieces();
+        if (piece && AskToStop(Format(Tr(restore_text::kPieceQuestion), {piece->path}))) {
+            stopped = true;
+            return std::nullopt;
+        }
+        if (piece) {
+            progress.SetStatusText(Tr(restore_text::kStatus), set.pieces[at - 1].name,
+                                   checks.outputName);
+        }
+        return piece;
+    };
+    auto onPiece = [&](const JoinEngine::Report& report) {
+        const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
+        if (report.end != JoinEngine::End::Read) {
+            ShowWithPath(report.end == JoinEngine::End::NotTrusted
+                             ? Tr(restore_text::kStrangersPiece)
+                         : report.end == JoinEngine::End::Missing ||
+                                 report.end == JoinEngine::End::NotRegular ||
+                                 report.end == JoinEngine::End::OpenFailed
+                             ? Tr(restore_text::kPieceOpenFailed)
+                             : Tr(restore_text::kPieceChanged),
+                         report.path);
+            return false;
+        }
+        if (auto expected = checks.pieces.find(piece.name);
+            expected != checks.pieces.end() && !Matches(expected->second, report.digests)) {
+            ShowDamagedPiece(piece.name);
+            return false;
+        }
+        spool.Release(report.status.st_size);
+        if (progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            stopped = m_stopped = true;
+            return false;
+        }
+        progress.StepIt();
+        return true;
+    };
+    auto keepAlive = [&](std::int64_t done, std::int64_t size) { progress.KeepAlive(done, size); };
+    const bool ran = engine.Run(&spool, next, onPiece, keepAlive);
+    m_streamed = spool.Sent();
+    if (!ran || stopped) {
+        return 1;
+    }
+    if (!checks.whole.empty() && !Matches(checks.whole, engine.Whole())) {
+        ShowWithPath(Tr(restore_text::kStreamWholeDamaged), checks.outputName);
+        return 1;
+    }
+    return 0;
+}
+
 std::int32_t CJoinJob::Restore() {
     m_proven = false;
     m_stopped = false;
@@ -212,6 +278,9 @@ std::int32_t CJoinJob::Restore() {
 
     const std::string outFolder = m_destFolder.empty() ? set.folder : m_destFolder;
     const std::string outputPath = outFolder + checks.outputName;
+    if (m_streamFd >= 0) {
+        return RestoreToStream(set, checks);
+    }
     // The output must be none of the files it is built from.
     for (const PieceFile& piece : set.pieces) {
         if ((outFolder == set.folder && piece.name == checks.outputName) ||

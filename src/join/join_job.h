@@ -29,6 +29,12 @@ class CJoinJob {
     // file is built under a temporary name and put in place only when whole and matching every
     // digest the check files give. Any early end leaves the folders as they were.
     std::int32_t Restore();
+    // The joined bytes go to `fd` (standard output) instead of into a file, each piece only
+    // once it matched what the check files say of it (a piece they say nothing of goes out
+    // unchecked); the whole file's digest is compared at the end, when the bytes have gone.
+    void ToStream(int fd) { m_streamFd = fd; }
+    // After a Restore to a stream: the bytes that went out.
+    std::int64_t StreamedBytes() const { return m_streamed; }
 
     // The set checked as Restore would check it, writing nothing: the same refusals before any
     // piece is read (nullopt after their boxes), then every piece read and, where the check
@@ -50,6 +56,8 @@ class CJoinJob {
     const std::string& KeptExisting() const { return m_keptExisting; }
 
   private:
+    int m_streamFd = -1;
+    std::int64_t m_streamed = 0;
     struct FoundSet {
         PieceSet set;
         SetChecks checks;
@@ -57,6 +65,8 @@ class CJoinJob {
     // The set beside the first piece and what its check files say of it; nullopt after the
     // boxes of a refusal.
     std::optional<FoundSet> Find();
+    // Restore's road to a stream, once the set is found.
+    std::int32_t RestoreToStream(const PieceSet& set, const SetChecks& checks);
     bool AskToStop(const std::string& question);
     void ShowWithPath(const char* reason, const std::string& path);
     // A damaged piece (bare name): nothing was written, and verify lists every damaged piece.

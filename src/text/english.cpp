@@ -145,8 +145,6 @@ constexpr CatalogueEntry kEnglish[] = {
      "。受け取ったデータは使わないでください。",
      "The checksum of the whole restored file does not match. Its bytes have already been "
      "written to standard output: do not use what was received."},
-    {"標準出力への復元 (--stdout) は復元リスト (.zlt) からだけできます。",
-     "A restore to standard output (--stdout) works from a restore list (.zlt) only."},
     {"それまでの断片の %1 Byte は標準出力に書き出されています。",
      "The %1 bytes of the pieces before it have been written to standard output."},
     {"復元先ファイルが作れません。", "Cannot create the restored file."},

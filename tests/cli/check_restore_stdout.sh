@@ -3,6 +3,7 @@
 # other end. Each piece is checked against its line of the checksum file before any of its
 # bytes go out: a damaged piece stops the run with only the pieces before it sent. A whole
 # file's digest that does not match is said at the end, with the word that the bytes went out.
+# The same from a first piece, its set's check files checking each piece.
 # Usage: check_restore_stdout.sh ZELTO_CLI
 set -uo pipefail
 
@@ -44,11 +45,17 @@ sed -i 's/^[0-9a-f]\{64\}  t.tar$/0000000000000000000000000000000000000000000000
 (($? == 1)) && grep -q "already been written to standard output" err || fail whole "$(cat err)"
 mv t.sha256.good t.sha256
 
-# Usage: not with --remove-pieces; a first piece is no list.
+# From the first piece, the checksum file beside it its check file; a damaged piece stops it.
+"$cli" restore -q --stdout t.0 >out 2>err && cmp -s out t.tar || fail first-piece "$(cat err)"
+cp t.1 t.1.good
+printf 'X' | dd of=t.1 bs=1 seek=10 conv=notrunc 2>/dev/null
+"$cli" restore -q --stdout t.0 >out 2>err
+(($? == 1)) && [[ $(wc -c <out) == 102400 ]] || fail first-piece-damaged "$(cat err)"
+mv t.1.good t.1
+
+# Not with --remove-pieces.
 "$cli" restore -q --stdout --remove-pieces t.zlt >out 2>err
 (($? == 2)) || fail usage "status $?: $(cat err)"
-"$cli" restore -q --stdout t.0 >out 2>err
-(($? == 1)) && [[ ! -s out ]] || fail first-piece "$(cat err)"
 
 if ((failures > 0)); then
   echo "$failures case(s) failed"
