@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kStopQuestion = "回復用ファイルの作成を中止してもよろしいですか?";
 constexpr const char* kStopped = "回復用ファイルの作成を中止しました。";
+// The least a second pass is tried with when memory runs short.
+constexpr std::uint64_t kSmallestBudget = 1 << 20;
 
 Sha256Digest HashFile(const std::string& path) {
     CFile file;
@@ -151,14 +153,26 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
             try {
                 names = data->Builder()->Finish(request.progress);
                 written = true;
+                data->Release();  // the slices are written: their memory goes before the hashing
             } catch (const std::bad_alloc&) {
                 // A worker short of memory (ulimit -v): the slices and the workers go, and
                 // the second pass, which needs less at once, makes the files.
                 data->Release();
             }
         }
-        if (!written) {
-            names = recovery::WriteRecoveryFiles(request);
+        // Short of memory (ulimit -v) with the whole budget: again with less, in column chunks
+        // (the slices that did not fit during the split do not fit after it either, and the
+        // second pass failed where a smaller budget holds), down to 1 MiB.
+        for (std::uint64_t budget = request.memoryBudget; !written; budget /= 8) {
+            request.memoryBudget = budget;
+            try {
+                names = recovery::WriteRecoveryFiles(request);
+                written = true;
+            } catch (const std::bad_alloc&) {
+                if (budget <= kSmallestBudget) {
+                    throw;
+                }
+            }
         }
     } catch (const recovery::RecoveryError& error) {
         ShowFailure(host, error.GetFailure());

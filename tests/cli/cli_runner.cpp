@@ -107,6 +107,12 @@ CliProcess::CliProcess(const std::string& workDir, const std::vector<std::string
                 ::_exit(127);
             }
         }
+        if (start.addressSpace != 0) {
+            const struct rlimit limit { start.addressSpace, start.addressSpace };
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+                ::_exit(127);
+            }
+        }
         if (start.taskLimit != 0) {
             // Root is not bound by the limit; and the leak check at exit needs a thread.
             const uid_t alone = 400000 + static_cast<uid_t>(::getpid());

@@ -36,6 +36,8 @@ struct CliStart {
     // program itself the only task of its user: as root it runs as a user id no other process
     // has. 0 for none.
     unsigned long long taskLimit = 0;
+    // A limit of address space in bytes (ulimit -v); 0 for none.
+    unsigned long long addressSpace = 0;
     // The message language, as LANGUAGE (which decides before the other locale variables).
     const char* language = "ja";
 };
