@@ -31,8 +31,8 @@ constexpr CatalogueEntry kEnglish[] = {
     {"終了ステータス %1", "exit status %1"},
     {"標準入力の読み込み中にエラーが発生したため、分割を中止します。それまでに作成した断片は残って"
      "いますが、復元リストなどは作成していません。",
-     "Reading standard input failed, so the split stops. The pieces written so far stay, but no "
-     "restore list or other file was written beside them."},
+     "Reading standard input failed, so the split stops. The pieces written so far stay, marked "
+     "unfinished, but no restore list or other file of the set was written beside them."},
     {"分割先のファイルシステムには %1 Byte を超えるファイルを作れないため、分割できません。"
      "分割サイズを %1 Byte 以下 (例えば %2 Byte) にしてください。",
      "The destination's file system cannot hold a file larger than %1 bytes, so the split "
@@ -232,12 +232,12 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割を中止しました。断片は作成していません。",
      "The split was stopped before the first piece; nothing was written."},
     {"分割を中止しました。作成した断片 %1 は残っています。復元リストなどは作成していません。",
-     "The split was stopped. The piece written so far, %1, stays; no restore list or other file "
-     "was written beside it."},
+     "The split was stopped. The piece written so far, %1, stays, marked unfinished; no restore "
+     "list or other file of the set was written beside it."},
     {"分割を中止しました。作成した断片 %2 個 (%1) は残っています。復元リストなどは作成していませ"
      "ん。",
-     "The split was stopped. The %2 pieces written so far (%1) stay; no restore list or other "
-     "file was written beside them."},
+     "The split was stopped. The %2 pieces written so far (%1) stay, marked unfinished; no "
+     "restore list or other file of the set was written beside them."},
     {"復元用Batファイルの作成を中止しました。",
      "Creating the batch file was stopped; no batch file was written."},
     {"復元用Zltファイルの作成を中止しました。",

@@ -607,13 +607,13 @@ TEST(SplitDriverTest, AStopSaysWhatItLeftInEnglish) {
          {}},
         {"stopped before the second piece",
          {Yes, Yes, No, Yes},
-         {"The split was stopped. The piece written so far, IN.0, stays; no restore list or "
-          "other file was written beside it."},
+         {"The split was stopped. The piece written so far, IN.0, stays, marked unfinished; no "
+          "restore list or other file of the set was written beside it."},
          {"IN.0", "IN.zelto-unfinished"}},
         {"stopped before the fourth piece",
          {Yes, Yes, Yes, Yes, No, Yes},
-         {"The split was stopped. The 3 pieces written so far (IN.0 to IN.2) stay; no restore "
-          "list or other file was written beside them."},
+         {"The split was stopped. The 3 pieces written so far (IN.0 to IN.2) stay, marked "
+          "unfinished; no restore list or other file of the set was written beside them."},
          {"IN.0", "IN.1", "IN.2", "IN.zelto-unfinished"}},
         {"the batch file stopped: the rest is written, and named",
          {Yes, Yes, Yes, Yes, Yes, No, Yes, Yes},
