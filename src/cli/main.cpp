@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/job_driver.h"
+#include "app/settings_job.h"
 #include "app/verify_and_repair.h"
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
@@ -17,11 +18,9 @@
 #include "platform/ending_signals.h"
 #include "platform/standard_descriptors.h"
 #include "settings/option_store.h"
-#include "settings/settings_commands.h"
 #include "text/catalogue.h"
 
 namespace zelto::cli {
-
 namespace {
 
 int PrintOut(const std::string& text) {
@@ -96,14 +95,14 @@ int RunSettings(int argc, char** argv) {
     OptionStore store = OptionStore::ForCurrentUser();
     TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
     if (!command.set) {
-        for (const SettingLine& line : ShowSettings(host, store)) {
+        for (const std::string& line : ExecuteShowSettings(host, store)) {
             // A stored folder is text from a file: shown with its control bytes escaped.
-            std::printf("%s\n", TerminalSafe(FormatSettingLine(line), false).c_str());
+            std::printf("%s\n", TerminalSafe(line, false).c_str());
         }
         return 0;
     }
     std::string usageMessage;
-    const SetResult result = SetSettings(host, store, command.assignments, usageMessage);
+    const SetResult result = ExecuteSetSettings(host, store, command.assignments, usageMessage);
     if (result == SetResult::UsageError) {
         throw UsageError(usageMessage);
     }
@@ -131,7 +130,6 @@ int Run(int argc, char** argv) {
 }
 
 }  // namespace
-
 }  // namespace zelto::cli
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTranslator>
+#include <QUrl>
 
 #include "gui/dialog_builder.h"
 #include "gui/dialog_template.h"
@@ -19,9 +20,17 @@
 namespace zelto::gui {
 
 QString CSplitApp::CommandLineText(const QStringList& arguments) {
-    QStringList names = arguments.mid(CommandLineMode(arguments) ? 2 : 1);
+    const bool modeGiven = CommandLineMode(arguments).has_value();
+    QStringList names = arguments.mid(modeGiven ? 2 : 1);
     if (!names.isEmpty() && names.first() == QStringLiteral("--")) {
         names.removeFirst();
+    }
+    // The file managers' actions pass a local file as its URI: percent-encoded, it reaches us
+    // whole whatever quoting the file manager does (Nemo's quotes break on ', " and \).
+    if (modeGiven && names.size() == 1 && names.first().startsWith(QLatin1String("file:///"))) {
+        if (const QUrl url(names.first(), QUrl::StrictMode); url.isValid() && url.isLocalFile()) {
+            return url.toLocalFile();
+        }
     }
     return names.join(QLatin1Char(' '));
 }

@@ -11,7 +11,7 @@ class CSplitApp {
   public:
     // The program's arguments after its own name, and after the mode when one comes first,
     // joined with one blank: the initial input, taken unchanged, but for a "--" next, which only
-    // says that what follows is no option.
+    // says that what follows is no option. After a mode, one file:/// URI is its local file.
     static QString CommandLineText(const QStringList& arguments);
 
     // kModeSplit for a first argument `--split`, kModeRestore for `--restore`, else nullopt.

@@ -176,6 +176,13 @@ class MainDialogTest : public QObject {
             << QStringList{"zelto", "--restored.zlt"} << QStringLiteral("--restored.zlt") << true;
         QTest::newRow("-- after the mode") << QStringList{"zelto", "--split", "--", "--restore"}
                                            << QStringLiteral("--restore") << false;
+        // Nemo's actions pass the file's URI, which no quoting of Nemo's can break.
+        QTest::newRow("a URI after the mode")
+            << QStringList{"zelto", "--restore", "file:///w/a%20%20b%27%22%24%5C.zlt"}
+            << QStringLiteral("/w/a  b'\"$\\.zlt") << true;
+        QTest::newRow("a URI without a mode is a name")
+            << QStringList{"zelto", "file:///w/a%20b"} << QStringLiteral("file:///w/a%20b")
+            << false;
     }
     void CommandLineIsTheInputUnchanged() {
         QFETCH(QStringList, arguments);

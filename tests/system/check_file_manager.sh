@@ -47,9 +47,9 @@ grep -qx 'MimeType=application/x-zelto-restore-list;' "$menus/zelto-restore.desk
 
 # Nemo: one action per mode, on one selected file.
 actions=$prefix/share/nemo/actions
-expect_action "$actions/zelto-split.nemo_action" 'Split with Zelto' 'Zeltoで分割' 'zelto --split %F'
+expect_action "$actions/zelto-split.nemo_action" 'Split with Zelto' 'Zeltoで分割' 'zelto --split %U'
 expect_action "$actions/zelto-restore.nemo_action" 'Restore with Zelto' 'Zeltoで復元' \
-  'zelto --restore %F'
+  'zelto --restore %U'
 for action in "$actions"/zelto-*.nemo_action; do
   [[ $(head -n 1 "$action") == '[Nemo Action]' ]] || fail "$action: no [Nemo Action] group"
   [[ $(key "$action" Selection) == s ]] || fail "$action: not for one file"
@@ -132,5 +132,79 @@ for item in items:
     assert signal == "activate"
     handler(item)
 assert started == [["zelto", "--split", "/w/R.zlt"], ["zelto", "--restore", "/w/R.zlt"]], started
+PY
+# Thunar: the one-step installer of its custom actions, in a home of its own: a fresh uca.xml,
+# then a second run that adds nothing, then a uca.xml with another action, which is kept.
+thunar_home=$scratch/thunar-home
+installer=$prefix/share/zelto/zelto-thunar-actions
+[[ -x $installer ]] || fail "missing: $installer"
+HOME=$thunar_home XDG_CONFIG_HOME= "$installer" >/dev/null || fail "the Thunar installer failed"
+uca=$thunar_home/.config/Thunar/uca.xml
+cp "$uca" "$scratch/uca-first"
+HOME=$thunar_home XDG_CONFIG_HOME= "$installer" >/dev/null || fail "a second run failed"
+cmp -s "$uca" "$scratch/uca-first" || fail "a second run changed uca.xml"
+mkdir -p "$scratch/other/Thunar"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<actions>\n<action><unique-id>mine</unique-id><name>Mine</name><command>mine %%f</command></action>\n</actions>\n' \
+  >"$scratch/other/Thunar/uca.xml"
+XDG_CONFIG_HOME=$scratch/other "$installer" >/dev/null || fail "the installer beside another action"
+python3 - "$uca" "$scratch/other/Thunar/uca.xml" <<'PY' || fail "Thunar's uca.xml"
+import sys
+import xml.etree.ElementTree as ET
+
+for path, ids in ((sys.argv[1], ["zelto-split", "zelto-restore"]),
+                  (sys.argv[2], ["mine", "zelto-split", "zelto-restore"])):
+    actions = ET.parse(path).getroot()
+    assert actions.tag == "actions", path
+    assert [a.findtext("unique-id") for a in actions] == ids, (path, ids)
+    for action in actions:
+        if action.findtext("unique-id", "").startswith("zelto-"):
+            names = {n.get("{http://www.w3.org/XML/1998/namespace}lang"): n.text
+                     for n in action.findall("name")}
+            assert names[None] in ("Split with Zelto", "Restore with Zelto"), names
+            assert names["ja"] in ("Zeltoで分割", "Zeltoで復元"), names
+PY
+
+# The Exec lines of all four with hostile names, each file manager's way of putting the path
+# in and splitting the line into arguments: Dolphin quotes %f as KShell::quoteArg does and
+# Thunar as g_shell_quote does (single quotes, ' as '\''); Nemo puts %U, the file's URI,
+# between the double quotes of Quote=double; the line is then split as g_shell_parse_argv (and
+# KShell::splitArgs) split it, by the rules of sh. Nautilus's extension passes a list.
+python3 - "$menus" "$actions" "$uca" <<'PY' || fail "an Exec line does not pass a name whole"
+import configparser, shlex, sys, urllib.parse
+import xml.etree.ElementTree as ET
+
+menus, actions, uca = sys.argv[1:4]
+names = ["/w/it's.iso", '/w/say "hi".iso', "/w/$HOME.iso", "/w/-lead", "/w/back\\slash",
+         "/w/two  spaces", "/w/end\\", "/w/`date`;$(id)&|<>*?.zlt", "/w/日本語 名.zlt"]
+
+def read(path, group):
+    parser = configparser.RawConfigParser(strict=False, interpolation=None)
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    return parser[group]
+
+def uri(path):  # as GLib's g_filename_to_uri escapes a path
+    return "file://" + urllib.parse.quote(path, safe="/!$&'()*+,;=:@-._~")
+
+def check(manager, mode, line, path, argv):
+    assert argv[:2] == ["zelto", "--" + mode], (manager, line, argv)
+    given = argv[2:]
+    if len(given) == 1 and given[0].startswith("file:///"):  # as the program reads a URI
+        given = [urllib.parse.unquote(given[0][len("file://"):])]
+    assert given == [path], (manager, path, line, argv)
+
+for mode in ("split", "restore"):
+    dolphin = read(f"{menus}/zelto-{mode}.desktop", f"Desktop Action {mode}")["Exec"]
+    nemo = read(f"{actions}/zelto-{mode}.nemo_action", "Nemo Action")
+    assert nemo["Quote"] == "double"
+    thunar = [a.findtext("command") for a in ET.parse(uca).getroot()
+              if a.findtext("unique-id") == f"zelto-{mode}"][0]
+    for path in names:
+        line = dolphin.replace("%f", shlex.quote(path))
+        check("Dolphin", mode, line, path, shlex.split(line))
+        line = thunar.replace("%f", shlex.quote(path))
+        check("Thunar", mode, line, path, shlex.split(line))
+        line = nemo["Exec"].replace("%U", '"' + uri(path) + '"')
+        check("Nemo", mode, line, path, shlex.split(line))
 PY
 exit $status

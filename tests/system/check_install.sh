@@ -29,6 +29,7 @@ expected=(
   share/nemo/actions/zelto-split.nemo_action
   share/nemo/actions/zelto-restore.nemo_action
   share/nautilus-python/extensions/zelto-nautilus.py
+  share/zelto/zelto-thunar-actions
 )
 status=0
 for file in "${expected[@]}"; do
