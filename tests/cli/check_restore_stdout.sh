@@ -28,6 +28,13 @@ tar cf t.tar tree && rm -rf tree
 "$cli" restore -q --stdout t.zlt >out 2>err && cmp -s out t.tar || fail bytes "$(cat err)"
 [[ -e t.tar.restored || $(ls -A | grep -c '^\.zelto') != 0 ]] && fail bytes "a file was made"
 
+# Through a pipe whose reader lags, the pieces ending inside a page: the reader gets the set's
+# bytes, not what the spool holds by the time it reads.
+cp t.tar odd.tar
+"$cli" split -q -b 40000 --no-bat --no-sh odd.tar || exit 1
+"$cli" restore -q --stdout odd.zlt 2>err | (sleep 1 && cat) >out
+[[ ${PIPESTATUS[0]} == 0 ]] && cmp -s out t.tar || fail lagging-pipe "$(cmp out t.tar) $(cat err)"
+
 # A damaged third piece: the first two go out, none of its bytes.
 cp t.2 t.2.good
 printf 'X' | dd of=t.2 bs=1 seek=10 conv=notrunc 2>/dev/null
@@ -36,6 +43,9 @@ printf 'X' | dd of=t.2 bs=1 seek=10 conv=notrunc 2>/dev/null
 [[ $(wc -c <out) == 204800 ]] && cmp -s out <(head -c 204800 t.tar) || fail damaged "$(wc -c <out) bytes out"
 grep -q "t.2" err && grep -q "204800 bytes of the pieces before it have been written" err ||
   fail damaged "$(cat err)"
+# What went out is said, never "nothing was written".
+grep -q "none of its bytes were sent" err && ! grep -q "nothing was written" err ||
+  fail damaged-text "$(cat err)"
 mv t.2.good t.2
 
 # Every piece sound, the whole's line wrong: the bytes went out, and the run says so.
@@ -51,6 +61,7 @@ cp t.1 t.1.good
 printf 'X' | dd of=t.1 bs=1 seek=10 conv=notrunc 2>/dev/null
 "$cli" restore -q --stdout t.0 >out 2>err
 (($? == 1)) && [[ $(wc -c <out) == 102400 ]] || fail first-piece-damaged "$(cat err)"
+grep -q "none of its bytes were sent" err || fail first-piece-damaged-text "$(cat err)"
 mv t.1.good t.1
 
 # Not with --remove-pieces.
