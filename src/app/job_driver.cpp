@@ -41,6 +41,9 @@ constexpr const char* kListFailed = "Zltファイルの作成に失敗しまし�
 constexpr const char* kSumFailed = "ﾁｪｯｸｻﾑﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kShFailed = "shﾌｧｲﾙの作成に失敗しました。";
 constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗しました。";
+constexpr const char* kNoRecoveryThroughFilter =
+    "--filter で渡した分割ファイルは残らないため、回復用ファイルは作れません。--recovery 0 "
+    "を指定してください。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割します。";
 constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割します。";
@@ -268,6 +271,12 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
         ShowMessage(host, Format(TrCount(pieces, kFewerPiecesOne, kFewerPieces),
                                  {Itoa(request.pieceCount), Itoa(pieces)}));
     }
+    // Pieces handed to a command are not kept, and the recovery data is read from the pieces.
+    if (!request.filter.empty() && request.files.recoveryPieces > 0) {
+        ShowMessage(host, Tr(kNoRecoveryThroughFilter));
+        ShowMessage(host, Tr(kSplitFailed));
+        return 1;
+    }
     const std::string destination = SplitDestination(request.folder, input);
     CFolderLock folderLock;
     if (!HoldSetFolder(host, folderLock, destination, CFolderLock::Kind::Alone)) {
@@ -338,7 +347,8 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
         if (files.recoveryPieces > 0) {
             const std::vector<std::string> names = job.RecoveryNames();
             writing = names.empty() ? std::string() : names.front();
-            if (WriteSplitRecovery(host, job, files.recoveryPieces, &*recoveryData) != 0) {
+            if (WriteSplitRecovery(host, job, files.recoveryPieces,
+                                   recoveryData ? &*recoveryData : nullptr) != 0) {
                 ShowMessage(host, Tr(kRecoveryFailed));
                 result = 1;
             } else if (!names.empty()) {

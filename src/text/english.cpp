@@ -339,6 +339,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "settings has no subcommand %1 (use show or set)."},
     {"settings set には NAME=VALUE を 1 つ以上指定してください。",
      "settings set needs at least one NAME=VALUE."},
+    {"--filter で渡した分割ファイルは残らないため、回復用ファイルは作れません。--recovery 0 "
+     "を指定してください。",
+     "Recovery files cannot be made with --filter: the pieces go to the command and are not kept. "
+     "Give --recovery 0."},
     {"--filter にはコマンドを指定してください。", "--filter needs a command."},
     {"--stdout と --remove-pieces は一緒に指定できません。",
      "--stdout and --remove-pieces cannot be given together."},

@@ -70,6 +70,15 @@ cp "$scratch/data" in.bin
 "$cli" split -q -b 1M --filter='true' in.bin >out 2>&1 || fail reads-nothing "$(cat out)"
 "$cli" split -q -b 1M --filter= in.bin >out 2>&1
 (($? == 2)) || fail empty-filter "status $?: $(cat out)"
+# Recovery files are made from the pieces on disk, which a filter does not leave: refused
+# before the first piece, from standard input too.
+fresh
+cp "$scratch/data" in.bin
+"$cli" split -q -b 1M --recovery 1 --filter='cat >"$FILE"' in.bin >out 2>&1
+(($? == 1)) && grep -q -- '--recovery 0' out || fail recovery "status $?: $(cat out)"
+[[ -e in.0 || -e in.zlt ]] && fail recovery "it began: $(ls | tr '\n' ' ')"
+"$cli" split -q -b 1M --recovery 1 --filter='cat >"$FILE"' - S.bin <in.bin >out 2>&1
+(($? == 1)) && grep -q -- '--recovery 0' out || fail recovery-stdin "status $?: $(cat out)"
 
 if ((failures > 0)); then
   echo "$failures case(s) failed"
