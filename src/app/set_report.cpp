@@ -31,9 +31,13 @@ std::string SummaryLine(const SetCheckSummary& s, bool recoveryChecks) {
     const std::int64_t total = s.sound + s.damaged + s.missing + s.unchecked + s.unreadable;
     const std::string n = Itoa(total);
     if (!s.haveSums && !s.endUnproven.empty() && s.missing == 0 && s.unreadable == 0) {
-        return Format(Tr("断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、"
-                         "これで全部かどうかも内容も確認できませんでした。"),
-                      {Itoa(total), s.endUnproven, s.sumPath});
+        return Format(
+            TrCount(total,
+                    "断片 1 個があります (最後は %2)。チェックサムファイル (%3) がないため、"
+                    "これで全部かどうかも内容も確認できませんでした。",
+                    "断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、"
+                    "これで全部かどうかも内容も確認できませんでした。"),
+            {Itoa(total), s.endUnproven, s.sumPath});
     }
     if (!s.haveSums) {
         const std::string line =

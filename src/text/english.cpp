@@ -189,19 +189,23 @@ constexpr CatalogueEntry kEnglish[] = {
      "joined:"},
     {"断片 %1 個があります (最後は %2)。チェックサムファイル (%3) がないため、これで全部かどうかも"
      "内容も確認できませんでした。",
-     "%1 pieces are present, up to %2. There is no checksum file (%3), so neither the end of the "
-     "set nor the contents could be checked."},
+     "%1 pieces are there, up to %2. There is no checksum file ('%3'), so neither the end of "
+     "the set nor the contents could be checked."},
+    {"断片 1 個があります (最後は %2)。チェックサムファイル (%3) がないため、これで全部かどうかも"
+     "内容も確認できませんでした。",
+     "1 piece is there, %2. There is no checksum file ('%3'), so neither the end of the set nor "
+     "the contents could be checked."},
     {"分割ファイルが欠けています。次のファイルがありません。",
      "A piece is missing. This file is not there:"},
     {"分割ファイルの大きさが揃っていません。大きさの違うファイル:",
      "The pieces are not all of one size. The piece of another size:"},
-    {"分割ファイルのフォルダーが読めません。", "Cannot read the folder of the pieces."},
+    {"分割ファイルのフォルダーが読めません。", "Cannot read the pieces' folder."},
     {"チェックサムファイルに記載された分割ファイルがありません。",
      "A piece the checksum file names is not there."},
     {"チェックサムファイルにある復元先の名前が使えません。",
      "The name the checksum file gives for the restored file cannot be used."},
     {"分割ファイルの合計の大きさがチェックサムファイルと違います。",
-     "The pieces add up to another size than the checksum file gives."},
+     "The pieces add up to a different size from the one the checksum file gives."},
     {"復元中に復元元ファイルが変更されました。", "A piece changed during the restore."},
     {"%1 は既にあります。置き換えますか?", "'%1' already exists. Replace it?"},
     {"RAR の分割書庫です。unrar x または 7z x で最初の巻から展開してください。",
