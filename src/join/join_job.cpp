@@ -115,7 +115,8 @@ bool CJoinJob::AskToStop(const std::string& question) {
 }
 
 void CJoinJob::ShowDamagedPiece(const std::string& name) {
-    ShowFailure(m_host, {Format(Tr(restore_text::kPieceDamagedNamed),
+    ShowFailure(m_host, {Format(Tr(m_streamFd >= 0 ? restore_text::kPieceDamagedNotSent
+                                                   : restore_text::kPieceDamagedNamed),
                                 {name, Tr(restore_text::kChecksum),
                                  "zelto-cli verify " + ShellWord(m_firstPiece)})});
 }

@@ -79,7 +79,8 @@ bool CRestoreJob::AskToStop(const std::string& question) {
 
 void CRestoreJob::ShowDamagedPiece(const std::string& name) {
     ShowFailure(m_host,
-                {Format(Tr(restore_text::kPieceDamagedNamed),
+                {Format(Tr(m_streamFd >= 0 ? restore_text::kPieceDamagedNotSent
+                                           : restore_text::kPieceDamagedNamed),
                         {name, "SHA-256", "zelto-cli verify " + ShellWord(m_list.GetPath())})});
 }
 

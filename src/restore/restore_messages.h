@@ -48,6 +48,10 @@ inline constexpr const char* kPieceDamaged = "復元元ファイルが壊れて�
 inline constexpr const char* kPieceDamagedNamed =
     "分割ファイル %1 が壊れています (%2 が一致しません)。何も書き込んでいません。"
     "壊れた分割ファイルはすべて %3 でわかります。";
+// The same, for a restore to a stream: the pieces before it have gone out, none of its bytes.
+inline constexpr const char* kPieceDamagedNotSent =
+    "分割ファイル %1 が壊れています (%2 が一致しません)。この分割ファイルのデータは送っていません。"
+    "壊れた分割ファイルはすべて %3 でわかります。";
 inline constexpr const char* kChecksum = "チェックサム";
 // The checksum file is there but cannot be read: its checks cannot be skipped quietly.
 inline constexpr const char* kSumFileUnreadable = "チェックサムファイルが読めません。";

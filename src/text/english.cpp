@@ -161,6 +161,11 @@ constexpr CatalogueEntry kEnglish[] = {
     {"分割ファイル %1 が壊れています (%2 が一致しません)。何も書き込んでいません。"
      "壊れた分割ファイルはすべて %3 でわかります。",
      "Piece '%1' is damaged (%2 mismatch); nothing was written. %3 lists every damaged piece."},
+    {"分割ファイル %1 が壊れています (%2 "
+     "が一致しません)。この分割ファイルのデータは送っていません。"
+     "壊れた分割ファイルはすべて %3 でわかります。",
+     "Piece '%1' is damaged (%2 mismatch); none of its bytes were sent. %3 lists every damaged "
+     "piece."},
     {"チェックサム", "checksum"},
     {"チェックサムファイルが読めません。", "Cannot read the checksum file."},
     {"チェックサムファイルに記載がないため、確認できません。",

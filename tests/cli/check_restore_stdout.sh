@@ -36,6 +36,9 @@ printf 'X' | dd of=t.2 bs=1 seek=10 conv=notrunc 2>/dev/null
 [[ $(wc -c <out) == 204800 ]] && cmp -s out <(head -c 204800 t.tar) || fail damaged "$(wc -c <out) bytes out"
 grep -q "t.2" err && grep -q "204800 bytes of the pieces before it have been written" err ||
   fail damaged "$(cat err)"
+# What went out is said, never "nothing was written".
+grep -q "none of its bytes were sent" err && ! grep -q "nothing was written" err ||
+  fail damaged-text "$(cat err)"
 mv t.2.good t.2
 
 # Every piece sound, the whole's line wrong: the bytes went out, and the run says so.
@@ -51,6 +54,7 @@ cp t.1 t.1.good
 printf 'X' | dd of=t.1 bs=1 seek=10 conv=notrunc 2>/dev/null
 "$cli" restore -q --stdout t.0 >out 2>err
 (($? == 1)) && [[ $(wc -c <out) == 102400 ]] || fail first-piece-damaged "$(cat err)"
+grep -q "none of its bytes were sent" err || fail first-piece-damaged-text "$(cat err)"
 mv t.1.good t.1
 
 # Not with --remove-pieces.
