@@ -13,7 +13,10 @@ bool GuardStandardDescriptors() {
             continue;
         }
         // open takes the lowest free descriptor, which is this one: the ones below are open.
-        int null = ::open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+        // Opened for the other direction, it fails a read or a write with EBADF as the closed
+        // one did: `split -` or `restore --stdout` on it fails, never takes an empty stream or
+        // sends the bytes nowhere. Messages to it are lost, as they were.
+        int null = ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
         if (null != fd) {
             if (null >= 0) {
                 ::close(null);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +37,13 @@ int MakeSpool() {
 
 }  // namespace
 
-SpoolSink::SpoolSink(int fd) : m_fd(fd), m_spool(MakeSpool()) {}
+// Into a pipe or a socket, sendfile hands over the spool's own pages, not copies: the reader
+// would see them after the spool is cut or overwritten for the next piece (a punched hole
+// zeroes the page a piece ends in). The kernel's copy only where it copies at once.
+SpoolSink::SpoolSink(int fd) : m_fd(fd), m_spool(MakeSpool()) {
+    struct stat st {};
+    m_copyInKernel = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
 
 SpoolSink::~SpoolSink() {
     if (m_spool >= 0) {
@@ -63,9 +70,12 @@ void SpoolSink::Release(std::int64_t count) {
     off_t offset = m_start;
     const off_t end = std::min<std::int64_t>(m_start + count, m_held);
     while (offset < end) {
-        // The kernel's copy where the descriptor takes it (a pipe, a file), else through memory.
-        const ssize_t n =
-            ::sendfile(m_fd, m_spool, &offset, static_cast<std::size_t>(end - offset));
+        // The kernel's copy into a file, else through memory.
+        ssize_t n = -1;
+        errno = EINVAL;
+        if (m_copyInKernel) {
+            n = ::sendfile(m_fd, m_spool, &offset, static_cast<std::size_t>(end - offset));
+        }
         if (n > 0) {
             m_sent += n;
             continue;

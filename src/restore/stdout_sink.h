@@ -34,8 +34,9 @@ class SpoolSink : public JoinSink {
   private:
     int m_fd;
     int m_spool = -1;
-    std::int64_t m_start = 0;  // the first byte not sent
-    std::int64_t m_held = 0;   // the end of what is in the spool
+    bool m_copyInKernel = false;  // sendfile, for a regular file only
+    std::int64_t m_start = 0;     // the first byte not sent
+    std::int64_t m_held = 0;      // the end of what is in the spool
     std::int64_t m_sent = 0;
 };
 

@@ -28,6 +28,13 @@ tar cf t.tar tree && rm -rf tree
 "$cli" restore -q --stdout t.zlt >out 2>err && cmp -s out t.tar || fail bytes "$(cat err)"
 [[ -e t.tar.restored || $(ls -A | grep -c '^\.zelto') != 0 ]] && fail bytes "a file was made"
 
+# Through a pipe whose reader lags, the pieces ending inside a page: the reader gets the set's
+# bytes, not what the spool holds by the time it reads.
+cp t.tar odd.tar
+"$cli" split -q -b 40000 --no-bat --no-sh odd.tar || exit 1
+"$cli" restore -q --stdout odd.zlt 2>err | (sleep 1 && cat) >out
+[[ ${PIPESTATUS[0]} == 0 ]] && cmp -s out t.tar || fail lagging-pipe "$(cmp out t.tar) $(cat err)"
+
 # A damaged third piece: the first two go out, none of its bytes.
 cp t.2 t.2.good
 printf 'X' | dd of=t.2 bs=1 seek=10 conv=notrunc 2>/dev/null

@@ -74,6 +74,25 @@ TEST_F(CliHostileTest, ClosedStandardDescriptorsNeverReachTheData) {
     }
 }
 
+// Standard input or output that is the job's data and was closed is a failure, as a read or a
+// write on a closed descriptor is, never an empty stream or bytes sent nowhere with success.
+TEST_F(CliHostileTest, AClosedStreamIsAFailureNotAnEmptyOne) {
+    MakeSet();
+    CliStart closedIn;
+    closedIn.closeIn = true;
+    closedIn.language = "en";
+    CliResult split = Run({"split", "-q", "-b", "1000", "-", Data("out/S")}, closedIn);
+    EXPECT_EQ(split.status, 1);
+    EXPECT_TRUE(Has(split.err, "Bad file descriptor")) << split.err;
+    EXPECT_EQ(ListDir(Data("out")), Names{});
+    CliStart closedOut;
+    closedOut.closeOut = true;
+    closedOut.language = "en";
+    CliResult restore = Run({"restore", "-q", "--stdout", Data("D.zlt")}, closedOut);
+    EXPECT_EQ(restore.status, 1);
+    EXPECT_TRUE(Has(restore.err, "Bad file descriptor")) << restore.err;
+}
+
 // A broken stderr (a reader that went away) loses the messages, never the run.
 TEST_F(CliHostileTest, ABrokenStderrDoesNotEndTheSplit) {
     WriteFileBytes(Data("D.bin"), m_input);

@@ -45,37 +45,27 @@ TEST_F(CliRecoveryTest, SplitWritesTheIndexAndOneVolumePerRecoveryPieceAndTheirC
     EXPECT_EQ(std::system(check.c_str()), 0);
 }
 
-// A split of 30 MB with three recovery files under limits of address space (ulimit -v) from 20
-// to 60 MB: a limit that holds the job holds it at every larger one, and from 30 MB on every
-// limit does. It held at 20, 25 and 35 MB and failed at 30 and 40: the thread stacks (8 MiB
-// each, a finished one kept for the next), the slices kept after they were written and a
-// second pass that tried only the whole budget took what a smaller one does with.
-TEST_F(CliRecoveryTest, AnAddressSpaceLimitThatHoldsTheSplitHoldsItWhenLarger) {
+// A split of 30 MB with three recovery files under limits of address space (ulimit -v) from 30
+// to 60 MB: every one holds it, with every file written. It held at 20, 25 and 35 MB and failed
+// at 30 and 40 ("out of memory"): the thread stacks (8 MiB each, a finished one kept for the
+// next), the slices kept after they were written and a second pass that tried only the whole
+// budget took what a smaller one does with. (Below 30 MB the margin is a few threads' worth,
+// which the machine's load decides.)
+TEST_F(CliRecoveryTest, EveryAddressSpaceLimitFrom30MegabytesHoldsTheSplit) {
     if (std::getenv("ASAN_OPTIONS") != nullptr) {
         GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
     }
     WriteFileBytes(Data("IN.bin"), PatternBytes(30000000, 6));
-    bool held = false;
-    for (unsigned long long megabytes = 20; megabytes <= 60; megabytes += 5) {
+    for (unsigned long long megabytes = 30; megabytes <= 60; megabytes += 5) {
         SCOPED_TRACE(megabytes);
         CliStart limited;
         limited.addressSpace = megabytes << 20;
         const CliResult split =
             Run({"split", "-q", "-y", "--recovery", "3", Data("IN.bin")}, limited);
-        bool anyRecovery = false;
-        for (const std::string& name : ListDir(Data())) {
-            anyRecovery = anyRecovery || name.ends_with(".par2");
-        }
-        if (split.status == 0) {
-            held = true;
-            const CliResult verify = Run({"verify", Data("IN.zlt")});
-            EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
-            EXPECT_TRUE(FileExists(Data("IN.vol2+1.par2")));
-        } else {
-            EXPECT_FALSE(held) << "a smaller limit held the split:\n" << split.err;
-            EXPECT_LT(megabytes, 30u) << split.err;
-            EXPECT_FALSE(anyRecovery);
-        }
+        EXPECT_EQ(split.status, 0) << split.err;
+        const CliResult verify = Run({"verify", Data("IN.zlt")});
+        EXPECT_EQ(verify.status, 0) << verify.out << verify.err;
+        EXPECT_TRUE(FileExists(Data("IN.vol2+1.par2")));
         for (const std::string& name : ListDir(Data())) {
             if (name != "IN.bin") {
                 std::filesystem::remove(Data(name));

@@ -286,6 +286,35 @@ class MainDialogTest : public QObject {
         QCOMPARE(ListDir(dir.Path()), (std::vector<std::string>{"disk.iso", "disk.iso.md5"}));
     }
 
+    // A set split without a restore list but with recovery files, one piece damaged: 復元 from
+    // its first piece offers the repair, and Yes repairs the piece and restores the file.
+    void RestoreFromAFirstPieceOffersTheRepair() {
+        TempDir dir;
+        const std::string bytes = PatternBytes(3000, 9);
+        WriteFileBytes(dir / "D", bytes);
+        OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1000)},
+                                                         {"ZltFile", RegValue::Number(0)},
+                                                         {"BatFile", RegValue::Number(0)},
+                                                         {"Recovery", RegValue::Number(1)}});
+        DialogUnderTest t(Q(dir / "D"));
+        t.Execute();
+        QCOMPARE(t.boxes, QStringList());
+        QVERIFY(FileExists(dir / "D.par2"));
+        QVERIFY(!FileExists(dir / "D.zlt"));
+        std::filesystem::remove(dir / "D");
+        std::string damaged = bytes.substr(1000, 1000);
+        damaged[17] = static_cast<char>(damaged[17] ^ 0x5a);
+        WriteFileBytes(dir / "D.1", damaged);
+
+        t.Edit()->setText(Q(dir / "D.0"));
+        t.Radio(kRestoreRadioId)->click();
+        t.Execute();
+        QVERIFY2(t.boxes.size() == 1 && t.boxes.first().contains(QStringLiteral("修復")),
+                 qPrintable(t.boxes.join(" / ")));
+        QCOMPARE(ReadFileBytes(dir / "D"), bytes);
+        QCOMPARE(ReadFileBytes(dir / "D.1"), bytes.substr(1000, 1000));
+    }
+
     // A restore asking at each piece does the same: the progress window is up and the main
     // dialog disabled while it asks, and both are back after it.
     void RestoreShowsProgressAndDisablesTheDialog() {

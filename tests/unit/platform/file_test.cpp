@@ -13,6 +13,7 @@
 
 #include "file_size_limit.h"
 #include "platform/file.h"
+#include "platform/replacing_file.h"
 #include "temp_dir.h"
 
 namespace zelto {
@@ -348,6 +349,37 @@ TEST(FileTest, CreatingGivesANewFileAndNeverWritesIntoAnotherUsersFile) {
     // Our new file in our folder: the other user's 0666 lends its mode to nobody.
     EXPECT_EQ(planted.st_uid, root ? kNobody : ::geteuid());
     EXPECT_EQ(planted.st_mode & 0002, root ? 0u : 0002u);
+}
+
+// The temporary file that will replace a file keeps the mode of the file it replaces when that
+// file is ours (a 0600 file's content is never readable by others), and takes the mode a new file
+// gets when it is another user's: their 0666 lends its mode to nobody.
+TEST(ReplacingFileTest, TakesTheModeOfOurOwnFileOnlyNeverAnotherUsers) {
+    ASSERT_EQ(::geteuid(), 0u) << "needs root, to make another user's file";
+    const mode_t mask = ::umask(022);
+    struct Case {
+        uid_t owner;
+        mode_t mode;
+        mode_t expected;
+    } cases[] = {
+        {0, 0600, 0600},
+        {0, 0640, 0640},
+        {65534, 0666, 0666 & ~mode_t{022}},
+        {65534, 0600, 0666 & ~mode_t{022}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempDir dir;
+        WriteFileBytes(dir / "OUT", "old");
+        ASSERT_EQ(::chown((dir / "OUT").c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod((dir / "OUT").c_str(), c.mode), 0);
+        CReplacingFile file;
+        ASSERT_TRUE(file.Create(dir.Path(), dir / "OUT"));
+        struct stat status;
+        ASSERT_EQ(::fstat(file.File().Descriptor(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.expected);
+    }
+    ::umask(mask);
 }
 
 TEST(FileTest, CreatingOverAHardLinkGivesTheNameAFileOfItsOwn) {

@@ -5,10 +5,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <gtest/gtest.h>
 
 namespace zelto {
 namespace {
+
+// A read on it, or a write, fails with EBADF, as on a closed descriptor.
+bool FailsAsClosed(int fd, bool reading) {
+    char byte = 'x';
+    const ssize_t n = reading ? ::read(fd, &byte, 1) : ::write(fd, &byte, 1);
+    return n < 0 && errno == EBADF;
+}
 
 bool IsDevNull(int fd) {
     struct stat st, null;
@@ -29,11 +38,11 @@ int RunWithClosed(bool in, bool out, bool err) {
         if (err)
             ::close(2);
         int bad = GuardStandardDescriptors() ? 0 : 8;
-        if (in && (!IsDevNull(0) || (::fcntl(0, F_GETFL) & O_ACCMODE) != O_RDONLY))
+        if (in && (!IsDevNull(0) || !FailsAsClosed(0, true)))
             bad |= 1;
-        if (out && (!IsDevNull(1) || (::fcntl(1, F_GETFL) & O_ACCMODE) != O_WRONLY))
+        if (out && (!IsDevNull(1) || !FailsAsClosed(1, false)))
             bad |= 2;
-        if (err && (!IsDevNull(2) || (::fcntl(2, F_GETFL) & O_ACCMODE) != O_WRONLY))
+        if (err && (!IsDevNull(2) || !FailsAsClosed(2, false)))
             bad |= 4;
         if (::fcntl(keep, F_GETFD) < 0)
             bad |= 16;

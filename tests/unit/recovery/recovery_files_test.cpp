@@ -111,6 +111,9 @@ TEST(RecoveryFiles, AnyNPiecesAreRebuilt) {
         {"one lost", 1000, 9500, 1, {3}, 256ull << 20},
         {"short last piece lost", 1002, 9001, 2, {8, 0}, 256ull << 20},
         {"three of three with groups and columns", 70000, 190000, 3, {0, 1, 2}, 1 << 20},
+        // Slices larger than a column (256 KiB at this budget): the writer puts each column of
+        // a volume after its packet head, and the repair reads every column at its own offset.
+        {"slices larger than the column", 300000, 1499993, 4, {0, 1, 3, 4}, 1 << 20},
         {"odd piece size, ten of forty",
          257,
          257 * 40 - 3,
@@ -308,6 +311,56 @@ TEST(RecoveryFiles, AHugeSliceSizeCostsOnlyTheBytesThatExist) {
         EXPECT_FALSE(
             RepairInputs(*set, scan, dir.Path(), [](auto&, auto&) { return true; }).repaired);
         EXPECT_EQ(ReadFileBytes(dir / "h.2"), good);
+    }
+}
+
+// The main packet lists the files by id, ascending as a 128-bit little-endian number, as the
+// format wants (par2 reads them in any order, so its tests would not see it).
+TEST(RecoveryFiles, TheMainPacketListsTheFilesInTheOrderOfTheirIds) {
+    TempDir dir;
+    const PieceSet pieces = MakePieces(dir, "S", 300, 6000);
+    const std::vector<std::string> files = Write(dir, pieces, "S", 1);
+    auto set = ReadRecoverySet(Paths(dir, files));
+    ASSERT_TRUE(set.has_value()) << set.error();
+    ASSERT_EQ(set->description.files.size(), pieces.names.size());
+    EXPECT_TRUE(std::is_sorted(
+        set->description.files.begin(), set->description.files.end(),
+        [](const InputFileEntry& a, const InputFileEntry& b) { return FileIdLess(a.id, b.id); }));
+}
+
+// Names above U+FFFF go through UTF-16 as surrogate pairs, both ways.
+TEST(RecoveryFiles, NamesAboveTheBasicPlaneRoundTripThroughUtf16) {
+    bool ok = false;
+    const std::string utf16 = Utf8ToUtf16Le("\xF0\x9D\x84\x9E\xF0\x9F\x98\x80x", &ok);  // 𝄞😀x
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(utf16, std::string("\x34\xD8\x1E\xDD\x3D\xD8\x00\xDEx\0", 10));
+    EXPECT_EQ(Utf16LeToUtf8(utf16, &ok), "\xF0\x9D\x84\x9E\xF0\x9F\x98\x80x");
+    EXPECT_TRUE(ok);
+    // The highest code point there is.
+    EXPECT_EQ(Utf16LeToUtf8(std::string("\xFF\xDB\xFF\xDF", 4), &ok), "\xF4\x8F\xBF\xBF");
+    EXPECT_TRUE(ok);
+}
+
+// A set that names a file outside the folder (dir/x, ../x) is never repaired: the name blocks
+// the repair, and nothing is made anywhere.
+TEST(RecoveryFiles, ANameThatIsNoPlainFileNameBlocksTheRepair) {
+    for (const char* name : {"dir/x", "../x", "..", "."}) {
+        SCOPED_TRACE(name);
+        TempDir top;
+        ASSERT_EQ(::mkdir((top / "set").c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir((top / "set/dir").c_str(), 0700), 0);
+        const std::string folder = top / "set/";
+        WriteFileBytes(folder + "h.1", PatternBytes(1000, 1));
+        WriteFileBytes(
+            folder + "h.par2",
+            HandMadeIndex({{"h.1", PatternBytes(1000, 1)}, {name, PatternBytes(900, 2)}}, 1000));
+        auto set = ReadRecoverySet({folder + "h.par2"});
+        ASSERT_TRUE(set.has_value()) << set.error();
+        const RepairScan scan = ScanInputs(*set, folder);
+        EXPECT_TRUE(scan.Blocked());
+        EXPECT_FALSE(RepairInputs(*set, scan, folder, [](auto&, auto&) { return true; }).repaired);
+        EXPECT_EQ(zelto::testing::ListDir(top.Path()), std::vector<std::string>{"set"});
+        EXPECT_EQ(zelto::testing::ListDir(folder + "dir"), std::vector<std::string>{});
     }
 }
 
