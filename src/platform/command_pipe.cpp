@@ -41,7 +41,7 @@ bool CommandPipe::Start(const std::string& command, const std::string& name,
         }
     }
     for (const auto& [name, value] : environment) {
-        entries.push_back(name + "=" + value);
+        entries.emplace_back(name).append("=").append(value);
     }
     std::vector<char*> envp;
     for (std::string& entry : entries) {
@@ -63,7 +63,9 @@ bool CommandPipe::Start(const std::string& command, const std::string& name,
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::string sh = "sh", dashC = "-c", text = command;
+    // posix_spawn takes the arguments as char*: copies of our own to hand it.
+    std::string sh = "sh", dashC = "-c";
+    std::string text = command;  // NOLINT(performance-unnecessary-copy-initialization)
     char* argv[] = {sh.data(), dashC.data(), text.data(), nullptr};
     const int error = posix_spawn(&m_pid, "/bin/sh", &actions, &attributes, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);

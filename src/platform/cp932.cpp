@@ -38,6 +38,8 @@ class Converter {
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
+    // iconv_open says "no converter" with (iconv_t)-1.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
     iconv_t Get() const { return m_cd; }
 

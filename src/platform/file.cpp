@@ -262,7 +262,7 @@ void CFile::Close() {
 }
 
 namespace {
-constexpr std::size_t kTextBufferSize = 64 * 1024;
+constexpr std::size_t kTextBufferSize = std::size_t{64} * 1024;
 }
 
 CStdioFile::~CStdioFile() {

@@ -108,7 +108,7 @@ class CFile {
 
 // Far longer than any line of a restore list (a file name is at most 255 bytes), and small
 // enough to keep a run's memory bounded.
-inline constexpr std::size_t kMaxTextLine = 1024 * 1024;
+inline constexpr std::size_t kMaxTextLine = std::size_t{1024} * 1024;
 
 // A text file: writing turns each "\n" into CR LF; reading ends a line at CR LF or LF and the
 // whole file at a 0x1A byte, or at the size the file had when it was opened, whichever comes

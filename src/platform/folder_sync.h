@@ -60,7 +60,7 @@ class FolderSync {
     // Flushed one by one up to this many files; beyond it, one flush of the file system.
     static constexpr std::int64_t kFewFiles = 8;
     // With many files, the writing of one this large to disk is started as soon as it is in.
-    static constexpr std::int64_t kWriteBackFrom = 1024 * 1024;
+    static constexpr std::int64_t kWriteBackFrom = std::int64_t{1024} * 1024;
     // Tasks waiting beyond this are dropped: the flush at the end covers them.
     static constexpr std::size_t kMaxWaiting = 64;
 

@@ -73,9 +73,17 @@ void WriteBatchFileText(const BatchFileSet& set,
     write("\n");
     write("echo. " + piece(first) + restoring);
     write("copy /b " + piece(first) + " " + s + ">NUL\n");
+    std::string line;  // one line's buffer for the whole loop: a set may have a million pieces
     for (std::int64_t n = first + 1; n < end; ++n) {
-        write("echo. " + piece(n) + restoring);
-        write("copy /b " + s + "+" + piece(n) + " " + s + ">NUL\n");
+        const std::string name = piece(n);
+        write(line.assign("echo. ").append(name).append(restoring));
+        write(line.assign("copy /b ")
+                  .append(s)
+                  .append("+")
+                  .append(name)
+                  .append(" ")
+                  .append(s)
+                  .append(">NUL\n"));
     }
     write("goto OK\n");
     write("\n");

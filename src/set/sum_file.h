@@ -56,7 +56,7 @@ class SumFileParser {
 
 // Far longer than any line naming a file (a name is at most 255 bytes, 510 when escaped); a
 // longer line is skipped whole, never cut and read as another name.
-inline constexpr std::size_t kMaxSumLine = 64 * 1024;
+inline constexpr std::size_t kMaxSumLine = std::size_t{64} * 1024;
 
 // What a checksum file says of the names a set needs, and of nothing else: memory stays bounded
 // by the list (a name is kept as its own SHA-256, 32 bytes, however long it is), whatever the

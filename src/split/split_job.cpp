@@ -88,7 +88,7 @@ void CSplitJob::MakeDurable() {
 
 namespace {}  // namespace
 
-std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_t mode) {
+std::string CSplitJob::PieceName(const CFileRecord& record, std::int32_t n, std::int32_t mode) {
     // The split and the writers each name every piece: one box per name would be thousands of
     // boxes to click away. The first name past 999 in this job shows it.
     if (n >= 1000 && !m_tooManyNumbersShown) {
@@ -103,7 +103,7 @@ std::string CSplitJob::PieceName(CFileRecord record, std::int32_t n, std::int32_
 }
 
 std::string CSplitJob::PieceSpan(std::int64_t count) const {
-    const std::string first = PieceFileName(m_firstNumber);
+    std::string first = PieceFileName(m_firstNumber);
     if (count <= 1) {
         return first;
     }
@@ -167,7 +167,7 @@ std::string CSplitJob::PieceThatIsTheSource() const {
         for (char digit : digits) {
             n = n * 10 + (digit - '0');
         }
-        const std::string path = folder + std::string(name);
+        std::string path = folder + std::string(name);
         if (n >= m_firstNumber && (!laterPiece || n < *laterPiece) && PieceFileName(n) == name &&
             isSource(path)) {
             if (n <= last) {

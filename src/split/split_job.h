@@ -98,7 +98,7 @@ class CSplitJob {
     // The name of piece number `n`: the full path for mode 1, the bare file name otherwise.
     // The first number of 1000 or more in this job shows the 999 box first, once per job (the
     // name is still built and returned).
-    std::string PieceName(CFileRecord record, std::int32_t n, std::int32_t mode);
+    std::string PieceName(const CFileRecord& record, std::int32_t n, std::int32_t mode);
 
     // After Split: whether the batch file or the list asked for is left out because the
     // input's name cannot be carried in it, and the one line that says why and how to join the
