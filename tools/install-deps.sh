@@ -16,7 +16,7 @@ packages=(
   dash busybox posh mksh yash zsh
   wine locales
   par2
-  dosfstools exfatprogs fusefat exfat-fuse fuse3 util-linux
+  dosfstools exfatprogs fusefat exfat-fuse fuse3 util-linux xfsprogs e2fsprogs
   dpkg-dev debhelper fakeroot lintian appstream bash-completion
 )
 if (($# > 0)); then

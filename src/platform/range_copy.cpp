@@ -131,6 +131,18 @@ std::size_t RangeCopier::Clone(CFile& in, std::int64_t inOffset, CFile& out, std
     return static_cast<std::size_t>(length);
 }
 
+std::size_t RangeCopier::CloneAt(CFile& in, std::int64_t inOffset, CFile& out,
+                                 std::int64_t outOffset, std::size_t count) {
+    if (count == 0 || m_cheapest != CopyMethod::Clone) {
+        return 0;
+    }
+    const std::size_t done = Clone(in, inOffset, out, outOffset, count);
+    if (done > 0) {
+        m_last = CopyMethod::Clone;
+    }
+    return done;
+}
+
 std::size_t RangeCopier::Copy(CFile& in, std::int64_t inOffset, CFile& out, std::int64_t outOffset,
                               std::size_t count, char* buffer, Bytes bytes) {
     if (count == 0) {

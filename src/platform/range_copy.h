@@ -17,6 +17,10 @@ enum class CopyMethod { Clone, Kernel, ReadWrite };  // cheapest first
 // The cheapest method any copy may use from now on; tests force the fallbacks with it.
 void LimitCopyMethods(CopyMethod cheapest);
 
+// Bytes a clone is asked for at a time: a clone costs a call whatever its length, and this keeps
+// a 230MByte piece to a few calls while the bar still moves within it.
+inline constexpr std::size_t kCloneChunk = std::size_t{64} * 1024 * 1024;
+
 class RangeCopier {
   public:
     RangeCopier();
@@ -41,6 +45,14 @@ class RangeCopier {
     // go through memory. Read and write errors throw CFileException.
     std::size_t Copy(CFile& in, std::int64_t inOffset, CFile& out, std::int64_t outOffset,
                      std::size_t count, char* buffer, Bytes bytes = Bytes::NotNeeded);
+
+    // Shares the extents of up to `count` bytes where the file system can (XFS, btrfs) and the
+    // range is of whole blocks; 0 where it cannot, and nothing was copied. A clone costs the
+    // same for any length, so callers give it far more than a buffer's worth at a time.
+    std::size_t CloneAt(CFile& in, std::int64_t inOffset, CFile& out, std::int64_t outOffset,
+                        std::size_t count);
+    // True while a clone may still succeed.
+    bool Clones() const { return m_cheapest == CopyMethod::Clone; }
 
     // The method the last Copy used.
     CopyMethod LastMethod() const { return m_last; }

@@ -65,12 +65,18 @@ JoinEngine::End JoinEngine::ReadOne(const Piece& piece, JoinSink* sink, CFile& f
                 std::min<std::int64_t>(size - done, static_cast<std::int64_t>(chunk)));
             char* buffer = hashing ? m_hasher->Space(want) : m_buffer.get();
             std::size_t got = 0;
-            if (output != nullptr) {
+            // Nothing reads the bytes: where the file system shares extents, large clones.
+            if (output != nullptr && !hashing && m_copier.Clones()) {
+                got = m_copier.CloneAt(file, done, *output, m_length,
+                                       static_cast<std::size_t>(std::min<std::int64_t>(
+                                           size - done, static_cast<std::int64_t>(kCloneChunk))));
+            }
+            if (got == 0 && output != nullptr) {
                 // With the hashes, the bytes hashed are the very bytes written.
                 got = m_copier.Copy(
                     file, done, *output, m_length, want, buffer,
                     hashing ? RangeCopier::Bytes::AsWritten : RangeCopier::Bytes::NotNeeded);
-            } else {
+            } else if (got == 0) {
                 got = ReadAt(file, done, buffer, want);
                 if (sink != nullptr && got != 0) {
                     sink->Append(buffer, got);

@@ -634,6 +634,22 @@ std::int32_t CSplitJob::Split() {
         pieceOffset = 0;
         const std::int64_t pieceSize = count;
         while (count > 0) {
+            // Nothing reads the bytes: where the file system shares extents, large clones.
+            if (!run.hasher && run.copier.Clones()) {
+                const auto want = static_cast<std::size_t>(
+                    std::min<std::int64_t>(count, static_cast<std::int64_t>(kCloneChunk)));
+                if (std::size_t got =
+                        run.copier.CloneAt(run.source, sourceOffset, run.piece, pieceOffset, want);
+                    got > 0) {
+                    sourceOffset += static_cast<std::int64_t>(got);
+                    pieceOffset += static_cast<std::int64_t>(got);
+                    count -= static_cast<std::int64_t>(got);
+                    if (count > 0) {
+                        run.progress.KeepAlive(pieceSize - count, pieceSize);
+                    }
+                    continue;
+                }
+            }
             const auto want = static_cast<std::size_t>(
                 std::min<std::int64_t>(count, static_cast<std::int64_t>(chunkSize)));
             std::size_t got = copyChunk(want);
