@@ -21,6 +21,8 @@ struct SetReport {
     // The set is whole now: every piece there and, where anything vouches for them, matching.
     // False too when the job refused the set before reading it (its boxes said why).
     bool whole = false;
+    // verify: the recovery files beside the set can rebuild what is bad, so a repair would.
+    bool repairable = false;
 
     int ExitStatus() const { return whole ? 0 : 1; }
 };

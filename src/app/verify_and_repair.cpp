@@ -75,6 +75,7 @@ SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
     }
     if (withRecovery) {
         report.Line(RecoveryVerdict(*look));
+        report.Report().repairable = look->CanRepair();
     }
     return report.Done(summary && summary->Whole() &&
                        !(withRecovery && look->Usable() && look->BadPieces() != 0));

@@ -19,11 +19,13 @@
 #include <utility>
 
 #include "app/job_driver.h"
+#include "app/verify_and_repair.h"
 #include "gui/about_dialog.h"
 #include "gui/help_window.h"
 #include "gui/input_choice.h"
 #include "gui/resources.h"
 #include "gui/settings_sheet.h"
+#include "gui/verify_window.h"
 #include "platform/blanks.h"
 #include "platform/file.h"
 #include "settings/option_store.h"
@@ -69,6 +71,22 @@ std::optional<QString> ChooseWithFileDialog(const QStringList& filters,
         return std::nullopt;
     }
     return dialog.selectedFiles().first();
+}
+
+// Runs `job`; nothing may unwind through Qt's event loop, so an error ends it with one clear box.
+template <typename Job>
+bool RunGuarded(UiHost& host, Job&& job) {
+    try {
+        job();
+        return true;
+    } catch (const CFileException& error) {
+        ShowMessage(host, FileErrorMessage(error));
+    } catch (const std::bad_alloc&) {
+        ShowMessage(host, Tr("メモリが不足しています。"));
+    } catch (const std::exception& error) {
+        ShowMessage(host, Format(Tr("処理を続けられませんでした: %1"), {error.what()}));
+    }
+    return false;
 }
 
 std::string LocalPath(const QString& path) {
@@ -138,25 +156,65 @@ void CMainDlg::OnOK() {
     // box; the job has closed its files and taken its progress window down on the way out.
     // One progress window for the whole job, whatever phases it has.
     const JobScope job(m_host);
-    try {
+    RunGuarded(m_host, [&] {
         // The mode's radio group: 0 splits, 1 restores.
         if (Execute(m_host, OptionStore::ForCurrentUser(), m_inputPath,
                     m_mode == 0 ? JobKind::Split : JobKind::Restore) == 0) {
             SayDone();
         }
-    } catch (const CFileException& error) {
-        ShowMessage(m_host, FileErrorMessage(error));
-    } catch (const std::bad_alloc&) {
-        ShowMessage(m_host, Tr("メモリが不足しています。"));
-    } catch (const std::exception& error) {
-        ShowMessage(m_host, Format(Tr("処理を続けられませんでした: %1"), {error.what()}));
-    }
+    });
     m_jobRunning = false;
     // Closed during the job and then stopped by the user's answer: the window goes now. A
     // job that went on after a No, or finished first, leaves it open.
     if (std::exchange(m_closeAfterStop, false) && m_stoppedByUser) {
         done(Rejected);
     }
+}
+
+void CMainDlg::OnVerify() {
+    if (m_jobRunning) {
+        return;
+    }
+    UpdateData(true);
+    const std::string path(TrimBlanks(m_inputPath));
+    if (path.empty()) {
+        ShowMessage(m_host, Tr("確認する復元リストか最初の断片の名前を入力してください。"));
+        return;
+    }
+    // The restore page's folder decides where a list's file would be made, as a restore does.
+    const RestoreRequest request =
+        RestoreRequest::From(path, LoadRestoreOptions(m_host, OptionStore::ForCurrentUser()));
+    auto job = [this, request](auto execute) {
+        return [this, request, execute](const SetReportListener& listener) {
+            SetReport report;
+            RunGuarded(m_host, [&] { report = execute(m_host, request, listener); });
+            return report;
+        };
+    };
+    CVerifyWindow window(job(ExecuteVerify), job(ExecuteRepair), this);
+    m_jobRunning = true;
+    // The main dialog takes no input while the set is read; the window is modal over it after.
+    setEnabled(false);
+    window.show();
+    window.Verify();
+    setEnabled(true);
+    m_jobRunning = false;
+    if (m_verifyShown) {
+        m_verifyShown(window);
+    } else {
+        window.exec();
+    }
+    TakeKeyboardBack();
+}
+
+QAction* CMainDlg::AddVerifyEntry(QMenu* menu) {
+    if (!menu->isEmpty()) {
+        menu->addSeparator();
+    }
+    QAction* action = menu->addAction(QString::fromUtf8(Tr("確認と修復(&V)...")));
+    connect(
+        action, &QAction::triggered, this, [this] { OnVerify(); }, Qt::QueuedConnection);
+    return action;
 }
 
 // In English a job that succeeded says so in one short box; the Japanese program ends without a
@@ -241,6 +299,7 @@ QAction* CMainDlg::AddAboutEntry(QMenu* menu) {
 }
 
 void CMainDlg::ShowContextMenu(const QPoint& globalPos, QMenu* menu) {
+    AddVerifyEntry(menu);
     AddAboutEntry(menu);
     if (!menu->isEmpty()) {
         menu->exec(globalPos);

@@ -20,6 +20,7 @@ class QMenu;
 namespace zelto::gui {
 
 class HelpWindow;
+class CVerifyWindow;
 
 inline constexpr int kMainTemplateId = 3;
 inline constexpr int kInputEditId = 1000;
@@ -61,6 +62,17 @@ class CMainDlg : public TemplateDialog {
     // false shows the members in the controls.
     void UpdateData(bool save);
 
+    // 確認: the verify window over the set named in the box, filled while the set is read, with
+    // its repair when the recovery files can rebuild what is bad. The context menu's entry and
+    // `zelto --verify` open it.
+    void OnVerify();
+    // Appends the verify entry to a context menu.
+    QAction* AddVerifyEntry(QMenu* menu);
+    // Replaces the verify window's modal run; tests drive the window and close it.
+    void SetVerifyShown(std::function<void(CVerifyWindow&)> shown) {
+        m_verifyShown = std::move(shown);
+    }
+
     // The about box, from the context menu's entry.
     void OnAbout();
     // Appends the about entry (string 101) to a context menu; null when the string is empty.
@@ -100,6 +112,7 @@ class CMainDlg : public TemplateDialog {
     FileChooser m_chooseFile;
     std::function<void(int context)> m_helpRequest;
     HelpWindow* m_helpWindow = nullptr;
+    std::function<void(CVerifyWindow&)> m_verifyShown;
     QString m_lastBrowsed;  // the folder of the last file picked in this run
     bool m_jobRunning = false;
     bool m_closeAfterStop = false;  // the close box was used during the job, not answered No

@@ -1057,7 +1057,8 @@ class MainDialogTest : public QObject {
                         entries.append(action->text());
                     }
                 }
-                editingMenu = entries.size() > 1;
+                // Beside the editing entries: 確認と修復 and the about entry.
+                editingMenu = entries.size() > 2;
                 menu->close();
             }
         });
@@ -1068,8 +1069,9 @@ class MainDialogTest : public QObject {
         } else {
             QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         }
-        QVERIFY(!entries.isEmpty());
+        QVERIFY(entries.size() >= 2);
         QCOMPARE(entries.last(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(Zelto) (&A)..."));
+        QCOMPARE(entries[entries.size() - 2], QStringLiteral("確認と修復(&V)..."));
         QCOMPARE(editingMenu, onEdit);
     }
 

@@ -95,7 +95,8 @@ class SheetOnSmallScreenTest : public QObject {
             QWidget* folder = sheet->SplitPage().Control(kCutPathEditId);
             sheet->SplitPage().Control(kShFileCheckId)->setFocus();
             Xdotool({"key", "Tab", "Tab"});  // the recovery box, then the folder box
-            QTest::qWaitFor([&] { return folder->hasFocus(); }, 2000);
+            // followed says whether it came.
+            (void)QTest::qWaitFor([&] { return folder->hasFocus(); }, 2000);
             QTest::qWait(100);
             followed = folder->hasFocus() && area &&
                        GlobalRect(area->viewport()).contains(GlobalRect(folder));

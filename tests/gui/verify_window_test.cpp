@@ -1,0 +1,218 @@
+// 確認と修復 from the main dialog: the verify window's rows and lines for a sound set, a damaged
+// one its recovery files can rebuild (and the repair from the same window), and a set with a
+// piece gone and nothing to rebuild it; in English nothing Japanese shows.
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "gui/main_dialog.h"
+#include "gui/split_app.h"
+#include "gui/verify_window.h"
+#include "settings/option_store.h"
+#include "temp_dir.h"
+#include "text/language.h"
+
+using namespace zelto;
+using namespace zelto::gui;
+using zelto::testing::FileExists;
+using zelto::testing::PatternBytes;
+using zelto::testing::ReadFileBytes;
+using zelto::testing::TempDir;
+using zelto::testing::WriteFileBytes;
+
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// What the window showed when the verify had ended, and after a Repair when one was clicked.
+struct Seen {
+    QStringList states;  // one per row
+    QStringList names;
+    bool repairOffered = false;
+    QStringList statesAfterRepair;
+    bool repairOfferedAfter = false;
+    QString allText;  // every text the window showed, for the language check
+};
+
+QStringList Column(QTreeWidget* rows, int column) {
+    QStringList texts;
+    for (int i = 0; i < rows->topLevelItemCount(); ++i) {
+        texts.append(rows->topLevelItem(i)->text(column));
+    }
+    return texts;
+}
+
+QString TextsOf(CVerifyWindow& window) {
+    QStringList texts{window.windowTitle(), window.Lines()->toPlainText()};
+    texts += Column(window.Rows(), 0);
+    texts += Column(window.Rows(), 1);
+    for (int column = 0; column < 2; ++column) {
+        texts.append(window.Rows()->headerItem()->text(column));
+    }
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+            texts.append(button->text());
+        } else if (auto* label = qobject_cast<QLabel*>(child)) {
+            texts.append(label->text());
+        }
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool HasJapanese(const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x3000) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Splits `bytes` as D in `dir` by the main dialog: pieces of 1000 bytes, the restore list, and
+// recovery files when asked.
+void SplitSet(const TempDir& dir, const std::string& bytes, bool recovery) {
+    WriteFileBytes(dir / "D", bytes);
+    OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1000)},
+                                                     {"ZltFile", RegValue::Number(1)},
+                                                     {"BatFile", RegValue::Number(0)},
+                                                     {"Recovery", RegValue::Number(recovery)}});
+    CMainDlg dialog(Q(dir / "D"));
+    dialog.Host().SetBoxHook([](const std::string&, Buttons buttons) {
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    });
+    dialog.show();
+    dialog.Get<QPushButton>(kIdOk)->click();
+    std::filesystem::remove(dir / "D");
+}
+
+// 確認と修復 on `input` from the context menu's entry, Repair clicked when `repair` and offered.
+void VerifyThroughTheDialog(const QString& input, bool repair, QStringList* boxes, Seen& seen) {
+    CMainDlg dialog(input);
+    dialog.Host().SetBoxHook([boxes](const std::string& text, Buttons buttons) {
+        boxes->append(Q(text));
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+    });
+    dialog.SetVerifyShown([&](CVerifyWindow& window) {
+        seen.names = Column(window.Rows(), 0);
+        seen.states = Column(window.Rows(), 1);
+        seen.repairOffered = window.RepairButton()->isVisible();
+        if (repair && seen.repairOffered) {
+            window.RepairButton()->click();
+            seen.statesAfterRepair = Column(window.Rows(), 1);
+            seen.repairOfferedAfter = window.RepairButton()->isVisible();
+        }
+        seen.allText = TextsOf(window);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    });
+    dialog.show();
+    QMenu menu;
+    QAction* entry = dialog.AddVerifyEntry(&menu);
+    QVERIFY2(entry, "no verify entry");
+    QVERIFY(entry->text().contains(QLatin1Char('&')));
+    // The entry runs once the menu has closed.
+    entry->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !seen.allText.isEmpty(); }));
+    QVERIFY(dialog.isEnabled());
+}
+
+}  // namespace
+
+class VerifyWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        m_config = std::make_unique<TempDir>();
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->Path()));
+    }
+    void init() { std::remove(OptionStore::DefaultPath().c_str()); }
+    void cleanup() { SetLanguage(Language::Japanese); }
+
+    void VerifiesAndRepairs_data() {
+        QTest::addColumn<bool>("english");
+        QTest::newRow("japanese") << false;
+        QTest::newRow("english") << true;
+    }
+    void VerifiesAndRepairs() {
+        QFETCH(bool, english);
+        SetLanguage(english ? Language::English : Language::Japanese);
+        CSplitApp::Prepare();
+        const QString ok = CVerifyWindow::StateText(PieceState::Sound);
+        const QString damaged = CVerifyWindow::StateText(PieceState::Damaged);
+        const QString missing = CVerifyWindow::StateText(PieceState::Missing);
+        const std::string bytes = PatternBytes(3000, 21);
+
+        // A sound set: every row OK, nothing to repair.
+        {
+            TempDir dir;
+            SplitSet(dir, bytes, /*recovery=*/true);
+            QStringList boxes;
+            Seen seen;
+            VerifyThroughTheDialog(Q(dir / "D.zlt"), false, &boxes, seen);
+            QCOMPARE(seen.states, QStringList({ok, ok, ok}));
+            QVERIFY(!seen.repairOffered);
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" / ")));
+            QVERIFY2(english != HasJapanese(seen.allText), qPrintable(seen.allText));
+        }
+        // A damaged piece and recovery files: Repair rebuilds it in the same window.
+        {
+            TempDir dir;
+            SplitSet(dir, bytes, /*recovery=*/true);
+            std::string piece = bytes.substr(1000, 1000);
+            piece[5] = static_cast<char>(piece[5] ^ 0x33);
+            WriteFileBytes(dir / "D.1", piece);
+            QStringList boxes;
+            Seen seen;
+            VerifyThroughTheDialog(Q(dir / "D.zlt"), true, &boxes, seen);
+            QCOMPARE(seen.states, QStringList({ok, damaged, ok}));
+            QVERIFY(seen.repairOffered);
+            QCOMPARE(seen.statesAfterRepair, QStringList({ok, ok, ok}));
+            QVERIFY(!seen.repairOfferedAfter);
+            QCOMPARE(ReadFileBytes(dir / "D.1"), bytes.substr(1000, 1000));
+            QVERIFY2(english != HasJapanese(seen.allText), qPrintable(seen.allText));
+        }
+        // A piece gone and no recovery files: said, and no Repair.
+        {
+            TempDir dir;
+            SplitSet(dir, bytes, /*recovery=*/false);
+            std::filesystem::remove(dir / "D.2");
+            QStringList boxes;
+            Seen seen;
+            VerifyThroughTheDialog(Q(dir / "D.zlt"), true, &boxes, seen);
+            QCOMPARE(seen.states, QStringList({ok, ok, missing}));
+            QVERIFY(!seen.repairOffered);
+            QVERIFY(!FileExists(dir / "D.2"));
+        }
+    }
+
+    // An empty box says what to type, and opens no window.
+    void EmptyInputSaysWhatToType() {
+        SetLanguage(Language::Japanese);
+        CMainDlg dialog{QString()};
+        QStringList boxes;
+        dialog.Host().SetBoxHook([&](const std::string& text, Buttons) {
+            boxes.append(Q(text));
+            return Answer::Ok;
+        });
+        bool shown = false;
+        dialog.SetVerifyShown([&](CVerifyWindow&) { shown = true; });
+        dialog.OnVerify();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!shown);
+    }
+
+  private:
+    std::unique_ptr<TempDir> m_config;
+};
+
+QTEST_MAIN(VerifyWindowTest)
+#include "verify_window_test.moc"
