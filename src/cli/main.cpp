@@ -16,6 +16,7 @@
 #include "cli/usage_text.h"
 #include "platform/cp932.h"
 #include "platform/ending_signals.h"
+#include "platform/memory_limit.h"
 #include "platform/standard_descriptors.h"
 #include "settings/option_store.h"
 #include "text/catalogue.h"
@@ -137,9 +138,9 @@ int main(int argc, char** argv) {
     if (!zelto::GuardStandardDescriptors()) {
         return kExitFailed;
     }
-    // Names are converted for the files that travel; made now, the conversions never fail for
-    // want of a descriptor later.
+    // The conversions of names made now never fail for want of a descriptor later.
     zelto::cp932::Prepare();
+    zelto::FitMallocToTheAddressLimit();
     // A closed or broken terminal never ends a job midway: a message that cannot be written is
     // lost (EPIPE), the files are still written.
     std::signal(SIGPIPE, SIG_IGN);

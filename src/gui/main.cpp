@@ -2,6 +2,7 @@
 #include "gui/split_app.h"
 #include "platform/cp932.h"
 #include "platform/ending_signals.h"
+#include "platform/memory_limit.h"
 #include "platform/standard_descriptors.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     // Names are converted for the files that travel; made now, the conversions never fail for
     // want of a descriptor later.
     zelto::cp932::Prepare();
+    zelto::FitMallocToTheAddressLimit();
     // A signal that ends the program (a closed session, a kill) removes a restore's unfinished
     // file first; a write past the file-size limit is a write error.
     zelto::SetUpEndingSignals();

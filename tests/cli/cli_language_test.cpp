@@ -161,7 +161,7 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
         {{"settings", "set", "Bad=1"}, 2, "zelto-cli: unknown setting: Bad\n"},
         {{"split", "-q", Data("none")},
          1,
-         "zelto-cli: cannot open '" + Data("none") + "': No such file or folder\n"},
+         "zelto-cli: cannot open '" + Data("none") + "': No such file or directory\n"},
         {{"split", "-q", "--no-confirm", Data("DATA.0") + "/x"}, 1, "The file could not be split."},
         {{"split", "-q", "--confirm", Data("DATA")},
          1,
