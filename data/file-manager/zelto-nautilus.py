@@ -1,5 +1,5 @@
-# Zelto in the Nautilus context menu: "Split with Zelto" on any file, "Restore with Zelto" on a
-# restore list (.zlt). nautilus-python (Debian python3-nautilus) loads it; each item starts
+# Zelto in the Nautilus context menu: "Split with Zelto" on any file, "Restore with Zelto" and
+# "Verify with Zelto" on a restore list (.zlt). nautilus-python (Debian python3-nautilus) loads it; each item starts
 # zelto with the mode and the file.
 import os
 import subprocess
@@ -19,8 +19,9 @@ def _japanese(environ=os.environ):
 
 def _labels(environ=os.environ):
     if _japanese(environ):
-        return {"split": "Zeltoで分割", "restore": "Zeltoで復元"}
-    return {"split": "Split with Zelto", "restore": "Restore with Zelto"}
+        return {"split": "Zeltoで分割", "restore": "Zeltoで復元", "verify": "Zeltoで確認"}
+    return {"split": "Split with Zelto", "restore": "Restore with Zelto",
+            "verify": "Verify with Zelto"}
 
 
 def _start(mode, path):
@@ -41,7 +42,7 @@ class ZeltoMenuProvider(GObject.GObject, Nautilus.MenuProvider):
         labels = _labels()
         modes = ["split"]
         if path.lower().endswith(".zlt"):
-            modes.append("restore")
+            modes += ["restore", "verify"]
         items = []
         for mode in modes:
             item = Nautilus.MenuItem(name="Zelto::" + mode, label=labels[mode], icon="zelto")

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 
@@ -42,10 +43,14 @@ std::optional<int> CSplitApp::CommandLineMode(const QStringList& arguments) {
     if (arguments[1] == QLatin1String("--split")) {
         return kModeSplit;
     }
-    if (arguments[1] == QLatin1String("--restore")) {
+    if (arguments[1] == QLatin1String("--restore") || CommandLineVerifies(arguments)) {
         return kModeRestore;
     }
     return std::nullopt;
+}
+
+bool CSplitApp::CommandLineVerifies(const QStringList& arguments) {
+    return arguments.size() >= 2 && arguments[1] == QLatin1String("--verify");
 }
 
 namespace {
@@ -116,6 +121,10 @@ int CSplitApp::Run(int argc, char** argv) {
     const WindowSlot slot;
     dialog.move(
         CascadedPosition(dialog.screen()->availableGeometry(), dialog.size(), slot.Index()));
+    if (CommandLineVerifies(arguments)) {
+        // Once the dialog is up, so that the verify window opens over it.
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnVerify(); });
+    }
     dialog.exec();
     return 0;
 }

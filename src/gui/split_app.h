@@ -14,8 +14,11 @@ class CSplitApp {
     // says that what follows is no option. After a mode, one file:/// URI is its local file.
     static QString CommandLineText(const QStringList& arguments);
 
-    // kModeSplit for a first argument `--split`, kModeRestore for `--restore`, else nullopt.
+    // kModeSplit for a first argument `--split`, kModeRestore for `--restore` and `--verify`,
+    // else nullopt.
     static std::optional<int> CommandLineMode(const QStringList& arguments);
+    // True for a first argument `--verify`: the main dialog opens the verify window at once.
+    static bool CommandLineVerifies(const QStringList& arguments);
 
     // Makes Qt's own dialogs and menus (file and folder browsers, the box's editing menu) speak
     // Japanese like the rest of the program; used in Japanese only. False when Qt's

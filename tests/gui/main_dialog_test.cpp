@@ -180,6 +180,12 @@ class MainDialogTest : public QObject {
         QTest::newRow("a URI after the mode")
             << QStringList{"zelto", "--restore", "file:///w/a%20%20b%27%22%24%5C.zlt"}
             << QStringLiteral("/w/a  b'\"$\\.zlt") << true;
+        // "Verify with Zelto": the list in the box, restore chosen, the verify window on top.
+        QTest::newRow("--verify on a list")
+            << QStringList{"zelto", "--verify", "/w/R.zlt"} << QStringLiteral("/w/R.zlt") << true;
+        QTest::newRow("a URI after --verify")
+            << QStringList{"zelto", "--verify", "file:///w/-a%20%20b%24.zlt"}
+            << QStringLiteral("/w/-a  b$.zlt") << true;
         QTest::newRow("a URI without a mode is a name")
             << QStringList{"zelto", "file:///w/a%20b"} << QStringLiteral("file:///w/a%20b")
             << false;

@@ -194,6 +194,14 @@ class VerifyWindowTest : public QObject {
         }
     }
 
+    // Only a first argument --verify opens the verify window.
+    void OnlyAFirstVerifyVerifies() {
+        QVERIFY(CSplitApp::CommandLineVerifies({"zelto", "--verify", "/w/R.zlt"}));
+        QVERIFY(!CSplitApp::CommandLineVerifies({"zelto", "/w/R.zlt", "--verify"}));
+        QVERIFY(!CSplitApp::CommandLineVerifies({"zelto", "--restore", "/w/R.zlt"}));
+        QVERIFY(!CSplitApp::CommandLineVerifies({"zelto"}));
+    }
+
     // An empty box says what to type, and opens no window.
     void EmptyInputSaysWhatToType() {
         SetLanguage(Language::Japanese);

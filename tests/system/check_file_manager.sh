@@ -28,7 +28,7 @@ expect_action() {  # FILE NAME NAME_JA EXEC
 # knows nothing of; the same file as an application (with KDE's all/allfiles as a plain type)
 # must pass it, so its syntax, its actions and its translations are sound.
 menus=$prefix/share/kio/servicemenus
-for mode in split restore; do
+for mode in split restore verify; do
   menu=$menus/zelto-$mode.desktop
   [[ -s $menu ]] || { fail "missing: $menu"; continue; }
   grep -qx 'Type=Service' "$menu" || fail "$menu: not a service menu"
@@ -44,12 +44,18 @@ sed -n '/^\[Desktop Action restore\]/,$p' "$menus/zelto-restore.desktop" >"$scra
 expect_action "$scratch/restore-action" 'Restore with Zelto' 'Zeltoで復元' 'zelto --restore %f'
 grep -qx 'MimeType=application/x-zelto-restore-list;' "$menus/zelto-restore.desktop" ||
   fail "restore menu: not on restore lists"
+sed -n '/^\[Desktop Action verify\]/,$p' "$menus/zelto-verify.desktop" >"$scratch/verify-action"
+expect_action "$scratch/verify-action" 'Verify with Zelto' 'Zeltoで確認' 'zelto --verify %f'
+grep -qx 'MimeType=application/x-zelto-restore-list;' "$menus/zelto-verify.desktop" ||
+  fail "verify menu: not on restore lists"
 
 # Nemo: one action per mode, on one selected file.
 actions=$prefix/share/nemo/actions
 expect_action "$actions/zelto-split.nemo_action" 'Split with Zelto' 'Zeltoで分割' 'zelto --split %U'
 expect_action "$actions/zelto-restore.nemo_action" 'Restore with Zelto' 'Zeltoで復元' \
   'zelto --restore %U'
+expect_action "$actions/zelto-verify.nemo_action" 'Verify with Zelto' 'Zeltoで確認' \
+  'zelto --verify %U'
 for action in "$actions"/zelto-*.nemo_action; do
   [[ $(head -n 1 "$action") == '[Nemo Action]' ]] || fail "$action: no [Nemo Action] group"
   [[ $(key "$action" Selection) == s ]] || fail "$action: not for one file"
@@ -57,6 +63,7 @@ for action in "$actions"/zelto-*.nemo_action; do
 done
 [[ $(key "$actions/zelto-split.nemo_action" Extensions) == 'nodirs;' ]] || fail "split: not on files"
 [[ $(key "$actions/zelto-restore.nemo_action" Extensions) == 'zlt;' ]] || fail "restore: not on .zlt"
+[[ $(key "$actions/zelto-verify.nemo_action" Extensions) == 'zlt;' ]] || fail "verify: not on .zlt"
 
 # Nautilus: the extension against a stand-in of gi.repository, as nautilus-python loads it.
 extension=$prefix/share/nautilus-python/extensions/zelto-nautilus.py
@@ -112,8 +119,9 @@ class File:
 provider = extension.ZeltoMenuProvider()
 cases = [
     ({"LANGUAGE": "", "LANG": "en_US.UTF-8"}, File("/w/a b.iso"), ["Split with Zelto"]),
-    ({"LANG": "C"}, File("/w/R.ZLT"), ["Split with Zelto", "Restore with Zelto"]),
-    ({"LANG": "ja_JP.UTF-8"}, File("/w/R.zlt"), ["Zeltoで分割", "Zeltoで復元"]),
+    ({"LANG": "C"}, File("/w/R.ZLT"),
+     ["Split with Zelto", "Restore with Zelto", "Verify with Zelto"]),
+    ({"LANG": "ja_JP.UTF-8"}, File("/w/R.zlt"), ["Zeltoで分割", "Zeltoで復元", "Zeltoで確認"]),
     ({"LANGUAGE": "en:ja", "LANG": "ja_JP.UTF-8"}, File("/w/x"), ["Split with Zelto"]),
     ({"LC_ALL": "ja_JP.UTF-8", "LANG": "C"}, File("/w/x"), ["Zeltoで分割"]),
     ({"LANG": "C"}, File("/w/folder", folder=True), []),
@@ -131,10 +139,12 @@ for item in items:
     (signal, handler), = item.handlers
     assert signal == "activate"
     handler(item)
-assert started == [["zelto", "--split", "/w/R.zlt"], ["zelto", "--restore", "/w/R.zlt"]], started
+assert started == [["zelto", "--split", "/w/R.zlt"], ["zelto", "--restore", "/w/R.zlt"],
+                   ["zelto", "--verify", "/w/R.zlt"]], started
 PY
 # Thunar: the one-step installer of its custom actions, in a home of its own: a fresh uca.xml,
-# then a second run that adds nothing, then a uca.xml with another action, which is kept.
+# then a second run that adds nothing, then a uca.xml with another action, which is kept, and
+# an older installer's (split and restore only), which gains verify alone.
 thunar_home=$scratch/thunar-home
 installer=$prefix/share/zelto/zelto-thunar-actions
 [[ -x $installer ]] || fail "missing: $installer"
@@ -147,12 +157,19 @@ mkdir -p "$scratch/other/Thunar"
 printf '<?xml version="1.0" encoding="UTF-8"?>\n<actions>\n<action><unique-id>mine</unique-id><name>Mine</name><command>mine %%f</command></action>\n</actions>\n' \
   >"$scratch/other/Thunar/uca.xml"
 XDG_CONFIG_HOME=$scratch/other "$installer" >/dev/null || fail "the installer beside another action"
-python3 - "$uca" "$scratch/other/Thunar/uca.xml" <<'PY' || fail "Thunar's uca.xml"
+mkdir -p "$scratch/older/Thunar"
+grep -v -e 'zelto-verify' "$uca" | python3 -c '
+import re, sys
+text = sys.stdin.read()
+sys.stdout.write(re.sub(r"<action>(?:(?!</action>).)*Verify with Zelto(?:(?!</action>).)*</action>\n", "", text, flags=re.S))
+' >"$scratch/older/Thunar/uca.xml"
+XDG_CONFIG_HOME=$scratch/older "$installer" >/dev/null || fail "the installer over an older uca.xml"
+python3 - "$uca" "$scratch/other/Thunar/uca.xml" "$scratch/older/Thunar/uca.xml" <<'PY' || fail "Thunar's uca.xml"
 import sys
 import xml.etree.ElementTree as ET
 
-for path, ids in ((sys.argv[1], ["zelto-split", "zelto-restore"]),
-                  (sys.argv[2], ["mine", "zelto-split", "zelto-restore"])):
+ours = ["zelto-split", "zelto-restore", "zelto-verify"]
+for path, ids in ((sys.argv[1], ours), (sys.argv[2], ["mine"] + ours), (sys.argv[3], ours)):
     actions = ET.parse(path).getroot()
     assert actions.tag == "actions", path
     assert [a.findtext("unique-id") for a in actions] == ids, (path, ids)
@@ -160,8 +177,9 @@ for path, ids in ((sys.argv[1], ["zelto-split", "zelto-restore"]),
         if action.findtext("unique-id", "").startswith("zelto-"):
             names = {n.get("{http://www.w3.org/XML/1998/namespace}lang"): n.text
                      for n in action.findall("name")}
-            assert names[None] in ("Split with Zelto", "Restore with Zelto"), names
-            assert names["ja"] in ("Zeltoで分割", "Zeltoで復元"), names
+            assert names[None] in ("Split with Zelto", "Restore with Zelto",
+                                   "Verify with Zelto"), names
+            assert names["ja"] in ("Zeltoで分割", "Zeltoで復元", "Zeltoで確認"), names
 PY
 
 # The Exec lines of all four with hostile names, each file manager's way of putting the path
@@ -193,7 +211,7 @@ def check(manager, mode, line, path, argv):
         given = [urllib.parse.unquote(given[0][len("file://"):])]
     assert given == [path], (manager, path, line, argv)
 
-for mode in ("split", "restore"):
+for mode in ("split", "restore", "verify"):
     dolphin = read(f"{menus}/zelto-{mode}.desktop", f"Desktop Action {mode}")["Exec"]
     nemo = read(f"{actions}/zelto-{mode}.nemo_action", "Nemo Action")
     assert nemo["Quote"] == "double"

@@ -26,8 +26,10 @@ expected=(
   share/man/ja/man1/zelto-cli.1
   share/kio/servicemenus/zelto-split.desktop
   share/kio/servicemenus/zelto-restore.desktop
+  share/kio/servicemenus/zelto-verify.desktop
   share/nemo/actions/zelto-split.nemo_action
   share/nemo/actions/zelto-restore.nemo_action
+  share/nemo/actions/zelto-verify.nemo_action
   share/nautilus-python/extensions/zelto-nautilus.py
   share/zelto/zelto-thunar-actions
 )
