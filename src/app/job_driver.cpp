@@ -68,6 +68,9 @@ constexpr const char* kSplitStoppedMany =
 constexpr const char* kBatchStopped = "復元用Batファイルの作成を中止しました。";
 constexpr const char* kListStopped = "復元用Zltファイルの作成を中止しました。";
 constexpr const char* kRestoreStopped = "復元を中止しました。何も書き込んでいません。";
+constexpr const char* kRepairStopped =
+    "回復用ファイルの確認または修復の途中で復元を中止しました。断片はそのままで、何も書き込んで"
+    "いません。";
 // %1 the file kept.
 constexpr const char* kKeptExisting = "%1 はそのままです。何も書き込んでいません。";
 // %1 the files, separated by commas.
@@ -454,7 +457,10 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
             return 1;
         }
         // As beside a list: recovery files that can rebuild what is bad are offered first.
-        OfferRepairBeforeJoin(host, list);
+        if (OfferRepairBeforeJoin(host, list) == RepairOffer::Stopped) {
+            ShowMessage(host, EndText(kRestoreFailed, Tr(kRepairStopped)));
+            return 1;
+        }
         CJoinJob job(host, list, TidyFolder(request.folder), confirmEach);
         const std::int32_t ended = RestoreEnded(host, [&] { return job.Restore(); });
         if (ended == kFileErrorShown) {
@@ -479,7 +485,10 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
     }
     // Recovery files beside a damaged set: the repair is offered first; without them, or on
     // No, the restore runs as it always did.
-    OfferRepairBeforeRestore(host, list, dest);
+    if (OfferRepairBeforeRestore(host, list, dest) == RepairOffer::Stopped) {
+        ShowMessage(host, EndText(kRestoreFailed, Tr(kRepairStopped)));
+        return 1;
+    }
     CRestoreJob job(host, list, dest, confirmEach);
     const std::int32_t ended = RestoreEnded(host, [&] { return job.Restore(); });
     if (ended == kFileErrorShown) {

@@ -4,9 +4,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/control_bytes.h"
 #include "platform/copy_buffer.h"
@@ -28,11 +35,86 @@ namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
 
+// How far the threads of a check or a repair got, and whether they are to end early.
+struct Watch {
+    std::atomic<std::uint64_t> done{0};
+    std::atomic<bool> stopping{false};
+};
+
+std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
+    return b > std::numeric_limits<std::uint64_t>::max() - a
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a + b;
+}
+
+std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
+    return a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a
+               ? std::numeric_limits<std::uint64_t>::max()
+               : a * b;
+}
+
+void Tell(const RepairProgress& progress, const Watch& watch, std::uint64_t total) {
+    if (progress) {
+        progress(std::min(watch.done.load(), total), total);
+    }
+}
+
+// Runs `task` on the pool from a thread of its own while the calling thread tells `progress`
+// every 50 ms how far they got, so a window stays drawn while every core reads. When `progress`
+// throws, the tasks are told to end early and the throw goes on once they have. Without a
+// progress, or when no thread can be started (ulimit -u), the pool runs on the calling thread.
+void RunWatched(WorkerPool& pool, std::size_t count, const std::function<void(std::size_t)>& task,
+                const RepairProgress& progress, Watch& watch, std::uint64_t total) {
+    if (!progress) {
+        pool.Run(count, task);
+        return;
+    }
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    std::exception_ptr error;
+    std::thread runner;
+    try {
+        runner = std::thread([&] {
+            try {
+                pool.Run(count, task);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard lock(mutex);
+            finished = true;
+            ended.notify_one();
+        });
+    } catch (const std::system_error&) {
+        pool.Run(count, task);
+        Tell(progress, watch, total);
+        return;
+    }
+    try {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(50), [&] { return finished; })) {
+            lock.unlock();
+            Tell(progress, watch, total);
+            lock.lock();
+        }
+    } catch (...) {
+        watch.stopping = true;
+        runner.join();
+        throw;
+    }
+    runner.join();
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    Tell(progress, watch, total);
+}
+
 // Checks one input file slice by slice.
 // `paddingLimit`: the most zero bytes a slice's MD5 is padded with (a set's slice size is its
 // own word: 2^62 would hash padding for ever).
 InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const std::string& path,
-                  const KnownWhole& knownWhole, std::uint64_t paddingLimit, bool haveRecovery) {
+                  const KnownWhole& knownWhole, std::uint64_t paddingLimit, bool haveRecovery,
+                  Watch& watch) {
     InputScan scan;
     scan.name = entry.name;
     scan.goodSlices.assign(entry.slices.size(), false);
@@ -54,6 +136,7 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
     }
     const std::uint64_t size = OpenFileSize(file);
     if (knownWhole && size == entry.length && knownWhole(entry, path)) {
+        watch.done += entry.length;
         scan.goodSlices.assign(entry.slices.size(), true);
         scan.badSlices = 0;
         scan.state = InputState::Whole;
@@ -87,6 +170,10 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
                 whole.Update(chunk.data(), read);
             }
             done += read;
+            watch.done += read;
+            if (watch.stopping) {
+                return scan;  // stopped: what was found is thrown away
+            }
             if (read < step) {
                 complete = false;
                 break;
@@ -164,7 +251,7 @@ bool RepairScan::Uncovered() const {
 }
 
 RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
-                      const KnownWhole& knownWhole) {
+                      const KnownWhole& knownWhole, const RepairProgress& progress) {
     RepairScan scan;
     const auto& files = set.description.files;
     scan.files.resize(files.size());
@@ -178,11 +265,20 @@ RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
             paddingLimit = std::max<std::uint64_t>(paddingLimit, status.st_size);
         }
     }
+    // The bar counts the bytes described; a file missing or cut short leaves its share unread.
+    std::uint64_t total = 0;
+    for (const InputFileEntry& file : files) {
+        total = SaturatingAdd(total, file.length);
+    }
     WorkerPool pool;
-    pool.Run(files.size(), [&](std::size_t i) {
-        scan.files[i] = ScanOne(files[i], set.description.sliceSize, folder + files[i].name,
-                                knownWhole, paddingLimit, !set.recovery.empty());
-    });
+    Watch watch;
+    RunWatched(
+        pool, files.size(),
+        [&](std::size_t i) {
+            scan.files[i] = ScanOne(files[i], set.description.sliceSize, folder + files[i].name,
+                                    knownWhole, paddingLimit, !set.recovery.empty(), watch);
+        },
+        progress, watch, total);
     for (const InputScan& file : scan.files) {
         scan.missingSlices += file.badSlices;
     }
@@ -193,7 +289,8 @@ RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
 RepairOutcome RepairInputs(
     const RecoverySet& set, const RepairScan& scan, const std::string& folder,
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
-    std::uint64_t memoryBudget, const std::function<bool(const std::string& name)>& mayWrite) {
+    std::uint64_t memoryBudget, const std::function<bool(const std::string& name)>& mayWrite,
+    const RepairProgress& progress) {
     RepairOutcome outcome;
     if (scan.Whole()) {
         outcome.repaired = true;
@@ -249,11 +346,32 @@ RepairOutcome RepairInputs(
         return outcome;
     }
 
+    // The bar counts the good slices copied, the slices read for the code and the rebuilt files
+    // hashed twice (their MD5, the caller's check).
+    const auto rebuilds = [&](std::size_t f) {
+        return scan.files[f].state != InputState::Whole && (!mayWrite || mayWrite(files[f].name));
+    };
+    std::uint64_t total = SaturatingMultiply(sliceSize, present.size() + m);
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        if (!rebuilds(f)) {
+            continue;
+        }
+        total = SaturatingAdd(total, SaturatingMultiply(files[f].length, 2));
+        for (std::uint64_t j = 0; j < files[f].slices.size(); ++j) {
+            if (scan.files[f].goodSlices[j]) {
+                total = SaturatingAdd(
+                    total, std::min(sliceSize,
+                                    files[f].length - std::min(files[f].length, j * sliceSize)));
+            }
+        }
+    }
+    Watch watch;
+
     // The files to rebuild, each with its good slices copied in first.
     std::vector<std::unique_ptr<CReplacingFile>> rebuilt(files.size());
     CopyBuffer copy = MakeCopyBuffer(kReadChunk);
     for (std::size_t f = 0; f < files.size(); ++f) {
-        if (scan.files[f].state == InputState::Whole || (mayWrite && !mayWrite(files[f].name))) {
+        if (!rebuilds(f)) {
             continue;
         }
         const std::string path = folder + files[f].name;
@@ -285,6 +403,8 @@ RepairOutcome RepairInputs(
                 }
                 WriteAt(out, at, copy.get(), step);
                 at += step;
+                watch.done += step;
+                Tell(progress, watch, total);
             }
         }
     }
@@ -367,6 +487,8 @@ RepairOutcome RepairInputs(
                 pointers[g] = reinterpret_cast<const std::uint8_t*>(inputs[g].get());
             }
             accumulator.Add(pointers, factors, length);
+            watch.done += static_cast<std::uint64_t>(taken) * length;
+            Tell(progress, watch, total);
         }
         for (std::size_t j = 0; j < m; ++j) {
             const InputFileEntry& entry = files[missing[j].file];
@@ -388,7 +510,7 @@ RepairOutcome RepairInputs(
         }
     }
     std::vector<char> sound(made.size(), 0);
-    pool.Run(made.size(), [&](std::size_t i) {
+    const auto checkOne = [&](std::size_t i) {
         const std::size_t f = made[i];
         CFile out;
         if (!out.Open(rebuilt[f]->TemporaryPath(), CFile::modeRead)) {
@@ -401,14 +523,20 @@ RepairOutcome RepairInputs(
         while (std::size_t got = ReadAt(out, at, chunk.get(), kReadChunk)) {
             md5.Update(chunk.get(), got);
             at += got;
+            watch.done += got;
+            if (watch.stopping) {
+                return;
+            }
         }
         sound[i] = at == files[f].length && md5.Peek() == files[f].md5 &&
                    check(files[f].name, rebuilt[f]->TemporaryPath());
+        watch.done += files[f].length;
         // Commit's own flush then finds the data there; an error here is its to report.
         if (sound[i]) {
             ::fsync(rebuilt[f]->File().Descriptor());
         }
-    });
+    };
+    RunWatched(pool, made.size(), checkOne, progress, watch, total);
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (!sound[i]) {
             outcome.failure = {.what = Tr(recovery_text::kRebuiltMismatch),

@@ -59,8 +59,15 @@ bool IsPlainFileName(const std::string& name);
 // still checks every rebuilt file against its MD5, so a word that was wrong fails it, with
 // nothing changed.
 using KnownWhole = std::function<bool(const InputFileEntry& entry, const std::string& path)>;
+
+// How far a check or a repair got: `done` of `total` units of work (bytes read or written). Called
+// on the calling thread at least every few MiB and every 50 ms while threads work, so a window
+// can repaint and take a Stop. It stops the work by throwing: the exception leaves the call once
+// every thread has ended, with the repair's temporary files removed and nothing changed.
+using RepairProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 RepairScan ScanInputs(const RecoverySet& set, const std::string& folder,
-                      const KnownWhole& knownWhole = {});
+                      const KnownWhole& knownWhole = {}, const RepairProgress& progress = {});
 
 struct RepairOutcome {
     bool repaired = false;
@@ -81,6 +88,7 @@ RepairOutcome RepairInputs(
     const RecoverySet& set, const RepairScan& scan, const std::string& folder,
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
     std::uint64_t memoryBudget = kRepairMemoryBudget,
-    const std::function<bool(const std::string& name)>& mayWrite = {});
+    const std::function<bool(const std::string& name)>& mayWrite = {},
+    const RepairProgress& progress = {});
 
 }  // namespace zelto::recovery

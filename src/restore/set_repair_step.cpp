@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,7 +14,9 @@
 #include "platform/folder_trust.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
+#include "progress/job_progress_dlg.h"
 #include "restore/piece_reading.h"
+#include "restore/restore_messages.h"
 #include "restore/set_sums.h"
 #include "set/piece_naming.h"
 #include "set/restore_list.h"
@@ -127,7 +130,7 @@ bool ReadSums(const RecoveryLook& look, const std::set<std::string>& names, SumF
 // describe checked; its pieces are the described files `isPiece` takes.
 RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& base,
                                 const std::function<bool(const std::string&)>& isPiece,
-                                bool trustSums) {
+                                bool trustSums, const recovery::RepairProgress& progress) {
     RecoveryLook look;
     look.folder = folder;
     look.base = base;
@@ -169,7 +172,7 @@ RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& ba
             return ReadPiece(path, digest) == PieceState::Sound && digest == expected->second;
         };
     }
-    look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole);
+    look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole, progress);
     return look;
 }
 
@@ -187,15 +190,16 @@ std::vector<PieceNaming> NamingsOfSet(const std::string& firstName, const std::s
 }  // namespace
 
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
-                             bool trustSums) {
+                             bool trustSums, const recovery::RepairProgress& progress) {
     const CFileRecord list(listPath), dest(destPath);
     const std::set<std::string> listed = ListedPieces(listPath);
     return LookForSetRecovery(
         dest.GetDrive() + dest.GetDir(), list.GetName(),
-        [&](const std::string& name) { return listed.contains(name); }, trustSums);
+        [&](const std::string& name) { return listed.contains(name); }, trustSums, progress);
 }
 
-RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums) {
+RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums,
+                                       const recovery::RepairProgress& progress) {
     const CFileRecord first(firstPiecePath);
     const std::string firstName = first.GetName() + first.GetExt();
     const std::vector<PieceNaming> namings = PieceNaming::ForFirstPiece(firstName);
@@ -212,7 +216,7 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
             return std::ranges::any_of(
                 ofSet, [&](const PieceNaming& naming) { return naming.IndexOf(name).has_value(); });
         },
-        trustSums);
+        trustSums, progress);
 }
 
 bool IsRecoveryFilePath(const std::string& path) {
@@ -295,7 +299,8 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
     return Format(Tr("回復用ファイルで修復できます (%1)。"), {counts});
 }
 
-bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std::string>* rebuilt) {
+bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std::string>* rebuilt,
+                        const recovery::RepairProgress& progress) {
     if (!look.CanRepair()) {
         ShowMessage(host, RecoveryVerdict(look));
         return false;
@@ -317,7 +322,7 @@ bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std:
             return line == expected.end() || (line->second && HashFile(temporary) == *line->second);
         },
         recovery::kRepairMemoryBudget,
-        [&](const std::string& name) { return look.pieceNames.contains(name); });
+        [&](const std::string& name) { return look.pieceNames.contains(name); }, progress);
     if (!outcome.repaired) {
         ShowFailure(host, outcome.failure);
         return false;
@@ -330,33 +335,99 @@ bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std:
 
 namespace {
 
-void OfferRepair(UiHost& host, const RecoveryLook& look) {
-    if (!look.CanRepair()) {
-        return;
+// The user stopped the check or the repair.
+struct Stopped {};
+
+// The restore's progress window over the check and the repair: the bar follows `done` of
+// `total`, and a Cancel, once the user confirms it as a restore's, stops the phase by a throw.
+class PhaseProgress {
+  public:
+    explicit PhaseProgress(UiHost& host) : m_host(host), m_progress(host) {}
+
+    // The next phase; its label is shown with its first progress, so a restore with no
+    // recovery files to check shows no phase of its own.
+    void Begin(const std::string& label) {
+        m_label = label;
+        m_lastPoll.reset();
     }
-    if (AskYesNo(host,
-                 Format(TrCount(look.BadPieces(),
-                                "壊れているかない断片が 1 個あります。回復用ファイルで修復してから"
-                                "復元しますか?",
-                                "壊れているかない断片が %1 個あります。回復用ファイルで修復してから"
-                                "復元しますか?"),
-                        {Itoa(look.BadPieces())}))) {
-        RepairWithRecovery(host, look);
+
+    recovery::RepairProgress Callback() {
+        return [this](std::uint64_t done, std::uint64_t total) { Tell(done, total); };
     }
+
+  private:
+    void Tell(std::uint64_t done, std::uint64_t total) {
+        if (!m_label.empty()) {
+            if (!m_progress.HasWindow()) {
+                m_progress.Create();
+            }
+            m_progress.SetRange(0, 1);
+            m_progress.SetPos(0);
+            m_progress.SetStatusText(m_label);
+            m_label.clear();
+        }
+        // Halved, the counts fit the window's signed ones; the bar needs only the share.
+        m_progress.KeepAlive(static_cast<std::int64_t>(done >> 1),
+                             static_cast<std::int64_t>(total >> 1));
+        // Draining the window on every MiB would cost more than the reading: a poll at most
+        // every 50 ms, the first at once.
+        const auto now = std::chrono::steady_clock::now();
+        if (m_lastPoll && now - *m_lastPoll < std::chrono::milliseconds(50)) {
+            return;
+        }
+        m_lastPoll = now;
+        if (m_progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+            throw Stopped{};
+        }
+    }
+
+    UiHost& m_host;
+    CJobProgressDlg m_progress;
+    std::string m_label;
+    std::optional<std::chrono::steady_clock::time_point> m_lastPoll;
+};
+
+RepairOffer OfferRepair(UiHost& host,
+                        const std::function<RecoveryLook(const recovery::RepairProgress&)>& look) {
+    PhaseProgress progress(host);
+    try {
+        progress.Begin(Tr("回復用ファイルを確認中"));
+        const RecoveryLook found = look(progress.Callback());
+        if (!found.CanRepair()) {
+            return RepairOffer::GoOn;
+        }
+        if (!AskYesNo(host, Format(TrCount(found.BadPieces(),
+                                           "壊れているかない断片が 1 個あります。回復用ファイルで"
+                                           "修復してから復元しますか?",
+                                           "壊れているかない断片が %1 個あります。回復用ファイルで"
+                                           "修復してから復元しますか?"),
+                                   {Itoa(found.BadPieces())}))) {
+            return RepairOffer::GoOn;
+        }
+        progress.Begin(Tr("断片を修復中"));
+        RepairWithRecovery(host, found, nullptr, progress.Callback());
+    } catch (const Stopped&) {
+        return RepairOffer::Stopped;
+    }
+    return RepairOffer::GoOn;
 }
 
 }  // namespace
 
-void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
-                              const std::string& destPath) {
+RepairOffer OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
+                                     const std::string& destPath) {
     // A piece the checksum file vouches for is not read for the recovery files' MD5s: with a
     // sound checksum file their word (and its cost, whatever slice size they claim) is never
     // needed.
-    OfferRepair(host, LookForRecovery(listPath, destPath, /*trustSums=*/true));
+    return OfferRepair(host, [&](const recovery::RepairProgress& progress) {
+        return LookForRecovery(listPath, destPath, /*trustSums=*/true, progress);
+    });
 }
 
-void OfferRepairBeforeJoin(UiHost& host, const std::string& firstPiecePath) {
-    OfferRepair(host, LookForFirstPieceRecovery(firstPiecePath, /*trustSums=*/true));
+RepairOffer OfferRepairBeforeJoin(UiHost& host, const std::string& firstPiecePath) {
+    return OfferRepair(host, [&](const recovery::RepairProgress& progress) {
+        return LookForFirstPieceRecovery(firstPiecePath, /*trustSums=*/true, progress);
+    });
 }
 
 }  // namespace zelto

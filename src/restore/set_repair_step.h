@@ -45,12 +45,14 @@ std::vector<std::string> FindSplitRecoveryFiles(const std::string& folder, const
 // they describe checked. Writes nothing, shows nothing. With `trustSums`, a piece whose SHA-256
 // and length match the set's checksum file and the recovery files is taken as whole without its
 // MD5s (SHA-256 is the quicker hash); a repair still checks every piece it rebuilds against both.
+// `progress` hears how far the check got (see recovery::RepairProgress); its throw stops it.
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
-                             bool trustSums = false);
+                             bool trustSums = false, const recovery::RepairProgress& progress = {});
 
 // The same for the set of a first piece, found beside it: its pieces are the files the
 // recovery files name that the first piece's naming takes (D.0, D.1, ... for D.0).
-RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums = false);
+RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums = false,
+                                       const recovery::RepairProgress& progress = {});
 
 // Whether `path` is named as a recovery file (NAME.par2, NAME.volE+C.par2).
 bool IsRecoveryFilePath(const std::string& path);
@@ -65,16 +67,23 @@ std::string RecoveryVerdict(const RecoveryLook& look);
 // Rebuilds what `look` found missing or damaged, each rebuilt piece checked against the set's
 // checksum file (NAME.sha256) when it names the piece, before anything is renamed. true when
 // done (`rebuilt` gets the names put in place); false after the boxes saying why not, with
-// nothing changed.
+// nothing changed. A throw from `progress` stops the repair with its rebuilt files removed.
 bool RepairWithRecovery(UiHost& host, const RecoveryLook& look,
-                        std::vector<std::string>* rebuilt = nullptr);
+                        std::vector<std::string>* rebuilt = nullptr,
+                        const recovery::RepairProgress& progress = {});
+
+enum class RepairOffer {
+    GoOn,     // the set is as it was or repaired: the restore runs
+    Stopped,  // the user stopped the check or the repair: nothing was written, nothing changed
+};
 
 // The restore's question before it joins a set that the recovery files can repair: on Yes the
 // repair is made (its failure is said, and changes nothing). Nothing is asked for a set that is
-// whole or has no usable recovery files.
-void OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
-                              const std::string& destPath);
+// whole or has no usable recovery files. The check and the repair run under the job's progress
+// window, each with its own label, and its Cancel stops them as it stops the restore.
+RepairOffer OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
+                                     const std::string& destPath);
 // The same before a join from a first piece.
-void OfferRepairBeforeJoin(UiHost& host, const std::string& firstPiecePath);
+RepairOffer OfferRepairBeforeJoin(UiHost& host, const std::string& firstPiecePath);
 
 }  // namespace zelto

@@ -253,6 +253,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "Creating the restore list was stopped; no restore list was written."},
     {"復元を中止しました。何も書き込んでいません。",
      "The restore was stopped. Nothing was written, and no existing file was changed."},
+    {"回復用ファイルの確認または修復の途中で復元を中止しました。断片はそのままで、何も書き込んで"
+     "いません。",
+     "The restore was stopped while the recovery files were checked or the pieces repaired. "
+     "Every piece is as it was; nothing was written."},
     {"%1 はそのままです。何も書き込んでいません。", "'%1' is left unchanged; nothing was written."},
     {"作成したファイル: %1", "Written: %1."},
     {"%1 ～ %2", "%1 to %2"},
@@ -801,6 +805,8 @@ constexpr CatalogueEntry kEnglish[] = {
      "Every piece is there and OK; no repair is needed."},
     {"%1: 修復しました", "%1: rebuilt"},
     {"回復用ファイルを作成中", "Writing the recovery files"},
+    {"回復用ファイルを確認中", "Checking the recovery files"},
+    {"断片を修復中", "Repairing the pieces"},
     {"回復用ファイルの作成を中止してもよろしいですか?", "Stop writing the recovery files?"},
     {"回復用ファイルの作成を中止しました。", "Writing the recovery files was stopped."},
 

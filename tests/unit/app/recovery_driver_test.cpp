@@ -185,6 +185,70 @@ TEST(RecoveryDriverTest, RestoreAsksOnceAndRepairsOnYesOrRunsAsBeforeOnNo) {
     }
 }
 
+// The check of the recovery files and the repair run under the restore's progress window, each
+// with its label; a Cancel there, once confirmed, ends the restore with every file as it was and
+// no rebuilt piece left under its hidden name. Answered with No, the job goes on.
+TEST(RecoveryDriverTest, CancelDuringTheCheckOrTheRepairLeavesTheSetAsItWas) {
+    const std::string stop = "復元を中止してもよろしいですか?";
+    const std::string failed = "ファイルの復元に失敗しました。";
+    struct Case {
+        const char* name;
+        const char* from;
+        int pressAt;  // 1: the check's status line, 2: the repair's
+        std::vector<Answer> answers;
+        Names boxes;
+        bool restored;
+    };
+    const std::vector<Case> cases = {
+        {"check", "A.zlt", 1, {Yes}, {stop, failed}, false},
+        {"check, first piece", "A.0", 1, {Yes}, {stop, failed}, false},
+        {"repair", "A.zlt", 2, {Yes, Yes}, {kAsk, stop, failed}, false},
+        {"repair, first piece", "A.0", 2, {Yes, Yes}, {kAsk, stop, failed}, false},
+        {"check, go on", "A.zlt", 1, {No, Yes}, {stop, kAsk}, true},
+        {"repair, go on", "A.zlt", 2, {Yes, No}, {kAsk, stop}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = testing::PatternBytes(2500, 5);
+        WriteFileBytes(dir / "A.DAT", input);
+        ScriptedHost split;
+        ASSERT_EQ(ExecuteSplit(split, dir / "A.DAT", WithRecovery(1)), 0);
+        ::unlink((dir / "A.DAT").c_str());
+        WriteFileBytes(dir / "A.1", "damaged");
+        const Names before = testing::ListDir(dir.Path());
+        std::vector<std::string> bytes;
+        for (const std::string& name : before) {
+            bytes.push_back(ReadFileBytes(dir / name));
+        }
+
+        ScriptedHost host;
+        host.PressCancelDuringPiece(c.pressAt);
+        for (const Answer answer : c.answers) {
+            host.Answers({answer});
+        }
+        const int result = ExecuteRestore(host, dir / c.from, RestoreOptions{});
+        EXPECT_EQ(host.BoxTexts(), c.boxes);
+        ASSERT_GE(host.statusTexts.size(), 1u);
+        EXPECT_EQ(host.statusTexts[0], "回復用ファイルを確認中");
+        if (c.pressAt == 2) {
+            ASSERT_GE(host.statusTexts.size(), 2u);
+            EXPECT_EQ(host.statusTexts[1], "断片を修復中");
+        }
+        EXPECT_EQ(host.viewsAlive, 0);
+        if (c.restored) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(ReadFileBytes(dir / "A.DAT"), input);
+            continue;
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(testing::ListDir(dir.Path()), before);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(ReadFileBytes(dir / before[i]), bytes[i]) << before[i];
+        }
+    }
+}
+
 TEST(RecoveryDriverTest, AWholeSetOrOneWithoutRecoveryFilesIsRestoredWithoutAQuestion) {
     TempDir dir;
     const std::string input = testing::PatternBytes(2500, 6);
