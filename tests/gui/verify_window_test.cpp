@@ -38,6 +38,8 @@ struct Seen {
     QStringList names;
     bool repairOffered = false;
     QStringList statesAfterRepair;
+    bool sampled = false;  // seen while the verify ran: the main dialog off, the window on
+    bool mainOffWindowOn = true;
     bool repairOfferedAfter = false;
     QString allText;  // every text the window showed, for the language check
 };
@@ -118,6 +120,17 @@ void VerifyThroughTheDialog(const QString& input, bool repair, QStringList* boxe
     QAction* entry = dialog.AddVerifyEntry(&menu);
     QVERIFY2(entry, "no verify entry");
     QVERIFY(entry->text().contains(QLatin1Char('&')));
+    // Sampled at each piece, where the window drains its events.
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<CVerifyWindow*>(widget); window && window->Running()) {
+                seen.sampled = true;
+                seen.mainOffWindowOn &= !dialog.isEnabled() && window->Rows()->isEnabled();
+            }
+        }
+    });
+    sampler.start(0);
     // The entry runs once the menu has closed.
     entry->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !seen.allText.isEmpty(); }));
@@ -161,6 +174,8 @@ class VerifyWindowTest : public QObject {
             QCOMPARE(seen.states, QStringList({ok, ok, ok}));
             QVERIFY(!seen.repairOffered);
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" / ")));
+            QVERIFY(seen.sampled);
+            QVERIFY(seen.mainOffWindowOn);
             QVERIFY2(english != HasJapanese(seen.allText), qPrintable(seen.allText));
         }
         // A damaged piece and recovery files: Repair rebuilds it in the same window.
