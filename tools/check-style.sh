@@ -20,7 +20,7 @@ tidy)
     # The files the build compiles, as its database names them.
     python3 -c 'import json,sys; print("\n".join(sorted({e["file"] for e in json.load(open(sys.argv[1]))})))' \
         "$build/compile_commands.json" | grep -E "^$PWD/src/" |
-        xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>/dev/null || true
+        xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-std=c++2b >"$log" 2>/dev/null || true
     if grep -q ': \(warning\|error\):' "$log"; then
         grep -A3 ': \(warning\|error\):' "$log"
         echo "clang-tidy: $(grep -c ': \(warning\|error\):' "$log") findings" >&2

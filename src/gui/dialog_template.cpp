@@ -47,7 +47,7 @@ bool ReadInt(const QJsonObject& object, const char* key, int& out, QString* erro
 
 QStringList ReadStrings(const QJsonObject& object, const char* key) {
     QStringList list;
-    for (const QJsonValue& value : object.value(QLatin1String(key)).toArray()) {
+    for (const QJsonValue value : object.value(QLatin1String(key)).toArray()) {
         list.append(value.toString());
     }
     return list;

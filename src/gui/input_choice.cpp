@@ -107,7 +107,7 @@ bool IsFolder(const QString& path) {
 QString BrowseStartFolder(const QString& inputText, const QString& lastBrowsed) {
     if (const QString path = Trimmed(inputText); !path.isEmpty()) {
         // "/w/REPORT.DOC" and "/w/" give "/w"; a bare name gives the current folder.
-        if (const QString folder = QFileInfo(path).absolutePath(); IsFolder(folder)) {
+        if (QString folder = QFileInfo(path).absolutePath(); IsFolder(folder)) {
             return folder;
         }
     }

@@ -195,6 +195,7 @@ void CMainDlg::OnVerify() {
     m_jobRunning = true;
     // The main dialog takes no input while the set is read; the window is modal over it after.
     setEnabled(false);
+    window.setEnabled(true);  // a window of its own: not greyed with the dialog it belongs to
     window.show();
     window.Verify();
     setEnabled(true);

@@ -163,7 +163,7 @@ QString ElideNames(const QFontMetrics& metrics, int width, const std::string& pa
     auto line = [&](const QString& a, const QString& b) {
         return QString::fromStdString(Format(pattern, {a.toStdString(), b.toStdString()}));
     };
-    const QString whole = line(first, second);
+    QString whole = line(first, second);
     if (metrics.horizontalAdvance(whole) <= width) {
         return whole;
     }

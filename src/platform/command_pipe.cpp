@@ -44,6 +44,7 @@ bool CommandPipe::Start(const std::string& command, const std::string& name,
         entries.emplace_back(name).append("=").append(value);
     }
     std::vector<char*> envp;
+    envp.reserve(entries.size() + 1);
     for (std::string& entry : entries) {
         envp.push_back(entry.data());
     }

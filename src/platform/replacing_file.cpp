@@ -97,7 +97,7 @@ CReplacingFile::~CReplacingFile() {
 
 void CReplacingFile::Written(std::int64_t size) noexcept {
     // In steps large enough that the disk gets long runs, small enough to overlap the copy.
-    constexpr std::int64_t kStep = 8 * 1024 * 1024;
+    constexpr std::int64_t kStep = std::int64_t{8} * 1024 * 1024;
     if (size - m_writeBackStarted >= kStep) {
         m_writeBack.WriteBack(m_file, m_writeBackStarted, size - m_writeBackStarted);
         m_writeBackStarted = size;

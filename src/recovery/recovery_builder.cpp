@@ -355,7 +355,7 @@ std::vector<std::string> RecoveryBuilder::Finish(
         });
     }
     const std::string critical = CriticalPacketsOf(m_layout, m_sums, m_request.creator);
-    const std::vector<std::string> names = SetMembers(m_request.baseName).RecoveryNames(count);
+    std::vector<std::string> names = SetMembers(m_request.baseName).RecoveryNames(count);
     MadeRecoveryFiles made;
     for (std::uint32_t k = 0; k < count; ++k) {
         WriteVolumeFile(m_request.folder + names[1 + k],

@@ -92,7 +92,7 @@ std::vector<std::string> WriteRecoveryFiles(const RecoveryWriteRequest& request)
         inputs.push_back(MakeCopyBuffer(column));
     }
 
-    const std::vector<std::string> names = SetMembers(request.baseName).RecoveryNames(count);
+    std::vector<std::string> names = SetMembers(request.baseName).RecoveryNames(count);
     MadeRecoveryFiles made;  // before the volumes: they are closed before it removes them
     std::vector<std::unique_ptr<PieceHashes>> hashes(pieces);
     for (auto& h : hashes) {

@@ -424,7 +424,7 @@ RepairOutcome RepairInputs(
     // Several slices for every thread in a batch: fewer hand-overs between the reads and the
     // multiply-add, and each output block takes more inputs while it is in the cache.
     const std::size_t batch = static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(budget / 4 / column, 1, 4 * pool.Size()));
+        std::clamp<std::uint64_t>(budget / 4 / column, 1, std::uint64_t{4} * pool.Size()));
     std::vector<CopyBuffer> inputs;
     for (std::size_t g = 0; g < batch; ++g) {
         inputs.push_back(MakeCopyBuffer(column));

@@ -48,6 +48,7 @@ std::vector<std::string> FindSetFiles(const std::string& folder,
     }
     std::sort(names.begin(), names.end());
     std::vector<std::string> paths;
+    paths.reserve(names.size());
     for (const std::string& name : names) {
         paths.push_back(folder + name);
     }

@@ -346,7 +346,7 @@ exit 0
 
 // At most this many pieces, and names of at most this many bytes, to one ls or cat.
 constexpr std::size_t kBatchPieces = 4096;
-constexpr std::size_t kBatchNameBytes = 64 * 1024;
+constexpr std::size_t kBatchNameBytes = std::size_t{64} * 1024;
 
 // The pieces in join order, cut into runs that one command line carries: [first, end) each.
 std::vector<std::pair<std::size_t, std::size_t>> Batches(const ShJoinerSet& set) {
@@ -411,7 +411,12 @@ void WriteShJoinerScript(const ShJoinerSet& set,
             names += " " + ShQuote("./" + piece.name);
             check += " " + ShQuote("./" + piece.name) + " " + ShQuote(std::to_string(piece.size));
         }
-        write("list_pieces " + ShQuote(sizes) + names + "\n" + check + "\n");
+        write(std::string("list_pieces ")
+                  .append(ShQuote(sizes))
+                  .append(names)
+                  .append("\n")
+                  .append(check)
+                  .append("\n"));
     }
     write(kCheckAndJoin);
     for (const auto& [first, end] : batches) {

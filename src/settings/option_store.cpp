@@ -77,7 +77,7 @@ std::optional<std::string> FileBehindLinks(std::string path) {
             return std::nullopt;  // changed while we looked; the save is refused
         }
         target.resize(static_cast<std::size_t>(length));
-        path = target.front() == '/' ? target : ParentFolder(path) + "/" + target;
+        path = target.front() == '/' ? target : ParentFolder(path).append("/").append(target);
     }
     return std::nullopt;
 }

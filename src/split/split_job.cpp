@@ -364,6 +364,7 @@ bool CSplitJob::RemoveEarlierSetFiles() {
     const std::string folder = m_target.GetDrive() + m_target.GetDir();
     const SetMembers members = Members();
     std::vector<std::pair<bool, std::string>> earlier;  // written again?, path
+    earlier.reserve(std::size(kSetFiles));
     for (SetFile file : kSetFiles) {
         earlier.emplace_back(Writes(file), folder + members.Name(file));
     }

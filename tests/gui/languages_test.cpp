@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "gui/about_dialog.h"
@@ -24,6 +25,7 @@
 #include "gui/restore_settings_page.h"
 #include "gui/settings_sheet.h"
 #include "gui/split_app.h"
+#include "gui/verify_window.h"
 #include "progress/job_progress_dlg.h"
 #include "split/split_messages.h"
 #include "text/catalogue.h"
@@ -236,6 +238,28 @@ class LanguagesTest : public QObject {
         for (int tab = 0; tab < 2; ++tab) {
             sheet.Tabs()->setCurrentIndex(tab);
             ExpectFitsAndSpeaks(&sheet, language);
+        }
+
+        // The verify window as a damaged set shows it, with its Repair button.
+        CVerifyWindow verify(
+            [](const SetReportListener& listener) {
+                SetReport report;
+                report.repairable = true;
+                for (PieceState state :
+                     {PieceState::Sound, PieceState::Damaged, PieceState::Missing,
+                      PieceState::Unchecked, PieceState::Unreadable}) {
+                    listener.onPiece(PieceReport{"REPORT.1", state});
+                }
+                listener.onLine(SummaryLine(SetCheckSummary{}));
+                return report;
+            },
+            [](const SetReportListener&) { return SetReport{}; }, &main);
+        verify.Verify();
+        QVERIFY(verify.RepairButton()->isVisibleTo(&verify));
+        ExpectFitsAndSpeaks(&verify, language);
+        for (int row = 0; row < verify.Rows()->topLevelItemCount(); ++row) {
+            const QString state = verify.Rows()->topLevelItem(row)->text(1);
+            QVERIFY2(language == Language::Japanese || !HasJapanese(state), qPrintable(state));
         }
 
         for (int context : {8, 16}) {

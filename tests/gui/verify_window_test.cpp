@@ -37,7 +37,10 @@ struct Seen {
     QStringList states;  // one per row
     QStringList names;
     bool repairOffered = false;
+    qsizetype boxesBeforeRepair = 0;
     QStringList statesAfterRepair;
+    bool sampled = false;  // seen while the verify ran: the main dialog off, the window on
+    bool mainOffWindowOn = true;
     bool repairOfferedAfter = false;
     QString allText;  // every text the window showed, for the language check
 };
@@ -78,10 +81,10 @@ bool HasJapanese(const QString& text) {
 
 // Splits `bytes` as D in `dir` by the main dialog: pieces of 1000 bytes, the restore list, and
 // recovery files when asked.
-void SplitSet(const TempDir& dir, const std::string& bytes, bool recovery) {
+void SplitSet(const TempDir& dir, const std::string& bytes, bool recovery, bool list = true) {
     WriteFileBytes(dir / "D", bytes);
     OptionStore::ForCurrentUser().WriteKey(kCutKey, {{"CutSize", RegValue::Number(1000)},
-                                                     {"ZltFile", RegValue::Number(1)},
+                                                     {"ZltFile", RegValue::Number(list)},
                                                      {"BatFile", RegValue::Number(0)},
                                                      {"Recovery", RegValue::Number(recovery)}});
     CMainDlg dialog(Q(dir / "D"));
@@ -104,6 +107,7 @@ void VerifyThroughTheDialog(const QString& input, bool repair, QStringList* boxe
         seen.names = Column(window.Rows(), 0);
         seen.states = Column(window.Rows(), 1);
         seen.repairOffered = window.RepairButton()->isVisible();
+        seen.boxesBeforeRepair = boxes->size();
         if (repair && seen.repairOffered) {
             window.RepairButton()->click();
             seen.statesAfterRepair = Column(window.Rows(), 1);
@@ -118,6 +122,17 @@ void VerifyThroughTheDialog(const QString& input, bool repair, QStringList* boxe
     QAction* entry = dialog.AddVerifyEntry(&menu);
     QVERIFY2(entry, "no verify entry");
     QVERIFY(entry->text().contains(QLatin1Char('&')));
+    // Sampled at each piece, where the window drains its events.
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<CVerifyWindow*>(widget); window && window->Running()) {
+                seen.sampled = true;
+                seen.mainOffWindowOn &= !dialog.isEnabled() && window->Rows()->isEnabled();
+            }
+        }
+    });
+    sampler.start(0);
     // The entry runs once the menu has closed.
     entry->trigger();
     QVERIFY(QTest::qWaitFor([&] { return !seen.allText.isEmpty(); }));
@@ -161,6 +176,8 @@ class VerifyWindowTest : public QObject {
             QCOMPARE(seen.states, QStringList({ok, ok, ok}));
             QVERIFY(!seen.repairOffered);
             QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" / ")));
+            QVERIFY(seen.sampled);
+            QVERIFY(seen.mainOffWindowOn);
             QVERIFY2(english != HasJapanese(seen.allText), qPrintable(seen.allText));
         }
         // A damaged piece and recovery files: Repair rebuilds it in the same window.
@@ -179,6 +196,24 @@ class VerifyWindowTest : public QObject {
             QVERIFY(!seen.repairOfferedAfter);
             QCOMPARE(ReadFileBytes(dir / "D.1"), bytes.substr(1000, 1000));
             QVERIFY2(english != HasJapanese(seen.allText), qPrintable(seen.allText));
+        }
+        // The same without a restore list, from its first piece.
+        {
+            TempDir dir;
+            SplitSet(dir, bytes, /*recovery=*/true, /*list=*/false);
+            QVERIFY(!FileExists(dir / "D.zlt"));
+            std::string piece = bytes.substr(2000);
+            piece[0] = static_cast<char>(piece[0] ^ 0x01);
+            WriteFileBytes(dir / "D.2", piece);
+            QStringList boxes;
+            Seen seen;
+            VerifyThroughTheDialog(Q(dir / "D.0"), true, &boxes, seen);
+            QCOMPARE(seen.states, QStringList({ok, ok, damaged}));
+            QVERIFY(seen.repairOffered);
+            QCOMPARE(seen.statesAfterRepair, QStringList({ok, ok, ok}));
+            QCOMPARE(ReadFileBytes(dir / "D.2"), bytes.substr(2000));
+            // The repair and the look after it raise no box.
+            QCOMPARE(boxes.size(), seen.boxesBeforeRepair);
         }
         // A piece gone and no recovery files: said, and no Repair.
         {
