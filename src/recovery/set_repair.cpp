@@ -135,13 +135,19 @@ InputScan ScanOne(const InputFileEntry& entry, std::uint64_t sliceSize, const st
         return scan;
     }
     const std::uint64_t size = OpenFileSize(file);
-    if (knownWhole && size == entry.length && knownWhole(entry, path)) {
-        watch.done += entry.length;
+    std::uint64_t vouching = 0;
+    const auto read = [&](std::uint64_t bytes) {
+        vouching += bytes;
+        watch.done += bytes;
+        return !watch.stopping;
+    };
+    if (knownWhole && size == entry.length && knownWhole(entry, path, read)) {
         scan.goodSlices.assign(entry.slices.size(), true);
         scan.badSlices = 0;
         scan.state = InputState::Whole;
         return scan;
     }
+    watch.done -= vouching;  // read again below, for the MD5s
     std::vector<char> chunk(
         static_cast<std::size_t>(std::min<std::uint64_t>(kReadChunk, sliceSize)));
     // A file of one slice (a piece, as a split makes them) has the whole's MD5 in its slice's

@@ -53,12 +53,14 @@ struct RepairScan {
 // Whether `name` is one plain file name a repair may create in the set's folder.
 bool IsPlainFileName(const std::string& name);
 
-// Reads every input file of `set` in `folder` (ending in '/'). `knownWhole(entry, path)`, when
-// given, may vouch by other means (the set's checksum file) for a file of the length the set
+// Reads every input file of `set` in `folder` (ending in '/'). `knownWhole(entry, path, read)`,
+// when given, may vouch by other means (the set's checksum file) for a file of the length the set
 // describes: its slices are then taken as good without reading them for their MD5s. A repair
 // still checks every rebuilt file against its MD5, so a word that was wrong fails it, with
-// nothing changed.
-using KnownWhole = std::function<bool(const InputFileEntry& entry, const std::string& path)>;
+// nothing changed. It tells `read` of the bytes it reads as it goes, and gives up (false) when
+// `read` says so: the check is being stopped.
+using KnownWhole = std::function<bool(const InputFileEntry& entry, const std::string& path,
+                                      const std::function<bool(std::uint64_t bytes)>& read)>;
 
 // How far a check or a repair got: `done` of `total` units of work (bytes read or written). Called
 // on the calling thread at least every few MiB and every 50 ms while threads work, so a window

@@ -5,7 +5,8 @@
 
 namespace zelto {
 
-PieceState ReadPiece(const std::string& path, Sha256Digest& digest) {
+PieceState ReadPiece(const std::string& path, Sha256Digest& digest,
+                     const JoinEngine::KeepAlive& keepAlive) {
     JoinEngine engine(SplitPath(path).directory, DigestKinds::Of(DigestKind::Sha256), {});
     engine.HashOnThisThread();
     bool given = false;
@@ -34,7 +35,8 @@ PieceState ReadPiece(const std::string& path, Sha256Digest& digest) {
                     break;
             }
             return true;
-        });
+        },
+        keepAlive);
     return state;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sha256.h"
+#include "restore/join_engine.h"
 #include "restore/set_check.h"
 
 namespace zelto {
@@ -14,6 +15,8 @@ namespace zelto {
 // more or fewer bytes or is written to meanwhile) into `digest`. Missing when it is not there as
 // a regular file, Unreadable when it is but cannot be read whole, else Sound (the caller
 // compares the digest).
-PieceState ReadPiece(const std::string& path, Sha256Digest& digest);
+// `keepAlive` hears of the bytes read so far now and then, as the engine's does.
+PieceState ReadPiece(const std::string& path, Sha256Digest& digest,
+                     const JoinEngine::KeepAlive& keepAlive = {});
 
 }  // namespace zelto

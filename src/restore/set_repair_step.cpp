@@ -164,13 +164,29 @@ RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& ba
     }
     recovery::KnownWhole knownWhole;
     if (!vouched.empty()) {
-        knownWhole = [&](const recovery::InputFileEntry& entry, const std::string& path) {
+        knownWhole = [&](const recovery::InputFileEntry& entry, const std::string& path,
+                         const std::function<bool(std::uint64_t)>& read) {
             const auto expected = vouched.find(entry.name);
             if (expected == vouched.end()) {
                 return false;
             }
+            // A stop of the check ends the hashing of a large piece within a chunk.
+            struct GivenUp {};
+            std::int64_t told = 0;
             Sha256Digest digest;
-            return ReadPiece(path, digest) == PieceState::Sound && digest == expected->second;
+            try {
+                const PieceState state =
+                    ReadPiece(path, digest, [&](std::int64_t done, std::int64_t) {
+                        const bool goOn = read(static_cast<std::uint64_t>(done - told));
+                        told = done;
+                        if (!goOn) {
+                            throw GivenUp{};
+                        }
+                    });
+                return state == PieceState::Sound && digest == expected->second;
+            } catch (const GivenUp&) {
+                return false;
+            }
         };
     }
     look.scan = recovery::ScanInputs(*look.set, look.folder, knownWhole, progress);
