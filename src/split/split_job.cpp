@@ -528,8 +528,7 @@ std::int32_t CSplitJob::Split() {
         if (!S_ISREG(status.st_mode)) {
             return cannotOpen(kNotRegularFile);
         }
-        ShowMessage(m_host, Tr(split_text::kEmptyInput));
-        ShowMessage(m_host, m_source.GetPath());
+        ShowFailure(m_host, {Tr(split_text::kEmptyInput), m_source.GetPath()});
         return 1;
     }
     if (!run.source.Open(m_source.GetPath(), CFile::modeRead)) {
@@ -548,8 +547,7 @@ std::int32_t CSplitJob::Split() {
         m_sourceSize = run.source.SizeAtOpen();
         m_pieceCount = m_sourceSize / m_pieceSize + (m_sourceSize % m_pieceSize != 0 ? 1 : 0);
         if (m_sourceSize == 0) {
-            ShowMessage(m_host, Tr(split_text::kEmptyInput));
-            ShowMessage(m_host, m_source.GetPath());
+            ShowFailure(m_host, {Tr(split_text::kEmptyInput), m_source.GetPath()});
             return 1;
         }
         if (!CheckPieceCount()) {

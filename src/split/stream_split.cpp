@@ -217,8 +217,7 @@ std::int32_t CSplitJob::SplitStream() {
     m_pieceCount = number - m_firstNumber;
     m_sourceSize = total;
     if (total == 0) {
-        ShowMessage(m_host, Tr(split_text::kEmptyInput));
-        ShowMessage(m_host, "-");
+        ShowFailure(m_host, {Tr(split_text::kEmptyInput), "-"});
         return 1;
     }
     if (hasher) {

@@ -64,7 +64,7 @@ head -c 1001 "$scratch/data" | "$cli" split -q -b 1 --no-sh --no-bat - MANY >out
 # Refused with nothing written.
 fresh
 "$cli" split -q -b 1M - EMPTY </dev/null >out 2>&1
-(($? == 1)) && grep -q 'An empty file cannot be split' out || fail empty "$(cat out)"
+(($? == 1)) && grep -q "^zelto-cli: an empty file cannot be split: '-'$" out || fail empty "$(cat out)"
 "$cli" split -q --parts 3 - PARTS </dev/null >out 2>&1
 (($? == 2)) && grep -q -- '--parts cannot split it' out || fail parts "$(cat out)"
 python3 - "$cli" <<'EOF' >out 2>&1 || fail folder-input "$(cat out)"

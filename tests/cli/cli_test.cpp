@@ -302,7 +302,8 @@ TEST_F(CliTest, EmptyInputIsRefusedWithTheMessagesInOrder) {
     CliResult result = Run({"split", Data("EMPTY.DOC")});
 
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, Lines({"サイズが０のファイルの分割はできません。", Data("EMPTY.DOC"),
+    EXPECT_EQ(result.err, Lines({"zelto-cli: サイズが０のファイルの分割はできません: '" +
+                                     Data("EMPTY.DOC") + "'",
                                  "ファイルの分割に失敗しました。"}));
     EXPECT_EQ(ListDir(Data()), std::vector<std::string>{"EMPTY.DOC"});
 }
