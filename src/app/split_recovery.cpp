@@ -134,7 +134,9 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     // stays drawn and the terminal shows how far it got.
     CJobProgressDlg progress(host);
     progress.Create();
+    // One step for the whole phase (the default of 10 put the bar at 100 % at a tenth of it).
     progress.SetRange(0, 1);
+    progress.SetStep(1);
     progress.SetStatusText(Tr("回復用ファイルを作成中"));
     WaitCursor wait(host);
     // Cancel (Ctrl-C in zelto-cli) is seen between batches (or pieces). The writers remove the

@@ -59,6 +59,23 @@ void Tell(const RepairProgress& progress, const Watch& watch, std::uint64_t tota
     }
 }
 
+// Reads `size` bytes at `offset` in chunks, each told to `watch`; fewer once the work is
+// being stopped.
+std::size_t ReadWatched(CFile& file, std::uint64_t offset, char* buffer, std::size_t size,
+                        Watch& watch) {
+    std::size_t got = 0;
+    while (got < size && !watch.stopping) {
+        const std::size_t step = std::min(kReadChunk, size - got);
+        const std::size_t read = ReadAt(file, offset + got, buffer + got, step);
+        got += read;
+        watch.done += read;
+        if (read < step) {
+            break;
+        }
+    }
+    return got;
+}
+
 // Runs `task` on the pool from a thread of its own while the calling thread tells `progress`
 // every 50 ms how far they got, so a window stays drawn while every core reads. When `progress`
 // throws, the tasks are told to end early and the throw goes on once they have. Without a
@@ -438,7 +455,7 @@ RepairOutcome RepairInputs(
         for (std::size_t s0 = 0; s0 < inputCount; s0 += batch) {
             const std::size_t taken = std::min(batch, inputCount - s0);
             std::vector<Gf16> factors(taken * m);
-            pool.Run(taken, [&](std::size_t g) {
+            const auto readOne = [&](std::size_t g) {
                 const std::size_t s = s0 + g;
                 char* buffer = inputs[g].get();
                 std::size_t got = 0;
@@ -455,7 +472,7 @@ RepairOutcome RepairInputs(
                             throw CFileException(folder + entry.name,
                                                  CFileException::Operation::Read, errno);
                         }
-                        got = ReadAt(file, start, buffer, wanted);
+                        got = ReadWatched(file, start, buffer, wanted, watch);
                         if (got != wanted) {
                             throw CFileException(folder + entry.name,
                                                  CFileException::Operation::Read, EIO);
@@ -477,7 +494,7 @@ RepairOutcome RepairInputs(
                         throw CFileException(sources[k]->path, CFileException::Operation::Read,
                                              errno);
                     }
-                    got = ReadAt(file, sources[k]->dataOffset + offset, buffer, length);
+                    got = ReadWatched(file, sources[k]->dataOffset + offset, buffer, length, watch);
                     if (got != length) {
                         throw CFileException(sources[k]->path, CFileException::Operation::Read,
                                              EIO);
@@ -487,14 +504,14 @@ RepairOutcome RepairInputs(
                     }
                 }
                 std::memset(buffer + got, 0, length - got);
-            });
+                watch.done += length - got;  // the zeros past a file's end count as read
+            };
+            RunWatched(pool, taken, readOne, progress, watch, total);
             std::vector<const std::uint8_t*> pointers(taken);
             for (std::size_t g = 0; g < taken; ++g) {
                 pointers[g] = reinterpret_cast<const std::uint8_t*>(inputs[g].get());
             }
             accumulator.Add(pointers, factors, length);
-            watch.done += static_cast<std::uint64_t>(taken) * length;
-            Tell(progress, watch, total);
         }
         for (std::size_t j = 0; j < m; ++j) {
             const InputFileEntry& entry = files[missing[j].file];

@@ -378,7 +378,9 @@ class PhaseProgress {
             if (!m_progress.HasWindow()) {
                 m_progress.Create();
             }
+            // One step for the whole phase: the keep-alive moves the bar within it.
             m_progress.SetRange(0, 1);
+            m_progress.SetStep(1);
             m_progress.SetPos(0);
             m_progress.SetStatusText(m_label);
             m_label.clear();
