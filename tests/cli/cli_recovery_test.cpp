@@ -52,14 +52,14 @@ TEST_F(CliRecoveryTest, SplitWritesTheIndexAndOneVolumePerRecoveryPieceAndTheirC
 // budget took what a smaller one does with. (Below 30 MB the margin is a few threads' worth,
 // which the machine's load decides.)
 TEST_F(CliRecoveryTest, EveryAddressSpaceLimitFrom30MegabytesHoldsTheSplit) {
-    if (std::getenv("ASAN_OPTIONS") != nullptr) {
-        GTEST_SKIP() << "the sanitizers reserve more address space than any limit here";
-    }
+    // The sanitizers reserve terabytes of address space for their shadow memory, more than any
+    // limit here: under them the same splits run without one, and are still checked.
+    const bool sanitized = std::getenv("ASAN_OPTIONS") != nullptr;
     WriteFileBytes(Data("IN.bin"), PatternBytes(30000000, 6));
     for (unsigned long long megabytes = 30; megabytes <= 60; megabytes += 5) {
         SCOPED_TRACE(megabytes);
         CliStart limited;
-        limited.addressSpace = megabytes << 20;
+        limited.addressSpace = sanitized ? 0 : megabytes << 20;
         const CliResult split =
             Run({"split", "-q", "-y", "--recovery", "3", Data("IN.bin")}, limited);
         EXPECT_EQ(split.status, 0) << split.err;
