@@ -79,7 +79,7 @@ std::size_t ReadWatched(CFile& file, std::uint64_t offset, char* buffer, std::si
 // Runs `task` on the pool from a thread of its own while the calling thread tells `progress`
 // every 50 ms how far they got, so a window stays drawn while every core reads. When `progress`
 // throws, the tasks are told to end early and the throw goes on once they have. Without a
-// progress, or when no thread can be started (ulimit -u), the pool runs on the calling thread.
+// progress, or when no thread can be started, the pool runs on the calling thread.
 void RunWatched(WorkerPool& pool, std::size_t count, const std::function<void(std::size_t)>& task,
                 const RepairProgress& progress, Watch& watch, std::uint64_t total) {
     if (!progress) {
@@ -102,7 +102,7 @@ void RunWatched(WorkerPool& pool, std::size_t count, const std::function<void(st
             finished = true;
             ended.notify_one();
         });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {  // no thread (ulimit -u) or no room for one (ulimit -v)
         pool.Run(count, task);
         Tell(progress, watch, total);
         return;

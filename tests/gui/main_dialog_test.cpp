@@ -621,6 +621,71 @@ class MainDialogTest : public QObject {
         QVERIFY(FileExists(dir / "BIG.par2"));
     }
 
+    // A restore of a damaged set with recovery files: the reading of the recovery files, the
+    // check of the pieces and the repair take the job's one progress window in turn, each with
+    // its label, before the restore's pieces, and the main dialog repaints meanwhile.
+    void RestoreWithRepairRunsInTheJobsOneProgressWindow() {
+        TempDir dir;
+        const std::string bytes = PatternBytes(6 * 655360 + 11, 5);
+        WriteFileBytes(dir / "BIG.DAT", bytes);
+        OptionStore::ForCurrentUser().WriteKey(
+            kCutKey, {{"CutSize", RegValue::Number(655360)}, {"Recovery", RegValue::Number(1)}});
+        {
+            DialogUnderTest split(Q(dir / "BIG.DAT"));
+            split.Execute();
+            QCOMPARE(split.boxes, QStringList());
+        }
+        std::remove((dir / "BIG.DAT").c_str());
+        WriteFileBytes(dir / "BIG.1", "damaged");
+        DialogUnderTest t(Q(dir / "BIG.zlt"));
+        t.dialog.Host().SetKeepAliveInterval(std::chrono::milliseconds(0));
+        QSet<CJobProgressWindow*> windows;
+        bool closed = false, openedAgain = false;
+        QStringList labels;
+        PaintCounter mainPaints(
+            [&] { return !labels.isEmpty() && !labels.last().contains(QStringLiteral("BIG.")); });
+        mainPaints.Watch(&t.dialog);
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, [&] {
+            CJobProgressWindow* window = OpenProgressWindow();
+            if (!window) {
+                return;
+            }
+            openedAgain = openedAgain || closed;
+            if (!windows.contains(window)) {
+                windows.insert(window);
+                connect(window, &QObject::destroyed, [&] { closed = true; });
+            }
+            const QString label = window->StatusLine()->text();
+            if (!label.isEmpty() && (labels.isEmpty() || labels.last() != label)) {
+                labels.append(label);
+            }
+            t.dialog.update();
+        });
+        look.start();
+        t.Execute();
+        look.stop();
+        QCOMPARE(t.boxes, QStringList{QStringLiteral(
+                              "壊れているかない断片が 1 個あります。回復用ファイルで修復してから"
+                              "復元しますか?")});
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(!openedAgain);
+        const QStringList phases = {QStringLiteral("回復用ファイルを読み込み中"),
+                                    QStringLiteral("回復用ファイルを確認中"),
+                                    QStringLiteral("断片を修復中")};
+        QStringList seen;
+        for (const QString& label : labels) {
+            if (phases.contains(label)) {
+                seen.append(label);
+            }
+        }
+        QVERIFY2(seen == phases, qPrintable(labels.join(" / ")));
+        QVERIFY(labels.last().contains(QStringLiteral("BIG.")));  // the restore's pieces after
+        QVERIFY(mainPaints.midPiece > 0);
+        QCOMPARE(ReadFileBytes(dir / "BIG.DAT"), bytes);
+    }
+
     // Within a large piece the bar and the label move by bytes, and agree: the label is the
     // bar's own fraction, in whole percent, at every moment the window is served.
     void PercentAndBarAgreeDuringALargePiece() {
