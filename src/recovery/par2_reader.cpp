@@ -46,6 +46,16 @@ struct Header {
 struct WalkBuffers {
     std::unique_ptr<char[]> window = std::make_unique_for_overwrite<char[]>(kWindow);
     std::unique_ptr<char[]> chunk = std::make_unique_for_overwrite<char[]>(kWindow);
+    // The bytes hashed so far, of about the files' size (the volumes' packets are most of it).
+    const ReadProgress* progress = nullptr;
+    std::uint64_t hashed = 0, total = 0;
+
+    void Hashed(std::uint64_t bytes) {
+        hashed += bytes;
+        if (progress != nullptr && *progress) {
+            (*progress)(std::min(hashed, total), total);
+        }
+    }
 };
 
 class PacketWalk {
@@ -136,6 +146,7 @@ class PacketWalk {
                 return false;
             }
             md5.Update(chunk.data(), step);
+            m_buffers.Hashed(step);
             if (body != nullptr) {
                 const std::size_t skip =
                     done < 32 ? static_cast<std::size_t>(std::min<std::uint64_t>(32 - done, step))
@@ -177,7 +188,8 @@ std::string TrimZeros(std::string text, std::size_t unit) {
 
 }  // namespace
 
-RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
+RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths,
+                                const ReadProgress& progress) {
     std::vector<std::unique_ptr<CFile>> files;
     std::vector<std::uint64_t> sizes;
     for (const std::string& path : paths) {
@@ -191,6 +203,10 @@ RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths) {
     }
 
     WalkBuffers buffers;
+    buffers.progress = &progress;
+    for (const std::uint64_t size : sizes) {
+        buffers.total += size;
+    }
 
     // First pass: the main packets, to choose the set.
     std::map<Md5Digest, MainInfo> mains;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,8 +46,13 @@ class RecoverySetRead {
     std::string m_error;
 };
 
+// How far the reading got: `done` of `total` bytes hashed, told after every MiB on the calling
+// thread. It stops the reading by throwing.
+using ReadProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 // The set in the files at `paths` (the one whose main packet they hold most often), or a
 // message saying why none can be used.
-RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths);
+RecoverySetRead ReadRecoverySet(const std::vector<std::string>& paths,
+                                const ReadProgress& progress = {});
 
 }  // namespace zelto::recovery

@@ -131,7 +131,8 @@ bool ReadSums(const RecoveryLook& look, const std::set<std::string>& names, SumF
 // describe checked; its pieces are the described files `isPiece` takes.
 RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& base,
                                 const std::function<bool(const std::string&)>& isPiece,
-                                bool trustSums, const recovery::RepairProgress& progress) {
+                                bool trustSums, const recovery::RepairProgress& progress,
+                                const recovery::ReadProgress& reading) {
     RecoveryLook look;
     look.folder = folder;
     look.base = base;
@@ -139,7 +140,7 @@ RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& ba
     if (look.recoveryFiles.empty()) {
         return look;
     }
-    recovery::RecoverySetRead read = recovery::ReadRecoverySet(look.recoveryFiles);
+    recovery::RecoverySetRead read = recovery::ReadRecoverySet(look.recoveryFiles, reading);
     if (!read) {
         look.readError = read.error();
         return look;
@@ -207,16 +208,19 @@ std::vector<PieceNaming> NamingsOfSet(const std::string& firstName, const std::s
 }  // namespace
 
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
-                             bool trustSums, const recovery::RepairProgress& progress) {
+                             bool trustSums, const recovery::RepairProgress& progress,
+                             const recovery::ReadProgress& reading) {
     const CFileRecord list(listPath), dest(destPath);
     const std::set<std::string> listed = ListedPieces(listPath);
     return LookForSetRecovery(
         dest.GetDrive() + dest.GetDir(), list.GetName(),
-        [&](const std::string& name) { return listed.contains(name); }, trustSums, progress);
+        [&](const std::string& name) { return listed.contains(name); }, trustSums, progress,
+        reading);
 }
 
 RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums,
-                                       const recovery::RepairProgress& progress) {
+                                       const recovery::RepairProgress& progress,
+                                       const recovery::ReadProgress& reading) {
     const CFileRecord first(firstPiecePath);
     const std::string firstName = first.GetName() + first.GetExt();
     const std::vector<PieceNaming> namings = PieceNaming::ForFirstPiece(firstName);
@@ -233,7 +237,7 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
             return std::ranges::any_of(
                 ofSet, [&](const PieceNaming& naming) { return naming.IndexOf(name).has_value(); });
         },
-        trustSums, progress);
+        trustSums, progress, reading);
 }
 
 bool IsRecoveryFilePath(const std::string& path) {
@@ -361,20 +365,17 @@ class PhaseProgress {
   public:
     explicit PhaseProgress(UiHost& host) : m_host(host), m_progress(host) {}
 
-    // The next phase; its label is shown with its first progress, so a restore with no
-    // recovery files to check shows no phase of its own.
-    void Begin(const std::string& label) {
-        m_label = label;
-        m_lastPoll.reset();
-    }
-
-    recovery::RepairProgress Callback() {
-        return [this](std::uint64_t done, std::uint64_t total) { Tell(done, total); };
+    // A phase: its label is shown with its first progress, so a restore with no recovery
+    // files to check shows no phase of its own.
+    recovery::RepairProgress Phase(std::string label) {
+        return [this, label = std::move(label)](std::uint64_t done, std::uint64_t total) {
+            Tell(label, done, total);
+        };
     }
 
   private:
-    void Tell(std::uint64_t done, std::uint64_t total) {
-        if (!m_label.empty()) {
+    void Tell(const std::string& label, std::uint64_t done, std::uint64_t total) {
+        if (label != m_label) {
             if (!m_progress.HasWindow()) {
                 m_progress.Create();
             }
@@ -382,8 +383,9 @@ class PhaseProgress {
             m_progress.SetRange(0, 1);
             m_progress.SetStep(1);
             m_progress.SetPos(0);
-            m_progress.SetStatusText(m_label);
-            m_label.clear();
+            m_progress.SetStatusText(label);
+            m_label = label;
+            m_lastPoll.reset();
         }
         // Halved, the counts fit the window's signed ones; the bar needs only the share.
         m_progress.KeepAlive(static_cast<std::int64_t>(done >> 1),
@@ -406,12 +408,14 @@ class PhaseProgress {
     std::optional<std::chrono::steady_clock::time_point> m_lastPoll;
 };
 
-RepairOffer OfferRepair(UiHost& host,
-                        const std::function<RecoveryLook(const recovery::RepairProgress&)>& look) {
+using Look = std::function<RecoveryLook(const recovery::RepairProgress& checking,
+                                        const recovery::ReadProgress& reading)>;
+
+RepairOffer OfferRepair(UiHost& host, const Look& look) {
     PhaseProgress progress(host);
     try {
-        progress.Begin(Tr("回復用ファイルを確認中"));
-        const RecoveryLook found = look(progress.Callback());
+        const RecoveryLook found = look(progress.Phase(Tr("回復用ファイルを確認中")),
+                                        progress.Phase(Tr("回復用ファイルを読み込み中")));
         if (!found.CanRepair()) {
             return RepairOffer::GoOn;
         }
@@ -423,8 +427,7 @@ RepairOffer OfferRepair(UiHost& host,
                                    {Itoa(found.BadPieces())}))) {
             return RepairOffer::GoOn;
         }
-        progress.Begin(Tr("断片を修復中"));
-        RepairWithRecovery(host, found, nullptr, progress.Callback());
+        RepairWithRecovery(host, found, nullptr, progress.Phase(Tr("断片を修復中")));
     } catch (const Stopped&) {
         return RepairOffer::Stopped;
     }
@@ -438,15 +441,17 @@ RepairOffer OfferRepairBeforeRestore(UiHost& host, const std::string& listPath,
     // A piece the checksum file vouches for is not read for the recovery files' MD5s: with a
     // sound checksum file their word (and its cost, whatever slice size they claim) is never
     // needed.
-    return OfferRepair(host, [&](const recovery::RepairProgress& progress) {
-        return LookForRecovery(listPath, destPath, /*trustSums=*/true, progress);
-    });
+    return OfferRepair(
+        host, [&](const recovery::RepairProgress& checking, const recovery::ReadProgress& reading) {
+            return LookForRecovery(listPath, destPath, /*trustSums=*/true, checking, reading);
+        });
 }
 
 RepairOffer OfferRepairBeforeJoin(UiHost& host, const std::string& firstPiecePath) {
-    return OfferRepair(host, [&](const recovery::RepairProgress& progress) {
-        return LookForFirstPieceRecovery(firstPiecePath, /*trustSums=*/true, progress);
-    });
+    return OfferRepair(
+        host, [&](const recovery::RepairProgress& checking, const recovery::ReadProgress& reading) {
+            return LookForFirstPieceRecovery(firstPiecePath, /*trustSums=*/true, checking, reading);
+        });
 }
 
 }  // namespace zelto

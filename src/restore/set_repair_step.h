@@ -45,14 +45,17 @@ std::vector<std::string> FindSplitRecoveryFiles(const std::string& folder, const
 // they describe checked. Writes nothing, shows nothing. With `trustSums`, a piece whose SHA-256
 // and length match the set's checksum file and the recovery files is taken as whole without its
 // MD5s (SHA-256 is the quicker hash); a repair still checks every piece it rebuilds against both.
-// `progress` hears how far the check got (see recovery::RepairProgress); its throw stops it.
+// `progress` hears how far the check got (see recovery::RepairProgress), first while the
+// recovery files are read (`reading`), then while the pieces are; its throw stops it.
 RecoveryLook LookForRecovery(const std::string& listPath, const std::string& destPath,
-                             bool trustSums = false, const recovery::RepairProgress& progress = {});
+                             bool trustSums = false, const recovery::RepairProgress& progress = {},
+                             const recovery::ReadProgress& reading = {});
 
 // The same for the set of a first piece, found beside it: its pieces are the files the
 // recovery files name that the first piece's naming takes (D.0, D.1, ... for D.0).
 RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums = false,
-                                       const recovery::RepairProgress& progress = {});
+                                       const recovery::RepairProgress& progress = {},
+                                       const recovery::ReadProgress& reading = {});
 
 // Whether `path` is named as a recovery file (NAME.par2, NAME.volE+C.par2).
 bool IsRecoveryFilePath(const std::string& path);

@@ -805,6 +805,7 @@ constexpr CatalogueEntry kEnglish[] = {
      "Every piece is there and OK; no repair is needed."},
     {"%1: 修復しました", "%1: rebuilt"},
     {"回復用ファイルを作成中", "Writing the recovery files"},
+    {"回復用ファイルを読み込み中", "Reading the recovery files"},
     {"回復用ファイルを確認中", "Checking the recovery files"},
     {"断片を修復中", "Repairing the pieces"},
     {"回復用ファイルの作成を中止してもよろしいですか?", "Stop writing the recovery files?"},

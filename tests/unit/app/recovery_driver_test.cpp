@@ -185,27 +185,29 @@ TEST(RecoveryDriverTest, RestoreAsksOnceAndRepairsOnYesOrRunsAsBeforeOnNo) {
     }
 }
 
-// The check of the recovery files and the repair run under the restore's progress window, each
-// with its label; a Cancel there, once confirmed, ends the restore with every file as it was and
-// no rebuilt piece left under its hidden name. Answered with No, the job goes on.
+// The reading of the recovery files, the check of the pieces and the repair run under the
+// restore's progress window, each with its label; a Cancel there, once confirmed, ends the restore
+// with every file as it was and no rebuilt piece left under its hidden name. Answered with No, the
+// job goes on.
 TEST(RecoveryDriverTest, CancelDuringTheCheckOrTheRepairLeavesTheSetAsItWas) {
     const std::string stop = "復元を中止してもよろしいですか?";
     const std::string failed = "ファイルの復元に失敗しました。";
     struct Case {
         const char* name;
         const char* from;
-        int pressAt;  // 1: the check's status line, 2: the repair's
+        int pressAt;  // the status line: 1 reading, 2 checking, 3 repairing
         std::vector<Answer> answers;
         Names boxes;
         bool restored;
     };
     const std::vector<Case> cases = {
-        {"check", "A.zlt", 1, {Yes}, {stop, failed}, false},
-        {"check, first piece", "A.0", 1, {Yes}, {stop, failed}, false},
-        {"repair", "A.zlt", 2, {Yes, Yes}, {kAsk, stop, failed}, false},
-        {"repair, first piece", "A.0", 2, {Yes, Yes}, {kAsk, stop, failed}, false},
-        {"check, go on", "A.zlt", 1, {No, Yes}, {stop, kAsk}, true},
-        {"repair, go on", "A.zlt", 2, {Yes, No}, {kAsk, stop}, true},
+        {"reading", "A.zlt", 1, {Yes}, {stop, failed}, false},
+        {"check", "A.zlt", 2, {Yes}, {stop, failed}, false},
+        {"check, first piece", "A.0", 2, {Yes}, {stop, failed}, false},
+        {"repair", "A.zlt", 3, {Yes, Yes}, {kAsk, stop, failed}, false},
+        {"repair, first piece", "A.0", 3, {Yes, Yes}, {kAsk, stop, failed}, false},
+        {"check, go on", "A.zlt", 2, {No, Yes}, {stop, kAsk}, true},
+        {"repair, go on", "A.zlt", 3, {Yes, No}, {kAsk, stop}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,12 +231,11 @@ TEST(RecoveryDriverTest, CancelDuringTheCheckOrTheRepairLeavesTheSetAsItWas) {
         }
         const int result = ExecuteRestore(host, dir / c.from, RestoreOptions{});
         EXPECT_EQ(host.BoxTexts(), c.boxes);
-        ASSERT_GE(host.statusTexts.size(), 1u);
-        EXPECT_EQ(host.statusTexts[0], "回復用ファイルを確認中");
-        if (c.pressAt == 2) {
-            ASSERT_GE(host.statusTexts.size(), 2u);
-            EXPECT_EQ(host.statusTexts[1], "断片を修復中");
-        }
+        const Names labels = {"回復用ファイルを読み込み中", "回復用ファイルを確認中",
+                              "断片を修復中"};
+        ASSERT_GE(host.statusTexts.size(), static_cast<std::size_t>(c.pressAt));
+        EXPECT_EQ(Names(host.statusTexts.begin(), host.statusTexts.begin() + c.pressAt),
+                  Names(labels.begin(), labels.begin() + c.pressAt));
         EXPECT_EQ(host.viewsAlive, 0);
         if (c.restored) {
             EXPECT_EQ(result, 0);
