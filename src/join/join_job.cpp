@@ -108,6 +108,22 @@ CJoinJob::CJoinJob(UiHost& host, const std::string& firstPiecePath, const std::s
       m_destFolder(destFolder),
       m_confirmEach(confirmEach) {}
 
+JoinEngine::Next CJoinJob::AskedPieces(const PieceSet& set, const std::string& outputName,
+                                       CJobProgressDlg& progress, bool& stopped, std::size_t& at) {
+    return [this, &set, &outputName, &progress, &stopped, &at,
+            pieces = PiecesOf(set, at)]() -> std::optional<JoinEngine::Piece> {
+        std::optional<JoinEngine::Piece> piece = pieces();
+        if (piece && AskToStop(Format(Tr(restore_text::kPieceQuestion), {piece->path}))) {
+            stopped = true;
+            return std::nullopt;
+        }
+        if (piece) {
+            progress.SetStatusText(Tr(restore_text::kStatus), set.pieces[at - 1].name, outputName);
+        }
+        return piece;
+    };
+}
+
 bool CJoinJob::AskToStop(const std::string& question) {
     m_stopped =
         m_confirmEach == 1 && ConfirmStop(m_host, question, Tr(restore_text::kStopQuestion));
@@ -209,19 +225,7 @@ std::int32_t CJoinJob::RestoreToStream(const PieceSet& set, const SetChecks& che
     progress.SetStep(1);
     bool stopped = false;
     std::size_t at = 0;
-    const JoinEngine::Next pieces = PiecesOf(set, at);
-    auto next = [&]() -> std::optional<JoinEngine::Piece> {
-        std::optional<JoinEngine::Piece> piece = pieces();
-        if (piece && AskToStop(Format(Tr(restore_text::kPieceQuestion), {piece->path}))) {
-            stopped = true;
-            return std::nullopt;
-        }
-        if (piece) {
-            progress.SetStatusText(Tr(restore_text::kStatus), set.pieces[at - 1].name,
-                                   checks.outputName);
-        }
-        return piece;
-    };
+    const JoinEngine::Next next = AskedPieces(set, checks.outputName, progress, stopped, at);
     auto onPiece = [&](const JoinEngine::Report& report) {
         const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
         if (report.end != JoinEngine::End::Read) {
@@ -341,19 +345,7 @@ std::int32_t CJoinJob::Restore() {
     std::vector<RemovableFile> piecesRead;
     bool stopped = false;
     std::size_t at = 0;
-    const JoinEngine::Next pieces = PiecesOf(set, at);
-    auto next = [&]() -> std::optional<JoinEngine::Piece> {
-        std::optional<JoinEngine::Piece> piece = pieces();
-        if (piece && AskToStop(Format(Tr(restore_text::kPieceQuestion), {piece->path}))) {
-            stopped = true;
-            return std::nullopt;
-        }
-        if (piece) {
-            run.progress.SetStatusText(Tr(restore_text::kStatus), set.pieces[at - 1].name,
-                                       checks.outputName);
-        }
-        return piece;
-    };
+    const JoinEngine::Next next = AskedPieces(set, checks.outputName, run.progress, stopped, at);
     auto onPiece = [&](const JoinEngine::Report& report) {
         const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
         switch (report.end) {

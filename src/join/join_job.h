@@ -11,10 +11,13 @@
 #include "join/piece_set.h"
 #include "join/set_checks.h"
 #include "platform/ui_host.h"
+#include "restore/join_engine.h"
 #include "restore/piece_removal.h"
 #include "restore/set_check.h"
 
 namespace zelto {
+
+class CJobProgressDlg;
 
 class CJoinJob {
   public:
@@ -68,6 +71,10 @@ class CJoinJob {
     // Restore's road to a stream, once the set is found.
     std::int32_t RestoreToStream(const PieceSet& set, const SetChecks& checks);
     bool AskToStop(const std::string& question);
+    // The pieces of `set` in order, from `at` (set to 0), each after the confirmation of its
+    // own and shown in `progress`; a No sets `stopped` and ends them.
+    JoinEngine::Next AskedPieces(const PieceSet& set, const std::string& outputName,
+                                 CJobProgressDlg& progress, bool& stopped, std::size_t& at);
     void ShowWithPath(const char* reason, const std::string& path);
     // A damaged piece (bare name): nothing was written, and verify lists every damaged piece.
     void ShowDamagedPiece(const std::string& name);
