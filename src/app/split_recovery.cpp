@@ -200,6 +200,7 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     for (std::size_t i = 0; i < names.size(); ++i) {
         job.AddSumFileLine(names[i], digests[i]);
     }
+    progress.SetPos(1);  // the phase's end, which its last progress may have come short of
     return 0;
 }
 

@@ -44,16 +44,16 @@ class CJobPhases::PhaseView : public ProgressView {
             m_job.m_view->SetStatusNames(pattern, first, second);
         }
     }
+    // The next position moves the bar: a range alone says nothing of how far the phase got.
     void SetBarRange(std::int32_t lower, std::int32_t upper) override {
         m_lower = lower;
         m_upper = upper;
-        Move(false);
     }
     void SetBarPos(std::int32_t position) override { SetBarPosWithin(position, 0); }
     void SetBarPosWithin(std::int32_t position, std::int32_t thousandths) override {
         m_position = position;
         m_thousandths = thousandths;
-        Move(true);
+        Move();
     }
     std::string PercentText() const override { return m_percent; }
     void SetPercentText(const std::string& text) override {
@@ -71,6 +71,9 @@ class CJobPhases::PhaseView : public ProgressView {
         if (Current()) {
             m_job.Enter(phase);
         }
+        // Where the last phase of this window got is nothing of the new one's.
+        m_position = m_lower;
+        m_thousandths = 0;
     }
     void PumpMessages() override {
         if (Current()) {
@@ -102,7 +105,7 @@ class CJobPhases::PhaseView : public ProgressView {
     bool Current() const { return m_job.m_current == this && m_job.m_view; }
 
     // The phase's own position as a part of kFine: how far through the phase it is.
-    void Move(bool showPercent) {
+    void Move() {
         if (!Current()) {
             return;
         }
@@ -114,9 +117,7 @@ class CJobPhases::PhaseView : public ProgressView {
                                                  static_cast<double>(span) * kFine);
         }
         m_job.MoveTo(fraction);
-        if (showPercent) {
-            m_job.ShowPercent(false);
-        }
+        m_job.ShowPercent(false);
     }
 
     CJobPhases& m_job;

@@ -173,6 +173,30 @@ TEST(JobPhasesTest, TheLabelIsTheBarsFraction) {
     EXPECT_EQ(disagreements, Log{});
 }
 
+// One window serving two phases in turn, as the restore's look at the recovery files does: the
+// first ends within its only step, and the second, entered and set back to its start, begins
+// where the first ended, not near the end of its own share.
+TEST(JobPhasesTest, AWindowThatServesTwoPhasesStartsTheSecondAtItsStart) {
+    ScriptedHost host;
+    CJobPhases job(host);
+    job.Plan({{JobPhase::ReadRecovery, 50}, {JobPhase::CheckPieces, 50}});
+    CJobProgressDlg dlg(job);
+    dlg.Create();
+    for (const JobPhase phase : {JobPhase::ReadRecovery, JobPhase::CheckPieces}) {
+        dlg.SetPhase(phase);
+        dlg.SetRange(0, 1);
+        dlg.SetStep(1);
+        dlg.SetPos(0);
+        const bool first = phase == JobPhase::ReadRecovery;
+        EXPECT_EQ(BarPositions(host).back(), first ? 0 : 4995000) << "at the start";
+        dlg.KeepAlive(999, 1000);
+        // Half the bar each, the second what is left of it.
+        EXPECT_EQ(BarPositions(host).back(),
+                  first ? 4995000 : 4995000 + std::int64_t{5005000} * 999 / 1000)
+            << "near the end";
+    }
+}
+
 // A Stop the phase never polled (pressed after its last poll, or with no phase's window up)
 // is the next phase's: its first poll sees it, once.
 TEST(JobPhasesTest, AStopBetweenTwoPhasesReachesTheNextPhasesFirstPoll) {
