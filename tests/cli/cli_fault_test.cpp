@@ -88,7 +88,9 @@ std::string Unflushed(const Calls& calls, const std::string& folder) {
     }
     if (lastName >= 0 &&
         !flushed(static_cast<std::size_t>(lastName) + 1, calls.size(), folderInode)) {
-        lost += "the folder: not flushed after " + calls[lastName].path + "\n";
+        const TracedCall& last = calls[static_cast<std::size_t>(lastName)];
+        lost += "the folder: not flushed after " + (last.target.empty() ? last.path : last.target) +
+                "\n";
     }
     return lost;
 }
@@ -263,6 +265,114 @@ TEST_F(CliFaultTest, AFailedFlushFailsTheJob) {
             << run.result.err;
         if (c.unchanged) {
             EXPECT_TRUE(Files() == before) << ::testing::PrintToString(ListDir(Data()));
+        }
+    }
+}
+
+// A recovery file whose close fails (the last write error of a file system that writes late) is
+// a failed split: exit 1, the file named, and no recovery file left, the whole ones included, for
+// a set must not look as if it had some. The pieces stay, as after any split that ends early.
+TEST_F(CliFaultTest, ARecoveryFileThatCannotBeClosedFailsTheSplitAndLeavesNoneOfThem) {
+    const std::string input = PatternBytes(250000);
+    for (const char* name : {"D.vol0+1.par2", "D.vol1+1.par2", "D.par2"}) {
+        SCOPED_TRACE(name);
+        RemoveAllBut("");
+        WriteFileBytes(Data("D.bin"), input);
+        const TracedRun run = Traced({"split", "-q", "-b", "100000", "--recovery", "2", "D.bin"},
+                                     FailOn(Kind::Close, std::string("/") + name));
+        ASSERT_EQ(run.injected, 1);
+        EXPECT_EQ(run.result.status, 1) << run.result.err;
+        EXPECT_NE(run.result.err.find(std::string(name) + "'"), std::string::npos)
+            << run.result.err;
+        for (const std::string& file : ListDir(Data())) {
+            EXPECT_FALSE(file.ends_with(".par2")) << file;
+        }
+    }
+}
+
+// The restore's file is unnamed until it is complete, where the file system allows it; whether it
+// does is found by naming a probe once and removing the name at once. When that name cannot be
+// removed (the first try and the one after it fail), the restore fails and says which name stays,
+// instead of leaving it behind a success; a first try that fails alone is taken back by the second.
+TEST_F(CliFaultTest, AProbeNameThatCannotBeRemovedFailsTheRestore) {
+    const std::string input = PatternBytes(250000);
+    WriteFileBytes(Data("D.bin"), input);
+    ASSERT_EQ(Run({"split", "-q", "-b", "100000", Data("D.bin")}).status, 0);
+    for (const int failures : {1, 2}) {
+        SCOPED_TRACE(failures);
+        std::filesystem::remove(Data("D.bin"));
+        const TracedRun run =
+            Traced({"restore", "-q", "-y", "D.zlt"}, FailOn(Kind::Unlink, ".part", failures));
+        ASSERT_EQ(run.injected, failures);
+        const std::vector<std::string> names = ListDir(Data());
+        const auto probe = std::find_if(names.begin(), names.end(), [](const std::string& n) {
+            return n.starts_with(".zelto-") && n.ends_with(".part");
+        });
+        if (failures == 1) {
+            EXPECT_EQ(run.result.status, 0) << run.result.err;
+            EXPECT_EQ(ReadFileBytes(Data("D.bin")), input);
+            EXPECT_EQ(probe, names.end());
+            EXPECT_EQ(Unflushed(run.calls, Data()), "");
+        } else {
+            EXPECT_EQ(run.result.status, 1) << run.result.err;
+            EXPECT_FALSE(FileExists(Data("D.bin")));
+            ASSERT_NE(probe, names.end());
+            EXPECT_NE(run.result.err.find(*probe + "'"), std::string::npos) << run.result.err;
+            std::filesystem::remove(Data(*probe));
+        }
+    }
+}
+
+// A read error in a check file, at its first read or at the read that would find its end, stops
+// the restore and the check of the set: the file is never taken as ending there. (The readers of
+// a list's checksum file read the size the file had at its open and make no read at the end;
+// those for a first piece read to the end.)
+TEST_F(CliFaultTest, AReadErrorInACheckFileIsNeverTakenForItsEnd) {
+    const std::string input = PatternBytes(250000);
+    WriteFileBytes(Data("D.bin"), input);
+    ASSERT_EQ(Run({"split", "-q", "-b", "100000", Data("D.bin")}).status, 0);
+    std::filesystem::remove(Data("D.bin"));
+    // Another tool's set: E.iso.001 and E.iso.002 with an md5sum line for the whole file.
+    WriteFileBytes(Data("E.iso.001"), input.substr(0, 200000));
+    WriteFileBytes(Data("E.iso.002"), input.substr(200000));
+    const std::string md5 =
+        "cd '" + Data() + "' && cat E.iso.001 E.iso.002 | md5sum | sed 's/-$/E.iso/' > E.iso.md5";
+    ASSERT_EQ(std::system(md5.c_str()), 0);
+    auto failRead = [](const std::string& checkFile, bool atEnd) {
+        CallFault fault;
+        fault.afterCall = true;
+        fault.matches = [checkFile, atEnd](const TracedCall& call) {
+            return call.kind == Kind::Read && call.path.ends_with("/" + checkFile) &&
+                   (call.result == 0) == atEnd;
+        };
+        return fault;
+    };
+    const struct Case {
+        Args job;
+        const char* checkFile;
+        const char* restored;
+    } cases[] = {
+        {{"restore", "-q", "-y", "D.zlt"}, "D.sha256", "D.bin"},
+        {{"restore", "-q", "-y", "D.0"}, "D.sha256", "D.bin"},
+        {{"verify", "D.zlt"}, "D.sha256", "D.bin"},
+        {{"verify", "D.0"}, "D.sha256", "D.bin"},
+        {{"restore", "-q", "-y", "E.iso.001"}, "E.iso.md5", "E.iso"},
+        {{"verify", "E.iso.001"}, "E.iso.md5", "E.iso"},
+    };
+    for (const Case& c : cases) {
+        for (const bool atEnd : {false, true}) {
+            SCOPED_TRACE(c.job[0] + " " + c.job.back() + (atEnd ? ", at the end" : ", first read"));
+            const TracedRun run = Traced(c.job, failRead(c.checkFile, atEnd));
+            if (run.injected == 0) {
+                EXPECT_TRUE(atEnd);
+                EXPECT_EQ(run.result.status, 0) << run.result.err;
+            } else {
+                EXPECT_EQ(run.result.status, 1) << run.result.out << run.result.err;
+                EXPECT_NE(run.result.err.find(c.checkFile + std::string("'")), std::string::npos)
+                    << run.result.err;
+                EXPECT_FALSE(FileExists(Data(c.restored)));
+            }
+            std::filesystem::remove(Data(c.restored));
         }
     }
 }
