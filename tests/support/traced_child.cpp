@@ -340,11 +340,11 @@ void SetCallResult(pid_t thread, long result) {
 
 }  // namespace
 
-CallTrace TraceToEnd(pid_t pid, const CallFault& fault) {
+namespace {
+
+// TraceToEnd for a child stopped at its start, its stop waited for.
+CallTrace TraceStopped(pid_t pid, const CallFault& fault) {
     CallTrace trace;
-    if (!WIFSTOPPED(WaitFor(pid))) {  // its own SIGSTOP before the exec
-        return trace;
-    }
     ::ptrace(PTRACE_SETOPTIONS, pid, nullptr,
              PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL | PTRACE_O_TRACECLONE);
     // Per thread, the call it is in: its index in the record, or -1 between calls.
@@ -411,6 +411,21 @@ CallTrace TraceToEnd(pid_t pid, const CallFault& fault) {
         }
         ::ptrace(PTRACE_SYSCALL, thread, nullptr, deliver);
     }
+}
+
+}  // namespace
+
+CallTrace TraceToEnd(pid_t pid, const CallFault& fault) {
+    if (!WIFSTOPPED(WaitFor(pid))) {  // its own SIGSTOP before the exec
+        return {};
+    }
+    return TraceStopped(pid, fault);
+}
+
+CallTrace TracedChild::TraceToEnd(const CallFault& fault) {
+    CallTrace trace = TraceStopped(m_pid, fault);
+    m_pid = -1;  // ended, and waited for
+    return trace;
 }
 
 }  // namespace zelto::testing

@@ -14,6 +14,9 @@
 
 namespace zelto::testing {
 
+struct CallFault;
+struct CallTrace;
+
 class TracedChild {
   public:
     // Forks; the child stops before `body` runs and exits with its result.
@@ -34,6 +37,9 @@ class TracedChild {
     int Finish();
     // Ends the child with SIGKILL where it is held.
     void Kill();
+    // Runs the child to its end as TraceToEnd below does (from its start: before any other
+    // step), and waits for it.
+    CallTrace TraceToEnd(const CallFault& fault);
 
   private:
     pid_t m_pid = -1;
