@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
 #include "restore/output_room.h"
+#include "restore/own_set_files.h"
 #include "restore/piece_reading.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
@@ -59,6 +61,48 @@ std::optional<std::string> FirstDamaged(const std::string& folder,
 }
 
 }  // namespace
+
+std::vector<RemovableFile> CRestoreJob::SetFilesBeside(
+    const std::string& folder, const std::string& sumPath,
+    const std::optional<Sha256Digest>& whole) const {
+    // The set's own files, by the names the split gives them and as the split wrote them: the
+    // list itself, whatever its name, and the checksum file that proved the set; the batch
+    // file, sh joiner and recovery files only when their bytes show they are the set's. A
+    // split told to write none of them leaves a user's own file of such a name as it was, and
+    // a file that only starts like them is none.
+    const SetMembers members(m_list.GetName());
+    const std::string batchPath = folder + members.Name(SetFile::BatchFile);
+    const std::string shPath = folder + members.Name(SetFile::ShFile);
+    const std::vector<std::string> recovery = FindSplitRecoveryFiles(folder, m_list.GetName());
+    // Each recorded before its bytes are looked at: one changed after is kept with a box.
+    std::vector<std::pair<RemovableFile, std::string>> found;
+    for (const std::string& path : {m_list.GetPath(), sumPath, batchPath, shPath}) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            found.emplace_back(*now, path);
+        }
+    }
+    for (const std::string& path : recovery) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            found.emplace_back(*now, path);
+        }
+    }
+    const std::vector<std::string> ownRecovery = TheSetsRecoveryFiles(recovery, sumPath);
+    std::vector<RemovableFile> files;
+    for (const auto& [file, path] : found) {
+        bool own = true;  // the list and the checksum file that proved the set
+        if (path == batchPath) {
+            own = IsTheSetsBatchFile(path, m_list.GetPath());
+        } else if (path == shPath) {
+            own = whole && IsTheSetsShJoiner(path, *whole);
+        } else if (path != m_list.GetPath() && path != sumPath) {
+            own = std::ranges::find(ownRecovery, path) != ownRecovery.end();
+        }
+        if (own) {
+            files.push_back(file);
+        }
+    }
+    return files;
+}
 
 CRestoreJob::CRestoreJob(UiHost& host, const std::string& listPath, const std::string& destPath,
                          std::int32_t confirmEach)
@@ -347,26 +391,9 @@ std::int32_t CRestoreJob::Restore() {
     // The checksum file named every piece and the whole, and all matched.
     m_proven = checking;
     m_removable = std::move(piecesRead);
-    // The set's own files, by the names the split gives them: the list itself, whatever its
-    // name, the other files beside it and the recovery files, never a file that only starts
-    // like them.
-    const SetMembers members(m_list.GetName());
-    std::vector<std::string> setFiles = {m_list.GetPath()};
-    for (SetFile file : kSetFiles) {
-        if (file != SetFile::RestoreList) {
-            setFiles.push_back(folder + members.Name(file));
-        }
-    }
-    for (const std::string& path : setFiles) {
-        if (std::optional<RemovableFile> now = RemovableNow(path)) {
-            m_removable.push_back(*now);
-        }
-    }
-    for (const std::string& path : FindSplitRecoveryFiles(folder, m_list.GetName())) {
-        if (std::optional<RemovableFile> now = RemovableNow(path)) {
-            m_removable.push_back(*now);
-        }
-    }
+    const std::vector<RemovableFile> beside = SetFilesBeside(
+        folder, sumPath, checking ? std::optional(engine.Whole().sha256) : std::nullopt);
+    m_removable.insert(m_removable.end(), beside.begin(), beside.end());
     return 0;
 }
 

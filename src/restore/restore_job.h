@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_record.h"
+#include "platform/sha256.h"
 #include "platform/ui_host.h"
 #include "restore/piece_removal.h"
 #include "set/sum_file.h"
@@ -63,6 +65,12 @@ class CRestoreJob {
     // The output's name must be free or a regular file that may be replaced, and not too long
     // to be created. False after the boxes.
     bool CheckOutputName();
+    // The files of the set beside the pieces that a removal after the restore takes (`whole`:
+    // the rebuilt file's digest, as the checksum file at `sumPath` gave it): the list, that
+    // checksum file, and the batch file, sh joiner and recovery files the split wrote, as they
+    // are now.
+    std::vector<RemovableFile> SetFilesBeside(const std::string& folder, const std::string& sumPath,
+                                              const std::optional<Sha256Digest>& whole) const;
 
     UiHost& m_host;
     CFileRecord m_list;
