@@ -62,39 +62,42 @@ std::optional<std::string> FirstDamaged(const std::string& folder,
 
 }  // namespace
 
-std::vector<RemovableFile> CRestoreJob::SetFilesBeside(
-    const std::string& folder, const std::string& sumPath,
-    const std::optional<Sha256Digest>& whole) const {
-    // The set's own files, by the names the split gives them and as the split wrote them: the
-    // list itself, whatever its name, and the checksum file that proved the set; the batch
-    // file, sh joiner and recovery files only when their bytes show they are the set's. A
-    // split told to write none of them leaves a user's own file of such a name as it was, and
-    // a file that only starts like them is none.
+void CRestoreJob::RecordSetFilesBeside(const std::string& folder, const std::string& sumPath) {
+    // By the names the split gives them: the list itself, whatever its name, the checksum file,
+    // the batch file, sh joiner and recovery files, never a file that only starts like them.
+    // Each recorded now, before its bytes are looked at: one changed after is kept with a box.
     const SetMembers members(m_list.GetName());
-    const std::string batchPath = folder + members.Name(SetFile::BatchFile);
-    const std::string shPath = folder + members.Name(SetFile::ShFile);
-    const std::vector<std::string> recovery = FindSplitRecoveryFiles(folder, m_list.GetName());
-    // Each recorded before its bytes are looked at: one changed after is kept with a box.
-    std::vector<std::pair<RemovableFile, std::string>> found;
-    for (const std::string& path : {m_list.GetPath(), sumPath, batchPath, shPath}) {
+    m_sumPath = sumPath;
+    m_batchPath = folder + members.Name(SetFile::BatchFile);
+    m_shPath = folder + members.Name(SetFile::ShFile);
+    m_beside.clear();
+    for (const std::string& path : {m_list.GetPath(), sumPath, m_batchPath, m_shPath}) {
         if (std::optional<RemovableFile> now = RemovableNow(path)) {
-            found.emplace_back(*now, path);
+            m_beside.push_back(*now);
         }
     }
-    for (const std::string& path : recovery) {
+    m_recoveryPaths = FindSplitRecoveryFiles(folder, m_list.GetName());
+    for (const std::string& path : m_recoveryPaths) {
         if (std::optional<RemovableFile> now = RemovableNow(path)) {
-            found.emplace_back(*now, path);
+            m_beside.push_back(*now);
         }
     }
-    const std::vector<std::string> ownRecovery = TheSetsRecoveryFiles(recovery, sumPath);
-    std::vector<RemovableFile> files;
-    for (const auto& [file, path] : found) {
+}
+
+std::vector<RemovableFile> CRestoreJob::FilesToRemove() const {
+    // Of the files beside, the batch file, sh joiner and recovery files only when their bytes
+    // show the split wrote them for this set: a split told to write none of them leaves a
+    // user's own file of such a name as it was. Looked at here, for a removal only.
+    std::vector<RemovableFile> files = m_removable;
+    const std::vector<std::string> ownRecovery = TheSetsRecoveryFiles(m_recoveryPaths, m_sumPath);
+    for (const RemovableFile& file : m_beside) {
+        const std::string& path = file.path;
         bool own = true;  // the list and the checksum file that proved the set
-        if (path == batchPath) {
+        if (path == m_batchPath) {
             own = IsTheSetsBatchFile(path, m_list.GetPath());
-        } else if (path == shPath) {
-            own = whole && IsTheSetsShJoiner(path, *whole);
-        } else if (path != m_list.GetPath() && path != sumPath) {
+        } else if (path == m_shPath) {
+            own = m_whole && IsTheSetsShJoiner(path, *m_whole);
+        } else if (path != m_list.GetPath() && path != m_sumPath) {
             own = std::ranges::find(ownRecovery, path) != ownRecovery.end();
         }
         if (own) {
@@ -215,6 +218,7 @@ std::int32_t CRestoreJob::Restore() {
     m_stopped = false;
     m_twoDigests = false;
     m_removable.clear();
+    m_beside.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
 
@@ -391,9 +395,8 @@ std::int32_t CRestoreJob::Restore() {
     // The checksum file named every piece and the whole, and all matched.
     m_proven = checking;
     m_removable = std::move(piecesRead);
-    const std::vector<RemovableFile> beside = SetFilesBeside(
-        folder, sumPath, checking ? std::optional(engine.Whole().sha256) : std::nullopt);
-    m_removable.insert(m_removable.end(), beside.begin(), beside.end());
+    m_whole = checking ? std::optional(engine.Whole().sha256) : std::nullopt;
+    RecordSetFilesBeside(folder, sumPath);
     return 0;
 }
 

@@ -40,7 +40,9 @@ class CRestoreJob {
     // the batch file, checksum file, sh joiner and recovery files beside the pieces), and the
     // rebuilt file.
     bool Proven() const { return m_proven; }
-    const std::vector<RemovableFile>& FilesToRemove() const { return m_removable; }
+    // The pieces read, and the files beside them the split wrote for this set (their bytes read
+    // now, which only a removal needs).
+    std::vector<RemovableFile> FilesToRemove() const;
     std::string OutputPath() const { return m_output.GetPath(); }
     // After a Restore that returned 1: whether the user chose to stop (nothing was written).
     bool Stopped() const { return m_stopped; }
@@ -65,12 +67,9 @@ class CRestoreJob {
     // The output's name must be free or a regular file that may be replaced, and not too long
     // to be created. False after the boxes.
     bool CheckOutputName();
-    // The files of the set beside the pieces that a removal after the restore takes (`whole`:
-    // the rebuilt file's digest, as the checksum file at `sumPath` gave it): the list, that
-    // checksum file, and the batch file, sh joiner and recovery files the split wrote, as they
-    // are now.
-    std::vector<RemovableFile> SetFilesBeside(const std::string& folder, const std::string& sumPath,
-                                              const std::optional<Sha256Digest>& whole) const;
+    // Records the files of the set beside the pieces, by their names, as they are now: the
+    // list, the checksum file at `sumPath`, the batch file, sh joiner and recovery files.
+    void RecordSetFilesBeside(const std::string& folder, const std::string& sumPath);
 
     UiHost& m_host;
     CFileRecord m_list;
@@ -81,7 +80,11 @@ class CRestoreJob {
     bool m_proven = false;
     bool m_twoDigests = false;  // a piece's line in the checksum file gives two digests
     bool m_stopped = false;
-    std::vector<RemovableFile> m_removable;
+    std::vector<RemovableFile> m_removable;  // the pieces read
+    std::vector<RemovableFile> m_beside;     // the set's files beside them, by their names
+    std::vector<std::string> m_recoveryPaths;
+    std::string m_sumPath, m_batchPath, m_shPath;
+    std::optional<Sha256Digest> m_whole;  // the rebuilt file's, as the checksum file gave it
 };
 
 }  // namespace zelto
