@@ -422,7 +422,8 @@ std::int32_t CJoinJob::Restore() {
 }
 
 std::optional<SetCheckSummary> CJoinJob::Check(
-    const std::function<void(const std::string& name, PieceState state)>& onPieceState) {
+    const std::function<void(const std::string& name, PieceState state)>& onPieceState,
+    const CheckProgress& progress) {
     const std::optional<FoundSet> found = Find();
     if (!found) {
         return std::nullopt;
@@ -436,6 +437,8 @@ std::optional<SetCheckSummary> CJoinJob::Check(
     DigestKinds pieceKinds, wholeKinds;
     WantWhatTheChecksGive(checks, pieceKinds, wholeKinds);
     JoinEngine engine(set.folder, pieceKinds, wholeKinds);
+    PieceCount read{set.pieces.size()};
+    read.Tell(progress);
     bool allRead = true;
     auto onPiece = [&](const JoinEngine::Report& report) {
         const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
@@ -455,10 +458,13 @@ std::optional<SetCheckSummary> CJoinJob::Check(
            : state == PieceState::Missing   ? summary.missing
                                             : summary.unreadable);
         onPieceState(piece.name, state);
+        ++read.heard;
+        read.Tell(progress);
         return true;
     };
     std::size_t at = 0;
-    engine.Run(nullptr, PiecesOf(set, at), onPiece);
+    engine.Run(nullptr, PiecesOf(set, at), onPiece,
+               [&](std::int64_t done, std::int64_t size) { read.Tell(progress, done, size); });
     if (!checks.Proves(set)) {
         summary.endUnproven = set.pieces.back().name;
     }

@@ -240,6 +240,20 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
         trustSums, progress, reading);
 }
 
+bool HasRecoveryFiles(const std::string& setPath, const std::string& destPath,
+                      bool fromFirstPiece) {
+    if (fromFirstPiece) {
+        const CFileRecord first(setPath);
+        const std::vector<PieceNaming> namings =
+            PieceNaming::ForFirstPiece(first.GetName() + first.GetExt());
+        return !namings.empty() &&
+               !FindRecoveryFiles(first.GetDrive() + first.GetDir(), namings.front().BaseName())
+                    .empty();
+    }
+    const CFileRecord list(setPath), dest(destPath);
+    return !FindRecoveryFiles(dest.GetDrive() + dest.GetDir(), list.GetName()).empty();
+}
+
 bool IsRecoveryFilePath(const std::string& path) {
     const CFileRecord file(path);
     return SetMembers::OfRecoveryFile(file.GetName() + file.GetExt()).has_value();
@@ -321,7 +335,8 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
 }
 
 bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std::string>* rebuilt,
-                        const recovery::RepairProgress& progress) {
+                        const recovery::RepairProgress& progress,
+                        const recovery::RepairProgress& checking) {
     if (!look.CanRepair()) {
         ShowMessage(host, RecoveryVerdict(look));
         return false;
@@ -343,7 +358,8 @@ bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std:
             return line == expected.end() || (line->second && HashFile(temporary) == *line->second);
         },
         recovery::kRepairMemoryBudget,
-        [&](const std::string& name) { return look.pieceNames.contains(name); }, progress);
+        [&](const std::string& name) { return look.pieceNames.contains(name); }, progress,
+        checking);
     if (!outcome.repaired) {
         ShowFailure(host, outcome.failure);
         return false;
