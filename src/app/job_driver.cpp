@@ -44,6 +44,9 @@ constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗
 constexpr const char* kNoRecoveryThroughFilter =
     "--filter で渡した分割ファイルは残らないため、回復用ファイルは作れません。--recovery 0 "
     "を指定してください。";
+constexpr const char* kStreamNameIsAFolder =
+    "標準入力から作る断片の名前がフォルダを指しています。復元するファイルの名前を指定してください"
+    "。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割します。";
 constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割します。";
@@ -250,6 +253,17 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     if (input.empty()) {
         ShowMessage(host, Tr(kNoFile));
         return 1;
+    }
+    // A stream's NAME is the file its set rebuilds. One ending in a folder ("backup/", ".",
+    // "..") made a set of no name, the hidden .0, .1, ... and .zlt that no restore can rebuild,
+    // and was called a success.
+    if (request.fromStandardInput) {
+        const std::string_view last = std::string_view(input).substr(input.rfind('/') + 1);
+        if (last.empty() || last == "." || last == "..") {
+            ShowFailure(host, {Tr(kStreamNameIsAFolder), input});
+            ShowMessage(host, Tr(kSplitFailed));
+            return 1;
+        }
     }
     // A count of pieces: the size is the input's divided by it, rounded up, so that there are
     // exactly that many, or fewer when the input has fewer bytes than the count allows.

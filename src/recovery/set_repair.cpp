@@ -579,9 +579,10 @@ RepairOutcome RepairInputs(
         sound[i] = at == files[f].length && md5.Peek() == files[f].md5 &&
                    check(files[f].name, rebuilt[f]->TemporaryPath());
         checked.done += files[f].length;
-        // Commit's own flush then finds the data there; an error here is its to report.
-        if (sound[i]) {
-            ::fsync(rebuilt[f]->File().Descriptor());
+        // Commit's own flush then finds the data there. An error is said here: a second flush of
+        // the same descriptor, Commit's, would no longer see it.
+        if (sound[i] && ::fsync(rebuilt[f]->File().Descriptor()) != 0) {
+            throw CFileException(folder + files[f].name, CFileException::Operation::Write, errno);
         }
     };
     if (checking) {

@@ -357,6 +357,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "Recovery files cannot be made with --filter: the pieces go to the command and are not kept. "
      "Give --recovery 0."},
     {"--filter にはコマンドを指定してください。", "--filter needs a command."},
+    {"標準入力から作る断片の名前がフォルダを指しています。復元するファイルの名前を指定してください"
+     "。",
+     "The name given to the pieces of standard input is a folder's; give the name of the file "
+     "they restore."},
     {"--stdout と --remove-pieces は一緒に指定できません。",
      "--stdout and --remove-pieces cannot be given together."},
     {"標準入力は大きさが分からないため、--parts では分割できません。-b/--size を指定してください。",
