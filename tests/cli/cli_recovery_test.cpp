@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "platform/md5.h"
 #include "platform/sha256.h"
 #include "recovery/recovery_messages.h"
 
@@ -178,6 +180,32 @@ TEST_F(CliRecoveryTest, RepairTakesTheChecksumFilesWordOnlyAsFarAsTheRebuildProv
     EXPECT_NE(result.out.find("DATA.1: 修復しました"), std::string::npos) << result.out;
     EXPECT_EQ(ReadFileBytes(Piece(1)), m_input.substr(100000, 100000));
     EXPECT_EQ(ReadFileBytes(Piece(3)), m_input.substr(300000, 100000));
+}
+
+// With no checksum file, the set's own MD5 of each rebuilt piece is what proves it: a recovery
+// slice changed after it was made, its packet's hash made again to match, rebuilds a piece of the
+// wrong bytes, which is refused, and nothing is written.
+TEST_F(CliRecoveryTest, ARebuiltPieceIsCheckedAgainstTheSetsMd5) {
+    SplitWithRecovery("1");
+    ::unlink(Data("DATA.sha256").c_str());
+    std::string volume = ReadFileBytes(Data("DATA.vol0+1.par2"));
+    std::uint64_t length = 0;
+    std::memcpy(&length, volume.data() + 8, sizeof length);  // little-endian, as this machine
+    volume[64 + 4 + 1000] ^= 0x5a;                           // a byte of the slice
+    const Md5Digest hash = Md5Of(volume.data() + 32, static_cast<std::size_t>(length) - 32);
+    std::memcpy(volume.data() + 16, hash.data(), hash.size());
+    WriteFileBytes(Data("DATA.vol0+1.par2"), volume);
+    const std::string damaged = PatternBytes(100000, 9);
+    WriteFileBytes(Piece(1), damaged);
+    const std::vector<std::string> before = ListDir(Data());
+
+    const CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find(FailureLine(recovery::recovery_text::kRebuiltMismatch, Piece(1))),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ListDir(Data()), before);
+    EXPECT_TRUE(ReadFileBytes(Piece(1)) == damaged);
 }
 
 // A set with neither a checksum file nor recovery files: nothing can tell a damaged piece, so
