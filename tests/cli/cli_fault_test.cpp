@@ -191,6 +191,16 @@ TEST_F(CliFaultTest, EveryFileAJobWritesIsOnDiskBeforeItEndsAndBeforeItIsNamed) 
         ASSERT_EQ(run.result.status, 0) << run.result.err;
         EXPECT_EQ(ReadFileBytes(Data("D.bin")), input);
         EXPECT_EQ(Unflushed(run.calls, Data()), "");
+        // A job that reports on its standard output (a repair's lines) does so only after them.
+        const auto report =
+            std::find_if(run.calls.rbegin(), run.calls.rend(), [](const auto& call) {
+                return call.kind == Kind::Write &&
+                       call.path.find("/.cli-out.") != std::string::npos;
+            });
+        if (report != run.calls.rend()) {
+            EXPECT_EQ(Unflushed(Calls(run.calls.begin(), report.base()), Data()), "")
+                << "before the report";
+        }
     }
 }
 
