@@ -3,6 +3,7 @@
 // reports success has put every file it wrote, and their names, on disk first.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <filesystem>
 

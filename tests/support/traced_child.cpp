@@ -204,11 +204,15 @@ constexpr CallShape kShapes[] = {
     {SYS_fsync, Kind::Fsync, 0},
     {SYS_fdatasync, Kind::Fdatasync, 0},
     {SYS_syncfs, Kind::Syncfs, 0},
+#ifdef SYS_renameat  // which a new architecture leaves to renameat2
     {SYS_renameat, Kind::Rename, -1, 0, 1, 2, 3},
+#endif
     {SYS_renameat2, Kind::Rename, -1, 0, 1, 2, 3},
     {SYS_linkat, Kind::Link, -1, 0, 1, 2, 3},
     {SYS_unlinkat, Kind::Unlink, -1, 0, 1},
+#ifdef SYS_fstat
     {SYS_fstat, Kind::Other, 0},
+#endif
     {SYS_ftruncate, Kind::Other, 0},
     {SYS_fallocate, Kind::Other, 0},
     {SYS_sync_file_range, Kind::Other, 0},
