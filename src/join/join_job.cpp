@@ -220,6 +220,7 @@ std::int32_t CJoinJob::RestoreToStream(const PieceSet& set, const SetChecks& che
     SpoolSink spool(m_streamFd);
     CJobProgressDlg progress(m_host);
     progress.Create();
+    progress.SetPhase(JobPhase::Join);
     progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
                              set.pieces.size(), std::numeric_limits<std::int32_t>::max())));
     progress.SetStep(1);
@@ -337,10 +338,17 @@ std::int32_t CJoinJob::Restore() {
     ReplacingFileSink sink(run.output);
 
     run.progress.Create();
+    run.progress.SetPhase(JobPhase::Join);
     run.progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
                                  set.pieces.size(), std::numeric_limits<std::int32_t>::max())));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    // A Stop given before this phase (during the repair's last steps, or between it and the
+    // join) is taken before a piece is read; the unfinished output goes with the run.
+    if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+        m_stopped = true;
+        return 1;
+    }
 
     std::vector<RemovableFile> piecesRead;
     bool stopped = false;

@@ -31,6 +31,9 @@ class CJobProgressDlg {
     bool Create(OwnerWindow* owner = nullptr);
     bool DestroyWindow();
 
+    // The phase of the job this window now shows (a job of several phases gives each its share
+    // of one bar, progress/job_phases).
+    void SetPhase(JobPhase phase);
     void SetStatusText(const std::string& text);
     // The status line of a piece: `pattern` with the two file names for %1 and %2.
     void SetStatusText(const std::string& pattern, const std::string& first,

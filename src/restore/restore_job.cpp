@@ -271,9 +271,16 @@ std::int32_t CRestoreJob::Restore() {
     std::int64_t remaining = Atoi(line);
 
     run.progress.Create();
+    run.progress.SetPhase(JobPhase::Join);
     run.progress.SetRange(0, static_cast<std::int32_t>(remaining));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    // A Stop given before this phase (during the repair's last steps, or between it and the
+    // restore) is taken before a piece is read; the unfinished output goes with the run.
+    if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+        m_stopped = true;
+        return 1;
+    }
 
     // The whole file's digest proves every byte: a piece's own is taken only where a line of
     // the checksum file cannot match (two digests for one name), so that the checked restore

@@ -383,18 +383,19 @@ class PhaseProgress {
 
     // A phase: its label is shown with its first progress, so a restore with no recovery
     // files to check shows no phase of its own.
-    recovery::RepairProgress Phase(std::string label) {
-        return [this, label = std::move(label)](std::uint64_t done, std::uint64_t total) {
-            Tell(label, done, total);
+    recovery::RepairProgress Phase(JobPhase phase, std::string label) {
+        return [this, phase, label = std::move(label)](std::uint64_t done, std::uint64_t total) {
+            Tell(phase, label, done, total);
         };
     }
 
   private:
-    void Tell(const std::string& label, std::uint64_t done, std::uint64_t total) {
+    void Tell(JobPhase phase, const std::string& label, std::uint64_t done, std::uint64_t total) {
         if (label != m_label) {
             if (!m_progress.HasWindow()) {
                 m_progress.Create();
             }
+            m_progress.SetPhase(phase);
             // One step for the whole phase: the keep-alive moves the bar within it.
             m_progress.SetRange(0, 1);
             m_progress.SetStep(1);
@@ -430,8 +431,9 @@ using Look = std::function<RecoveryLook(const recovery::RepairProgress& checking
 RepairOffer OfferRepair(UiHost& host, const Look& look) {
     PhaseProgress progress(host);
     try {
-        const RecoveryLook found = look(progress.Phase(Tr("回復用ファイルを確認中")),
-                                        progress.Phase(Tr("回復用ファイルを読み込み中")));
+        const RecoveryLook found =
+            look(progress.Phase(JobPhase::CheckPieces, Tr("回復用ファイルを確認中")),
+                 progress.Phase(JobPhase::ReadRecovery, Tr("回復用ファイルを読み込み中")));
         if (!found.CanRepair()) {
             return RepairOffer::GoOn;
         }
@@ -443,7 +445,8 @@ RepairOffer OfferRepair(UiHost& host, const Look& look) {
                                    {Itoa(found.BadPieces())}))) {
             return RepairOffer::GoOn;
         }
-        RepairWithRecovery(host, found, nullptr, progress.Phase(Tr("断片を修復中")));
+        RepairWithRecovery(host, found, nullptr,
+                           progress.Phase(JobPhase::Repair, Tr("断片を修復中")));
     } catch (const Stopped&) {
         return RepairOffer::Stopped;
     }
