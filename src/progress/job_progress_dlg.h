@@ -60,6 +60,11 @@ class CJobProgressDlg {
     // The cancel command: the Cancel button, Esc and the close box. Only raises the request.
     void OnCancel() { m_cancelRequested = true; }
 
+    // A Cancel is there for the next poll, as far as is known without draining messages.
+    bool CancelWaiting() const {
+        return m_cancelRequested || (m_view != nullptr && m_view->CancelWaiting());
+    }
+
     bool HasWindow() const { return m_view != nullptr; }
     std::int32_t BarPos() const { return m_barPos; }
 

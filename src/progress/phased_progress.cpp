@@ -39,6 +39,7 @@ class LentView : public ProgressView {
     std::chrono::milliseconds KeepAliveInterval() const override {
         return m_view.KeepAliveInterval();
     }
+    bool CancelWaiting() const override { return m_view.CancelWaiting(); }
     void CancelAnswered(bool stopped) override { m_view.CancelAnswered(stopped); }
 
   private:
@@ -108,7 +109,7 @@ void CPhasedProgress::Tell(int phase, const std::string& label, double end, std:
     }
     m_progress.KeepAlive(m_within, kWithinUnits);
     const auto now = std::chrono::steady_clock::now();
-    if (m_lastPoll && now - *m_lastPoll < kPollInterval) {
+    if (m_lastPoll && now - *m_lastPoll < kPollInterval && !m_progress.CancelWaiting()) {
         return;
     }
     m_lastPoll = now;

@@ -58,6 +58,10 @@ class ProgressView {
         return std::chrono::milliseconds(50);
     }
 
+    // A Cancel the view knows of without serving its window (a Ctrl-C), so that a job that
+    // polls only now and then takes it at once.
+    virtual bool CancelWaiting() const { return false; }
+
     // What became of a Cancel a poll handed to the job: `stopped` when the job ended on it
     // (told just before Destroy), false when the job stepped on (the user said go on).
     virtual void CancelAnswered(bool stopped) { (void)stopped; }

@@ -34,8 +34,9 @@ namespace zelto::recovery {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
-// The multiply-add of a repair's column is done in steps of about this many input bytes times
-// rebuilt slices, each a multiple of the kernels' block.
+// The multiply-add of a repair's column is done in this many steps, each of at most about this
+// many input bytes times rebuilt slices and a multiple of the kernels' block.
+constexpr std::size_t kMultiplySteps = 16;
 constexpr std::size_t kMultiplyStepWork = std::size_t{256} << 20;
 constexpr std::size_t kMultiplyStepAlign = 16384;
 
@@ -520,11 +521,14 @@ RepairOutcome RepairInputs(
             for (std::size_t g = 0; g < taken; ++g) {
                 pointers[g] = reinterpret_cast<const std::uint8_t*>(inputs[g].get());
             }
-            // In steps of about the same work whatever the column, each told, so a Stop is
-            // taken within one (a whole column of one missing slice is 192 MiB).
+            // In steps, each told, so a Stop is taken within one (a whole column of one
+            // missing slice is 192 MiB): a sixteenth of the column, or less where many slices
+            // are rebuilt at once.
             const std::size_t step = std::max<std::size_t>(
-                kMultiplyStepAlign, kMultiplyStepWork / std::max<std::size_t>(taken * m, 1) /
-                                        kMultiplyStepAlign * kMultiplyStepAlign);
+                kMultiplyStepAlign,
+                std::min<std::size_t>(length / kMultiplySteps,
+                                      kMultiplyStepWork / std::max<std::size_t>(taken * m, 1)) /
+                    kMultiplyStepAlign * kMultiplyStepAlign);
             for (std::size_t from = 0; from < length; from += step) {
                 const std::size_t to = std::min(length, from + step);
                 accumulator.Add(pointers, factors, to, from);

@@ -3,6 +3,7 @@
 // reports success has put every file it wrote, and their names, on disk first.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <filesystem>
 
@@ -191,6 +192,16 @@ TEST_F(CliFaultTest, EveryFileAJobWritesIsOnDiskBeforeItEndsAndBeforeItIsNamed) 
         ASSERT_EQ(run.result.status, 0) << run.result.err;
         EXPECT_EQ(ReadFileBytes(Data("D.bin")), input);
         EXPECT_EQ(Unflushed(run.calls, Data()), "");
+        // A job that reports on its standard output (a repair's lines) does so only after them.
+        const auto report =
+            std::find_if(run.calls.rbegin(), run.calls.rend(), [](const auto& call) {
+                return call.kind == Kind::Write &&
+                       call.path.find("/.cli-out.") != std::string::npos;
+            });
+        if (report != run.calls.rend()) {
+            EXPECT_EQ(Unflushed(Calls(run.calls.begin(), report.base()), Data()), "")
+                << "before the report";
+        }
     }
 }
 

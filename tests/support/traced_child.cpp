@@ -2,6 +2,7 @@
 
 #include <elf.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
@@ -203,11 +204,15 @@ constexpr CallShape kShapes[] = {
     {SYS_fsync, Kind::Fsync, 0},
     {SYS_fdatasync, Kind::Fdatasync, 0},
     {SYS_syncfs, Kind::Syncfs, 0},
+#ifdef SYS_renameat  // which a new architecture leaves to renameat2
     {SYS_renameat, Kind::Rename, -1, 0, 1, 2, 3},
+#endif
     {SYS_renameat2, Kind::Rename, -1, 0, 1, 2, 3},
     {SYS_linkat, Kind::Link, -1, 0, 1, 2, 3},
     {SYS_unlinkat, Kind::Unlink, -1, 0, 1},
+#ifdef SYS_fstat
     {SYS_fstat, Kind::Other, 0},
+#endif
     {SYS_ftruncate, Kind::Other, 0},
     {SYS_fallocate, Kind::Other, 0},
     {SYS_sync_file_range, Kind::Other, 0},
@@ -270,6 +275,11 @@ std::string Absolute(pid_t process, long dirFd, const std::string& path) {
     return path.empty() ? base : base + "/" + path;
 }
 
+// A clone of a range (a reflink copy) writes its target as a write does.
+bool Clones(const TracedCall& call) {
+    return call.number == SYS_ioctl && (call.args[1] == FICLONE || call.args[1] == FICLONERANGE);
+}
+
 void Describe(pid_t process, TracedCall& call) {
     const CallShape* shape = nullptr;
     for (const CallShape& s : kShapes) {
@@ -280,7 +290,7 @@ void Describe(pid_t process, TracedCall& call) {
     if (!shape) {
         return;
     }
-    call.kind = shape->kind;
+    call.kind = Clones(call) ? Kind::Write : shape->kind;
     std::string file;  // what stat looks at: a descriptor's link leads to its file
     if (shape->fdArg >= 0) {
         file = FdLink(process, static_cast<long>(call.args[shape->fdArg]));

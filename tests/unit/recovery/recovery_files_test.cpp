@@ -449,5 +449,42 @@ TEST(RecoveryFilesWithPar2, WeRepairWhatPar2Created) {
     }
 }
 
+// A stop thrown from any report of a repair, the multiply-add of its one column included (told
+// in steps), ends it with the folder as it was: no rebuilt file, no hidden one.
+TEST(RecoveryFiles, AStopAtAnyReportOfARepairChangesNothing) {
+    TempDir dir;
+    const PieceSet pieces = MakePieces(dir, "S", 1 << 20, 3 << 20);
+    const std::vector<std::string> files = Write(dir, pieces, "S", 1);
+    WriteFileBytes(dir / "S.1", std::string(1 << 20, 'x'));
+    const std::vector<std::string> before = zelto::testing::ListDir(dir.Path());
+    auto set = ReadRecoverySet(Paths(dir, files));
+    ASSERT_TRUE(set.has_value());
+    const RepairScan scan = ScanInputs(*set, dir.Path());
+    struct Stop {};
+    int reports = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int told = 0;
+        const RepairProgress progress = [&](std::uint64_t, std::uint64_t) {
+            if (++told == stopAt) {
+                throw Stop{};
+            }
+        };
+        try {
+            RepairInputs(
+                *set, scan, dir.Path(), [](auto&, auto&) { return true; }, kRepairMemoryBudget, {},
+                progress);
+        } catch (const Stop&) {
+            EXPECT_EQ(zelto::testing::ListDir(dir.Path()), before);
+            EXPECT_EQ(ReadFileBytes(dir / "S.1"), std::string(1 << 20, 'x'));
+            continue;
+        }
+        reports = told;
+        break;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "S.1"), pieces.contents[1]);
+    EXPECT_GE(reports, 16);  // the multiply alone reports a sixteenth of its column at a time
+}
+
 }  // namespace
 }  // namespace zelto::recovery
