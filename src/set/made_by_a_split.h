@@ -15,4 +15,10 @@ namespace zelto {
 // (`base`.N). False when it cannot be read.
 bool MadeByASplit(SetFile file, const std::string& path, std::string_view base);
 
+// Whether the recovery file at `path` (a split's index file, NAME.par2) describes a piece of
+// the set called `base`: the recovery files beside it are then an earlier split's, not a
+// user's own par2 files of the input (par2 create install.par2 install.bin), which describe
+// other files. Reads no more than the index file's few MiB.
+bool RecoveryFileDescribesAPiece(const std::string& path, std::string_view base);
+
 }  // namespace zelto

@@ -379,15 +379,19 @@ bool CSplitJob::RemoveEarlierSetFiles() {
     }
     // Recovery files of an earlier split with any count: volumes this run does not write would
     // otherwise stand beside the new pieces as if they belonged to them.
+    // Those this run does not write go only when the index file says they were a split's:
+    // par2 create install.par2 install.bin makes recovery files of the user's, of these names.
     const std::vector<std::string> written = RecoveryNames();
+    const bool earlierSplits =
+        RecoveryFileDescribesAPiece(folder + members.RecoveryNames(1).front(), members.BaseName());
     if (std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                                 ::closedir);
         dir) {
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string name = entry->d_name;
-            if (members.IsRecoveryFile(name)) {
-                earlier.emplace_back(std::ranges::find(written, name) != written.end(),
-                                     folder + name);
+            const bool writes = std::ranges::find(written, name) != written.end();
+            if (members.IsRecoveryFile(name) && (writes || earlierSplits)) {
+                earlier.emplace_back(writes, folder + name);
             }
         }
     }
