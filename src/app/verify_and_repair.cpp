@@ -124,7 +124,9 @@ SetReport ExecuteVerify(UiHost& outer, const RestoreRequest& request,
     progress.Close();
     const bool withRecovery = look && look->HaveFiles();
     if (summary) {
-        report.Line(SummaryLine(*summary, !summary->haveSums && withRecovery && look->Usable()));
+        // The recovery files check the contents only of the pieces they describe.
+        report.Line(SummaryLine(*summary, !summary->haveSums && withRecovery && look->Usable() &&
+                                              look->undescribed.empty()));
     }
     if (withRecovery) {
         report.Line(RecoveryVerdict(*look));
@@ -184,10 +186,14 @@ SetReport ExecuteRepair(UiHost& outer, const RestoreRequest& request,
             }
             if (summary->Whole()) {
                 // Without a checksum file and recovery files nothing has read the pieces'
-                // content: it is said as verify says it, never called sound.
-                report.Line(summary->haveSums || look.Usable()
-                                ? Tr("断片はすべてそろっています。修復の必要はありません。")
-                                : SummaryLine(*summary));
+                // content: it is said as verify says it, never called sound. Recovery files
+                // that describe some of the pieces vouch for those only.
+                const bool read = summary->haveSums || (look.Usable() && look.undescribed.empty());
+                report.Line(read ? Tr("断片はすべてそろっています。修復の必要はありません。")
+                                 : SummaryLine(*summary));
+                if (!read && look.Usable()) {
+                    report.Line(RecoveryVerdict(look));
+                }
                 return report.Done(true);
             }
             report.Line(SummaryLine(*summary));

@@ -128,10 +128,12 @@ bool ReadSums(const RecoveryLook& look, const std::set<std::string>& names, SumF
 }
 
 // The recovery files of the set called `base` in `folder`, read, and every input file they
-// describe checked; its pieces are the described files `isPiece` takes.
+// describe checked; its pieces are the described files `isPiece` takes, and `setPieces` (bare
+// names) those the set has, described or not.
 RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& base,
                                 const std::function<bool(const std::string&)>& isPiece,
-                                bool trustSums, const recovery::RepairProgress& progress,
+                                const std::vector<std::string>& setPieces, bool trustSums,
+                                const recovery::RepairProgress& progress,
                                 const recovery::ReadProgress& reading) {
     RecoveryLook look;
     look.folder = folder;
@@ -149,6 +151,11 @@ RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& ba
     for (const recovery::InputFileEntry& entry : look.set->description.files) {
         if (isPiece(entry.name)) {
             look.pieceNames.insert(entry.name);
+        }
+    }
+    for (const std::string& name : setPieces) {
+        if (!look.pieceNames.contains(name)) {
+            look.undescribed.push_back(name);
         }
     }
     // The checksum file's digests of the pieces, looked up before the workers start (a lookup
@@ -214,8 +221,8 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
     const std::set<std::string> listed = ListedPieces(listPath);
     return LookForSetRecovery(
         dest.GetDrive() + dest.GetDir(), list.GetName(),
-        [&](const std::string& name) { return listed.contains(name); }, trustSums, progress,
-        reading);
+        [&](const std::string& name) { return listed.contains(name); },
+        std::vector<std::string>(listed.begin(), listed.end()), trustSums, progress, reading);
 }
 
 RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums,
@@ -231,13 +238,18 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
     }
     // The most likely naming names the set; a piece is a name it or another of them takes.
     const std::vector<PieceNaming> ofSet = NamingsOfSet(firstName, namings.front().BaseName());
+    auto isPiece = [&](std::string_view name) {
+        return std::ranges::any_of(
+            ofSet, [&](const PieceNaming& naming) { return naming.IndexOf(name).has_value(); });
+    };
+    const std::string folder = first.GetDrive() + first.GetDir();
+    std::vector<std::string> beside;
+    for (const std::string& path : FindSetFiles(folder, isPiece)) {
+        beside.push_back(path.substr(folder.size()));
+    }
     return LookForSetRecovery(
-        first.GetDrive() + first.GetDir(), namings.front().BaseName(),
-        [&](const std::string& name) {
-            return std::ranges::any_of(
-                ofSet, [&](const PieceNaming& naming) { return naming.IndexOf(name).has_value(); });
-        },
-        trustSums, progress, reading);
+        folder, namings.front().BaseName(), [&](const std::string& name) { return isPiece(name); },
+        beside, trustSums, progress, reading);
 }
 
 bool IsRecoveryFilePath(const std::string& path) {
@@ -291,6 +303,15 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
     }
     const recovery::RepairScan& scan = look.scan;
     const std::int64_t bad = look.BadPieces();
+    if (bad == 0 && !look.undescribed.empty()) {
+        return Format(
+            TrCount(static_cast<std::int64_t>(look.undescribed.size()),
+                    "回復用ファイルは断片 %2 を記述していないため、確かめていません。"
+                    "ほかの断片は記述と一致しました。",
+                    "回復用ファイルは断片 %1 個 (最初は %2) を記述していないため、"
+                    "確かめていません。ほかの断片は記述と一致しました。"),
+            {Itoa(static_cast<std::int64_t>(look.undescribed.size())), look.undescribed.front()});
+    }
     if (bad == 0) {
         return Tr("回復用ファイルの記述とすべての断片が一致しました。");
     }

@@ -25,6 +25,9 @@ struct RecoveryLook {
     std::optional<recovery::RecoverySet> set;
     recovery::RepairScan scan;
     std::set<std::string> pieceNames;  // the set's pieces: the only files a repair writes
+    // The set's pieces the recovery files do not describe (their own par2 made of some of the
+    // pieces): nothing of theirs checks these, and no repair rebuilds them.
+    std::vector<std::string> undescribed;
 
     bool HaveFiles() const { return !recoveryFiles.empty(); }
     bool Usable() const { return set.has_value(); }

@@ -71,6 +71,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "The %1 pieces joined together match the checksum of the whole file."},
     {"断片 1 個をつなげたファイル全体がチェックサムと一致しました。",
      "The one piece matches the checksum of the whole file."},
+    {"断片 %1 個をつなげたファイル全体がチェックサムと一致しません "
+     "(どの断片が壊れているかはわかりません)。",
+     "The %1 pieces joined together do not match the checksum of the whole file (which piece is "
+     "damaged cannot be told)."},
+    {"断片 1 個をつなげたファイル全体がチェックサムと一致しません "
+     "(どの断片が壊れているかはわかりません)。",
+     "The one piece does not match the checksum of the whole file."},
     {"分割中に分割元ファイルが変更されました。分割を中止します。",
      "The file changed while it was being split. The split stops."},
     {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},
@@ -804,6 +811,14 @@ constexpr CatalogueEntry kEnglish[] = {
     {"回復用ファイルは使えません: %1", "The recovery files cannot be used: %1"},
     {"回復用ファイルの記述とすべての断片が一致しました。",
      "Every piece matches the recovery files."},
+    {"回復用ファイルは断片 %2 "
+     "を記述していないため、確かめていません。ほかの断片は記述と一致しました。",
+     "The recovery files do not describe the piece %2, so it was not checked. The other pieces "
+     "match them."},
+    {"回復用ファイルは断片 %1 個 (最初は %2) を記述していないため、確かめていません。ほかの断片は"
+     "記述と一致しました。",
+     "The recovery files do not describe %1 of the pieces (the first: %2), so they were not "
+     "checked. The other pieces match them."},
     {"壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個",
      "damaged or missing pieces: %1; recovery slices (blocks of recovery data) needed: %2, "
      "usable: %3"},

@@ -223,6 +223,32 @@ TEST_F(CliRecoveryTest, RepairOfASetNothingVouchesForCallsNoPieceSound) {
     EXPECT_EQ(repair.out.find("修復の必要はありません"), std::string::npos) << repair.out;
 }
 
+// par2's own recovery files made of some of the pieces vouch for those only: verify said "every
+// piece matches the recovery files" and repair "no repair is needed" with an undescribed piece
+// damaged. From the list and from the first piece, the piece is named as not checked.
+TEST_F(CliRecoveryTest, RecoveryFilesOfSomePiecesVouchForThoseOnly) {
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(250000, 5));
+    ASSERT_EQ(Run({"split", "-q", "-b", "100000", "--no-sha256", Data("DATA.BIN")}).status, 0);
+    const std::string create = "cd '" + Data() +
+                               "' && par2 create -q -s10000 -r50 -n1 DATA.par2 DATA.0 DATA.2 "
+                               ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(create.c_str()), 0);
+    WriteFileBytes(Data("DATA.1"), PatternBytes(100000, 9));  // damaged, and par2 cannot tell
+    const std::string notChecked =
+        "回復用ファイルは断片 DATA.1 を記述していないため、確かめていません。";
+    for (const std::string& given : {Data("DATA.zlt"), Data("DATA.0")}) {
+        for (const char* job : {"verify", "repair"}) {
+            SCOPED_TRACE(std::string(job) + " " + given);
+            const CliResult result = Run({job, given});
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_NE(result.out.find(notChecked), std::string::npos) << result.out;
+            EXPECT_EQ(result.out.find("すべての断片が一致しました"), std::string::npos)
+                << result.out;
+            EXPECT_EQ(result.out.find("修復の必要はありません"), std::string::npos) << result.out;
+        }
+    }
+}
+
 TEST_F(CliRecoveryTest, RepairThatCannotBeMadeSaysHowManyMoreAndChangesNothing) {
     SplitWithRecovery("1");
     ::unlink(Piece(0).c_str());
