@@ -197,7 +197,15 @@ std::int32_t CRestoreJob::Restore() {
     }
     SumFileDigests sums;
     const std::string sumPath = folder + SetMembers(m_list.GetName()).Name(SetFile::SumFile);
-    const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
+    // Files beside the set under its recovery files' names: the checksum file, which names
+    // every recovery file the split wrote, tells which are the set's.
+    std::vector<std::string> recoveryNames;
+    const std::vector<std::string> recoveryFiles = FindSplitRecoveryFiles(folder, m_list.GetName());
+    for (const std::string& path : recoveryFiles) {
+        recoveryNames.push_back(path.substr(folder.size()));
+    }
+    const SumFileStatus sumStatus =
+        ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums, recoveryNames);
     if (sumStatus == SumFileStatus::Unreadable) {
         ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);
         return 1;
@@ -348,8 +356,9 @@ std::int32_t CRestoreJob::Restore() {
     m_proven = checking;
     m_removable = std::move(piecesRead);
     // The set's own files, by the names the split gives them: the list itself, whatever its
-    // name, the other files beside it and the recovery files, never a file that only starts
-    // like them.
+    // name, the other files beside it and the recovery files the checksum file names (those the
+    // split wrote; a user's R.par2 beside a set split without any is theirs), never a file that
+    // only starts like them.
     const SetMembers members(m_list.GetName());
     std::vector<std::string> setFiles = {m_list.GetPath()};
     for (SetFile file : kSetFiles) {
@@ -362,8 +371,11 @@ std::int32_t CRestoreJob::Restore() {
             m_removable.push_back(*now);
         }
     }
-    for (const std::string& path : FindSplitRecoveryFiles(folder, m_list.GetName())) {
-        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+    for (std::size_t i = 0; i < recoveryFiles.size(); ++i) {
+        if (!sums.Names(recoveryNames[i])) {
+            continue;
+        }
+        if (std::optional<RemovableFile> now = RemovableNow(recoveryFiles[i])) {
             m_removable.push_back(*now);
         }
     }

@@ -88,6 +88,27 @@ TEST(RemovePiecesTest, AProvenRestoreLeavesOnlyTheRebuiltFile) {
          "R.zlt",
          "R.DOC",
          {"R.DOC", "R.DOC.par2", "R.DOC.vol0+1.par2", "R.PAR2"}},
+        // Under the split's own names, only the recovery files its checksum file names are
+        // the set's: a user's R.par2 beside a set split without any, or a volume it did not
+        // write, is theirs.
+        {"the user's R.par2 beside a set split without recovery files",
+         [&](const TempDir& d) {
+             SplitInto(d, bytes, true);
+             for (const char* name : {"R.par2", "R.vol0+1.par2"}) {
+                 WriteFileBytes(d / name, "theirs");
+             }
+         },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC", "R.par2", "R.vol0+1.par2"}},
+        {"a volume the split did not write beside its recovery files",
+         [&](const TempDir& d) {
+             SplitInto(d, bytes, true, 2);
+             WriteFileBytes(d / "R.vol9+1.par2", "theirs");
+         },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC", "R.vol9+1.par2"}},
         {"Zelto's pieces without their list",
          [&](const TempDir& d) {
              SplitInto(d, bytes, true);
