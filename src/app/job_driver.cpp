@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/job_phase_plan.h"
 #include "app/split_recovery.h"
 
 #include "join/join_job.h"
@@ -17,6 +18,7 @@
 #include "platform/file_record.h"
 #include "platform/numbers.h"
 #include "platform/path_parts.h"
+#include "progress/job_phases.h"
 #include "restore/piece_removal.h"
 #include "restore/restore_job.h"
 #include "restore/set_repair_step.h"
@@ -44,6 +46,9 @@ constexpr const char* kRecoveryFailed = "回復用ﾌｧｲﾙの作成に失敗
 constexpr const char* kNoRecoveryThroughFilter =
     "--filter で渡した分割ファイルは残らないため、回復用ファイルは作れません。--recovery 0 "
     "を指定してください。";
+constexpr const char* kStreamNameIsAFolder =
+    "標準入力から作る断片の名前がフォルダを指しています。復元するファイルの名前を指定してください"
+    "。";
 constexpr const char* kRestoreFailed = "ファイルの復元に失敗しました。";
 constexpr const char* kFewerPieces = "ファイルが小さいため、%1 個ではなく %2 個に分割します。";
 constexpr const char* kFewerPiecesOne = "ファイルが小さいため、%1 個ではなく 1 個に分割します。";
@@ -245,11 +250,24 @@ bool JoinsFromFirstPiece(const std::string& path) {
     return namedLikeAPiece || ForeignVolumeOf(path, false) != ForeignVolume::None;
 }
 
-int ExecuteSplit(UiHost& host, const SplitRequest& request) {
+int ExecuteSplit(UiHost& outer, const SplitRequest& request) {
+    // The pieces and the recovery files in one bar, and a Stop between them not lost.
+    CJobPhases host(outer);
     const std::string input = ChosenPath(request.input);
     if (input.empty()) {
         ShowMessage(host, Tr(kNoFile));
         return 1;
+    }
+    // A stream's NAME is the file its set rebuilds. One ending in a folder ("backup/", ".",
+    // "..") made a set of no name, the hidden .0, .1, ... and .zlt that no restore can rebuild,
+    // and was called a success.
+    if (request.fromStandardInput) {
+        const std::string_view last = std::string_view(input).substr(input.rfind('/') + 1);
+        if (last.empty() || last == "." || last == "..") {
+            ShowFailure(host, {Tr(kStreamNameIsAFolder), input});
+            ShowMessage(host, Tr(kSplitFailed));
+            return 1;
+        }
     }
     // A count of pieces: the size is the input's divided by it, rounded up, so that there are
     // exactly that many, or fewer when the input has fewer bytes than the count allows.
@@ -298,6 +316,8 @@ int ExecuteSplit(UiHost& host, const SplitRequest& request) {
     if (request.fromStandardInput) {
         job.FromStream(STDIN_FILENO);
     }
+    host.Plan(SplitPhases(request.fromStandardInput ? 0 : FileSize(input), cutSize,
+                          job.PieceCount(), files.recoveryPieces));
     job.SetFilter(request.filter);
     // The recovery data is computed from the pieces as they are written, while the copy goes
     // on; a split that ends early stops it, and nothing of it is written. A stream's pieces
@@ -435,7 +455,9 @@ int RestoreToStandardOutput(UiHost& host, const RestoreRequest& request, const s
 
 }  // namespace
 
-int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
+int ExecuteRestore(UiHost& outer, const RestoreRequest& request) {
+    // The recovery files' phases and the join in one bar, and a Stop between them not lost.
+    CJobPhases host(outer);
     const std::string list = ChosenPath(request.path);
     if (list.empty()) {
         ShowMessage(host, Tr(kNoFile));
@@ -456,6 +478,7 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
             ShowMessage(host, Tr(kRestoreFailed));
             return 1;
         }
+        host.Plan(RestorePhases(list, list, /*fromFirstPiece=*/true));
         // As beside a list: recovery files that can rebuild what is bad are offered first.
         if (OfferRepairBeforeJoin(host, list) == RepairOffer::Stopped) {
             ShowMessage(host, EndText(kRestoreFailed, Tr(kRepairStopped)));
@@ -483,6 +506,7 @@ int ExecuteRestore(UiHost& host, const RestoreRequest& request) {
         ShowMessage(host, Tr(kRestoreFailed));
         return 1;
     }
+    host.Plan(RestorePhases(list, dest, /*fromFirstPiece=*/false));
     // Recovery files beside a damaged set: the repair is offered first; without them, or on
     // No, the restore runs as it always did.
     if (OfferRepairBeforeRestore(host, list, dest) == RepairOffer::Stopped) {

@@ -23,6 +23,9 @@ struct SetReport {
     bool whole = false;
     // verify: the recovery files beside the set can rebuild what is bad, so a repair would.
     bool repairable = false;
+    // The user stopped the job (its box said so): a repair changed nothing, unless its pieces
+    // were already in place (`rebuilt`) when the check after it was stopped.
+    bool stopped = false;
 
     int ExitStatus() const { return whole ? 0 : 1; }
 };

@@ -134,10 +134,10 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     // stays drawn and the terminal shows how far it got.
     CJobProgressDlg progress(host);
     progress.Create();
+    progress.SetPhase(JobPhase::RecoveryFiles);
     // One step for the whole phase (the default of 10 put the bar at 100 % at a tenth of it).
     progress.SetRange(0, 1);
     progress.SetStep(1);
-    progress.SetStatusText(Tr("回復用ファイルを作成中"));
     WaitCursor wait(host);
     // Cancel (Ctrl-C in zelto-cli) is seen between batches (or pieces). The writers remove the
     // recovery files they made when they stop or fail part way: none is left, not even one.
@@ -149,6 +149,10 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     };
     std::vector<std::string> names;
     try {
+        // A Stop given since the pieces' last poll (between the two phases) is taken before
+        // anything of this phase is made.
+        request.progress(0, 0);
+        progress.SetStatusText(Tr("回復用ファイルを作成中"));
         bool written = false;
         if (data != nullptr && data->Complete()) {
             // Computed during the split: what is left is the wait for the last pieces.
@@ -196,6 +200,7 @@ int WriteSplitRecovery(UiHost& host, CSplitJob& job, std::int32_t requested,
     for (std::size_t i = 0; i < names.size(); ++i) {
         job.AddSumFileLine(names[i], digests[i]);
     }
+    progress.SetPos(1);  // the phase's end, which its last progress may have come short of
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "app/job_driver.h"
 #include "join/join_job.h"
 #include "platform/folder_lock.h"
+#include "progress/phased_progress.h"
 #include "restore/set_check.h"
 #include "restore/set_repair_step.h"
 #include "text/catalogue.h"
@@ -15,6 +16,20 @@ namespace {
 
 constexpr const char* kNoSetOfRecoveryFile =
     "この回復用ファイルのセットが見つかりません (横に復元リストも最初の断片もありません)。";
+constexpr const char* kVerifyStopQuestion = "確認を中止してもよろしいですか?";
+constexpr const char* kRepairStopQuestion = "修復を中止してもよろしいですか?";
+constexpr const char* kVerifyStopped = "確認を中止しました。";
+constexpr const char* kRepairStopped =
+    "修復を中止しました。断片はそのままで、何も書き込んでいません。";
+constexpr const char* kCheckAfterRepairStopped =
+    "断片は修復して置き換えましたが、修復後の確認を中止しました。";
+// The phases' labels.
+constexpr const char* kReadingPieces = "断片を読み込み中";
+constexpr const char* kReadingRecovery = "回復用ファイルを読み込み中";
+constexpr const char* kCheckingWithRecovery = "回復用ファイルを確認中";
+constexpr const char* kRebuilding = "断片を修復中";
+constexpr const char* kCheckingRebuilt = "修復した断片を確認中";
+constexpr const char* kCheckingAfterRepair = "修復後の断片を確認中";
 
 // The report as it grows, each piece and line also handed to the listener.
 class ReportBuilder {
@@ -38,6 +53,13 @@ class ReportBuilder {
         m_report.whole = whole;
         return std::move(m_report);
     }
+    // The user stopped the job: the window goes, then the box says what was left.
+    SetReport Stopped(CPhasedProgress& progress, UiHost& host, const std::string& text) {
+        progress.Close();
+        ShowMessage(host, text);
+        m_report.stopped = true;
+        return Done(false);
+    }
 
   private:
     const SetReportListener& m_listener;
@@ -47,7 +69,7 @@ class ReportBuilder {
 }  // namespace
 
 SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
-                        const SetReportListener& listener) {
+                        const SetReportListener& listener, ProgressView* view) {
     ReportBuilder report(listener);
     const bool fromFirstPiece = JoinsFromFirstPiece(request.path);
     // From a first piece the pieces are looked for beside it, wherever the file would be made.
@@ -57,21 +79,38 @@ SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
     if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
         return report.Done(false);
     }
-    auto onPiece = [&](const std::string& name, PieceState state) { report.Piece(name, state); };
-    const std::optional<SetCheckSummary> summary =
-        fromFirstPiece ? CJoinJob(host, request.path, "", 0).Check(onPiece)
-                       : CheckSet(host, request.path, dest, onPiece);
-    // Recovery files beside the set: whether they can rebuild what is bad, and, without a
-    // checksum file, their own word on the pieces' content. A first piece's set that the join
-    // refuses (a piece cut short) is what they may rebuild too.
+    // The recovery files, when there are any, read the pieces a second time: half the bar.
+    CPhasedProgress progress(host, Tr(kVerifyStopQuestion), view);
+    const bool recoveryBeside = HasRecoveryFiles(request.path, dest, fromFirstPiece);
+    std::optional<SetCheckSummary> summary;
     std::optional<RecoveryLook> look;
-    if (!summary ? fromFirstPiece : !summary->Whole() || !summary->haveSums) {
-        look = fromFirstPiece ? LookForFirstPieceRecovery(request.path)
-                              : LookForRecovery(request.path, dest);
+    try {
+        auto onPiece = [&](const std::string& name, PieceState state) {
+            report.Piece(name, state);
+        };
+        const CheckProgress reading = progress.Phase(Tr(kReadingPieces), recoveryBeside ? 0.45 : 1);
+        summary = fromFirstPiece ? CJoinJob(host, request.path, "", 0).Check(onPiece, reading)
+                                 : CheckSet(host, request.path, dest, onPiece, reading);
+        // Recovery files beside the set: whether they can rebuild what is bad, and, without a
+        // checksum file, their own word on the pieces' content. A first piece's set that the
+        // join refuses (a piece cut short) is what they may rebuild too.
+        if (!summary ? fromFirstPiece : !summary->Whole() || !summary->haveSums) {
+            const auto checking = progress.Phase(Tr(kCheckingWithRecovery), 1);
+            const auto readingRecovery = progress.Phase(Tr(kReadingRecovery), 0.55);
+            look = fromFirstPiece
+                       ? LookForFirstPieceRecovery(request.path, false, checking, readingRecovery)
+                       : LookForRecovery(request.path, dest, false, checking, readingRecovery);
+        }
+    } catch (const JobStopped&) {
+        return report.Stopped(progress, host, Tr(kVerifyStopped));
     }
+    progress.Finish();
+    progress.Close();
     const bool withRecovery = look && look->HaveFiles();
     if (summary) {
-        report.Line(SummaryLine(*summary, !summary->haveSums && withRecovery && look->Usable()));
+        // The recovery files check the contents only of the pieces they describe.
+        report.Line(SummaryLine(*summary, !summary->haveSums && withRecovery && look->Usable() &&
+                                              look->undescribed.empty()));
     }
     if (withRecovery) {
         report.Line(RecoveryVerdict(*look));
@@ -82,7 +121,7 @@ SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
 }
 
 SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
-                        const SetReportListener& listener) {
+                        const SetReportListener& listener, ProgressView* view) {
     ReportBuilder report(listener);
     // A recovery file given for its set: the set's list beside it, or else its first piece.
     std::string path = request.path;
@@ -103,40 +142,64 @@ SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
     if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
         return report.Done(false);
     }
-    auto check = [&] {
+    auto check = [&](const CheckProgress& reading) {
         auto quiet = [](const std::string&, PieceState) {};
-        return fromFirstPiece ? CJoinJob(host, path, "", 0).Check(quiet)
-                              : CheckSet(host, path, dest, quiet);
+        return fromFirstPiece ? CJoinJob(host, path, "", 0).Check(quiet, reading)
+                              : CheckSet(host, path, dest, quiet, reading);
     };
-    // The recovery files' look first: it reads every piece once (SHA-256 against the checksum
-    // file, MD5 where that is not enough, on all cores), and only a set they find bad pays for
-    // the repair and the checksum file's word on the result.
-    const RecoveryLook look = fromFirstPiece ? LookForFirstPieceRecovery(path, /*trustSums=*/true)
-                                             : LookForRecovery(path, dest, /*trustSums=*/true);
-    if (!look.Usable() || look.BadPieces() == 0) {
-        const std::optional<SetCheckSummary> summary = check();
-        if (!summary) {
+    CPhasedProgress progress(host, Tr(kRepairStopQuestion), view);
+    try {
+        // The recovery files' look first: it reads every piece once (SHA-256 against the
+        // checksum file, MD5 where that is not enough, on all cores), and only a set they find
+        // bad pays for the repair and the checksum file's word on the result.
+        const auto checking = progress.Phase(Tr(kCheckingWithRecovery), 0.35);
+        const auto reading = progress.Phase(Tr(kReadingRecovery), 0.05);
+        const RecoveryLook look =
+            fromFirstPiece ? LookForFirstPieceRecovery(path, /*trustSums=*/true, checking, reading)
+                           : LookForRecovery(path, dest, /*trustSums=*/true, checking, reading);
+        if (!look.Usable() || look.BadPieces() == 0) {
+            const std::optional<SetCheckSummary> summary =
+                check(progress.Phase(Tr(kReadingPieces), 1));
+            progress.Finish();
+            progress.Close();
+            if (!summary) {
+                return report.Done(false);
+            }
+            if (summary->Whole()) {
+                // Without a checksum file and recovery files nothing has read the pieces'
+                // content: it is said as verify says it, never called sound. Recovery files
+                // that describe some of the pieces vouch for those only.
+                const bool read = summary->haveSums || (look.Usable() && look.undescribed.empty());
+                report.Line(read ? Tr("断片はすべてそろっています。修復の必要はありません。")
+                                 : SummaryLine(*summary));
+                if (!read && look.Usable()) {
+                    report.Line(RecoveryVerdict(look));
+                }
+                return report.Done(true);
+            }
+            report.Line(SummaryLine(*summary));
+        }
+        report.Line(RecoveryVerdict(look));
+        // The verdict above says why not, or the repair's own message does.
+        if (!look.CanRepair() || !RepairWithRecovery(host, look, &report.Report().rebuilt,
+                                                     progress.Phase(Tr(kRebuilding), 0.6),
+                                                     progress.Phase(Tr(kCheckingRebuilt), 0.7))) {
             return report.Done(false);
         }
-        if (summary->Whole()) {
-            // Without a checksum file and recovery files nothing has read the pieces' content:
-            // it is said as verify says it, never called sound.
-            report.Line(summary->haveSums || look.Usable()
-                            ? Tr("断片はすべてそろっています。修復の必要はありません。")
-                            : SummaryLine(*summary));
-            return report.Done(true);
-        }
-        report.Line(SummaryLine(*summary));
-    }
-    report.Line(RecoveryVerdict(look));
-    // The verdict above says why not, or the repair's own message does.
-    if (!look.CanRepair() || !RepairWithRecovery(host, look, &report.Report().rebuilt)) {
-        return report.Done(false);
+    } catch (const JobStopped&) {
+        return report.Stopped(progress, host, Tr(kRepairStopped));
     }
     for (const std::string& name : std::vector<std::string>(report.Report().rebuilt)) {
         report.Line(Format(Tr("%1: 修復しました"), {name}));
     }
-    const std::optional<SetCheckSummary> after = check();
+    std::optional<SetCheckSummary> after;
+    try {
+        after = check(progress.Phase(Tr(kCheckingAfterRepair), 1));
+    } catch (const JobStopped&) {
+        return report.Stopped(progress, host, Tr(kCheckAfterRepairStopped));
+    }
+    progress.Finish();
+    progress.Close();
     if (!after) {
         return report.Done(false);
     }

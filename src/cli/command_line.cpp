@@ -340,28 +340,18 @@ RestoreCommand ParseRestoreCommand(int argc, char** argv) {
 
 SetCommand ParseSetCommand(int argc, char** argv) {
     static const option longOptions[] = {
-        {"dest", required_argument, nullptr, 'd'},
-        {"help", no_argument, nullptr, kHelp},
-        {"version", no_argument, nullptr, kVersion},
-        {nullptr, 0, nullptr, 0},
+        {"dest", required_argument, nullptr, 'd'},   {"yes", no_argument, nullptr, 'y'},
+        {"quiet", no_argument, nullptr, 'q'},        {"help", no_argument, nullptr, kHelp},
+        {"version", no_argument, nullptr, kVersion}, {nullptr, 0, nullptr, 0},
     };
     SetCommand command;
     auto take = [&](int code, std::string_view value) {
-        switch (code) {
-            case 'd':
-                command.pastePath = FolderOption(value);
-                break;
-            case 'h':
-            case kHelp:
-                command.help = true;
-                break;
-            case kVersion:
-                command.version = true;
-                break;
+        if (!TakeRunFlag(code, command.flags) && code == 'd') {
+            command.pastePath = FolderOption(value);
         }
     };
-    std::vector<std::string> operands = ReadOptions(argc, argv, ":d:h", longOptions, take);
-    if (!command.help && !command.version) {
+    std::vector<std::string> operands = ReadOptions(argc, argv, ":d:yqh", longOptions, take);
+    if (!command.flags.help && !command.flags.version) {
         command.list = SingleOperand(operands, "復元リストファイルが指定されていません。");
     }
     return command;

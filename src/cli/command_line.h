@@ -65,8 +65,7 @@ struct RestoreCommand {
 // `verify [options] LIST` and `repair [options] LIST`: the set of a restore list or of a first
 // piece (a repair's also by its .par2).
 struct SetCommand {
-    bool help = false;
-    bool version = false;
+    RunFlags flags;
     std::string list;
     std::optional<std::string> pastePath;
 };

@@ -56,6 +56,10 @@ bool TakeInterrupt() {
     return g_untaken.exchange(false);
 }
 
+bool InterruptWaiting() {
+    return g_untaken.load();
+}
+
 QuestionScope::QuestionScope() {
     g_asking.store(true);
     g_pending.store(false);

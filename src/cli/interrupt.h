@@ -11,6 +11,8 @@ void InstallInterruptHandler();
 
 // True once for each Ctrl-C that no progress window has taken yet.
 bool TakeInterrupt();
+// Whether there is one, leaving it for TakeInterrupt.
+bool InterruptWaiting();
 
 // Marks the time a question waits for its answer. A Ctrl-C then stops the program: the question
 // blocks, so a deferred request could not be seen before it is answered. Asking also ends the

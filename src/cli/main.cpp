@@ -66,26 +66,25 @@ int RunRestore(int argc, char** argv) {
     return ExecuteRestore(host, request);
 }
 
-// verify and repair: the report's lines on stdout as they come, the boxes on stderr.
-// Neither stops at a piece's end: Ctrl-C ends them at once, as any signal that ends the program
-// (a repair's rebuilt pieces not yet in place go with it).
+// verify and repair: the report's lines on stdout as they come, the bar and the boxes on
+// stderr. Ctrl-C asks whether to stop, as in a split (a repair's rebuilt pieces not yet in place
+// go with the stop).
 template <typename Job>
 int RunSetJob(int argc, char** argv, const char* helpText, Job job) {
     const SetCommand command = ParseSetCommand(argc, argv);
-    if (int status; AnswersAlone(command.help, command.version, helpText, status)) {
+    if (int status; AnswersAlone(command.flags.help, command.flags.version, helpText, status)) {
         return status;
     }
-    TerminalHost host(/*assumeYes=*/false, /*quiet=*/true);
+    InstallInterruptHandler();
+    TerminalHost host(command.flags.assumeYes, command.flags.quiet);
     RestoreOptions options = LoadRestoreOptions(host, OptionStore::ForCurrentUser());
     options.pastePath = command.pastePath.value_or(options.pastePath);
     // Names come from the list and the folder from the command line or the store: each line is
     // shown with its control bytes escaped.
-    auto print = [](const std::string& line) {
-        std::printf("%s\n", TerminalSafe(line, false).c_str());
-    };
+    auto print = [&](const std::string& line) { host.PrintReportLine(TerminalSafe(line, false)); };
     const SetReportListener listener{
         [&](const PieceReport& piece) { print(PieceLine(piece.name, piece.state)); }, print};
-    return job(host, RestoreRequest::From(command.list, options), listener).ExitStatus();
+    return job(host, RestoreRequest::From(command.list, options), listener, nullptr).ExitStatus();
 }
 
 int RunSettings(int argc, char** argv) {

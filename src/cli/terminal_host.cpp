@@ -86,6 +86,13 @@ Answer TerminalHost::Ask(const std::string& text) {
     }
 }
 
+void TerminalHost::PrintReportLine(const std::string& line) {
+    m_line.Clear();
+    std::printf("%s\n", line.c_str());
+    // In order with the bar and the boxes on stderr, when both are the terminal.
+    std::fflush(stdout);
+}
+
 std::unique_ptr<ProgressView> TerminalHost::CreateProgressView() {
     return std::make_unique<TerminalProgressView>(m_line);
 }

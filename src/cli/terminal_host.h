@@ -29,6 +29,9 @@ class TerminalHost : public UiHost {
     // One line, "zelto-cli: cannot create '/x.0': Permission denied".
     void ShowFailure(const Failure& failure) override;
     std::unique_ptr<ProgressView> CreateProgressView() override;
+    // A line of a report on stdout, the bar wiped first so the two never share a line of the
+    // terminal; the bar is drawn again below it.
+    void PrintReportLine(const std::string& line);
 
   private:
     Answer Ask(const std::string& text);

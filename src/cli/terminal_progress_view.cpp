@@ -94,6 +94,10 @@ void TerminalProgressView::PumpMessages() {
     }
 }
 
+bool TerminalProgressView::CancelWaiting() const {
+    return m_onCancel && InterruptWaiting();
+}
+
 void TerminalProgressView::Redraw(bool force) {
     if (!m_shown || !m_line.Enabled()) {
         return;

@@ -30,6 +30,7 @@ class TerminalProgressView : public ProgressView {
     void SetPercentText(const std::string& text) override;
 
     void PumpMessages() override;
+    bool CancelWaiting() const override;
 
   private:
     // `force`: the label changed, which is always worth showing; otherwise at most a few

@@ -187,7 +187,7 @@ void CMainDlg::OnVerify() {
     auto job = [this, request](auto execute) {
         return [this, request, execute](const SetReportListener& listener) {
             SetReport report;
-            RunGuarded(m_host, [&] { report = execute(m_host, request, listener); });
+            RunGuarded(m_host, [&] { report = execute(m_host, request, listener, nullptr); });
             return report;
         };
     };

@@ -220,6 +220,7 @@ std::int32_t CJoinJob::RestoreToStream(const PieceSet& set, const SetChecks& che
     SpoolSink spool(m_streamFd);
     CJobProgressDlg progress(m_host);
     progress.Create();
+    progress.SetPhase(JobPhase::Join);
     progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
                              set.pieces.size(), std::numeric_limits<std::int32_t>::max())));
     progress.SetStep(1);
@@ -337,10 +338,17 @@ std::int32_t CJoinJob::Restore() {
     ReplacingFileSink sink(run.output);
 
     run.progress.Create();
+    run.progress.SetPhase(JobPhase::Join);
     run.progress.SetRange(0, static_cast<std::int32_t>(std::min<std::size_t>(
                                  set.pieces.size(), std::numeric_limits<std::int32_t>::max())));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    // A Stop given before this phase (during the repair's last steps, or between it and the
+    // join) is taken before a piece is read; the unfinished output goes with the run.
+    if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+        m_stopped = true;
+        return 1;
+    }
 
     std::vector<RemovableFile> piecesRead;
     bool stopped = false;
@@ -422,7 +430,8 @@ std::int32_t CJoinJob::Restore() {
 }
 
 std::optional<SetCheckSummary> CJoinJob::Check(
-    const std::function<void(const std::string& name, PieceState state)>& onPieceState) {
+    const std::function<void(const std::string& name, PieceState state)>& onPieceState,
+    const CheckProgress& progress) {
     const std::optional<FoundSet> found = Find();
     if (!found) {
         return std::nullopt;
@@ -436,7 +445,10 @@ std::optional<SetCheckSummary> CJoinJob::Check(
     DigestKinds pieceKinds, wholeKinds;
     WantWhatTheChecksGive(checks, pieceKinds, wholeKinds);
     JoinEngine engine(set.folder, pieceKinds, wholeKinds);
+    PieceCount read{set.pieces.size()};
+    read.Tell(progress);
     bool allRead = true;
+    bool noneBad = true;  // no piece read so far is damaged by its own digest
     auto onPiece = [&](const JoinEngine::Report& report) {
         const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
         PieceState state = PieceState::Unreadable;
@@ -449,25 +461,31 @@ std::optional<SetCheckSummary> CJoinJob::Check(
             state = PieceState::Missing;
         }
         allRead = allRead && report.end == JoinEngine::End::Read;
+        noneBad = noneBad && state != PieceState::Damaged;
         ++(state == PieceState::Sound       ? summary.sound
            : state == PieceState::Damaged   ? summary.damaged
            : state == PieceState::Unchecked ? summary.unchecked
            : state == PieceState::Missing   ? summary.missing
                                             : summary.unreadable);
         onPieceState(piece.name, state);
+        ++read.heard;
+        read.Tell(progress);
         return true;
     };
     std::size_t at = 0;
-    engine.Run(nullptr, PiecesOf(set, at), onPiece);
+    engine.Run(nullptr, PiecesOf(set, at), onPiece,
+               [&](std::int64_t done, std::int64_t size) { read.Tell(progress, done, size); });
     if (!checks.Proves(set)) {
         summary.endUnproven = set.pieces.back().name;
     }
+    // The whole file's digest says what the pieces' own could not (a .CRC gives only it), or
+    // that sound pieces make another whole; a damaged piece already says why it differs. The
+    // report's summary says it: a box would stand beside the report.
     if (allRead && !checks.whole.empty()) {
         if (Matches(checks.whole, engine.Whole())) {
             summary.wholeSound = true;
         } else {
-            summary.wholeDamaged = true;
-            ShowWithPath(Tr(restore_text::kPieceDamaged), set.folder + checks.outputName);
+            summary.wholeDamaged = noneBad;
         }
     }
     return summary;

@@ -42,9 +42,10 @@ class CJoinJob {
     // The set checked as Restore would check it, writing nothing: the same refusals before any
     // piece is read (nullopt after their boxes), then every piece read and, where the check
     // files give its digest, compared, and the whole file's digest too. `onPiece` hears of
-    // every piece in order.
+    // every piece in order, and `progress` how far the reading got, as CheckSet tells it.
     std::optional<SetCheckSummary> Check(
-        const std::function<void(const std::string& name, PieceState state)>& onPiece);
+        const std::function<void(const std::string& name, PieceState state)>& onPiece,
+        const CheckProgress& progress = {});
 
     // After a Restore that returned 0: whether a check file vouched for the rebuilt file (its
     // digest, or every piece's), the files to remove once it is in place (the pieces as read,

@@ -1,6 +1,10 @@
 #include "platform/md5.h"
 
-#include <openssl/evp.h>
+// The digest functions themselves rather than EVP, as for SHA-256: an EVP digest sets up
+// libcrypto's provider machinery, which keeps about 1.4 MiB of the library resident, more than
+// the recovery files' read buffers. OpenSSL 3 marks them deprecated but keeps them.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 #include <algorithm>
 #include <new>
@@ -19,38 +23,28 @@ void Check(int ok) {
 
 }  // namespace
 
-Md5::Md5() : m_context(EVP_MD_CTX_new()) {
-    if (m_context == nullptr) {
-        throw std::bad_alloc();
-    }
-    Check(EVP_DigestInit_ex(m_context, EVP_md5(), nullptr));
+Md5::Md5() : m_context(new MD5_CTX) {
+    Check(MD5_Init(m_context));
 }
 
 Md5::~Md5() {
-    EVP_MD_CTX_free(m_context);
+    delete m_context;
 }
 
 void Md5::Update(const void* bytes, std::size_t count) {
-    Check(EVP_DigestUpdate(m_context, bytes, count));
+    Check(MD5_Update(m_context, bytes, count));
 }
 
 Md5Digest Md5::PeekPadded(std::uint64_t zeros) const {
-    EVP_MD_CTX* copy = EVP_MD_CTX_new();
-    if (copy == nullptr || EVP_MD_CTX_copy_ex(copy, m_context) != 1) {
-        EVP_MD_CTX_free(copy);
-        throw std::bad_alloc();
-    }
+    MD5_CTX copy = *m_context;
     while (zeros != 0) {
         const std::size_t step =
             static_cast<std::size_t>(std::min<std::uint64_t>(zeros, sizeof kZeros));
-        EVP_DigestUpdate(copy, kZeros, step);
+        Check(MD5_Update(&copy, kZeros, step));
         zeros -= step;
     }
     Md5Digest digest;
-    unsigned int length = 0;
-    const int ok = EVP_DigestFinal_ex(copy, digest.data(), &length);
-    EVP_MD_CTX_free(copy);
-    Check(ok);
+    Check(MD5_Final(digest.data(), &copy));
     return digest;
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct evp_md_ctx_st;
+struct MD5state_st;
 
 namespace zelto {
 
@@ -28,7 +28,7 @@ class Md5 {
     Md5Digest PeekPadded(std::uint64_t zeros) const;
 
   private:
-    evp_md_ctx_st* m_context;
+    MD5state_st* m_context;
 };
 
 Md5Digest Md5Of(const void* bytes, std::size_t count);

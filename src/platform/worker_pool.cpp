@@ -1,10 +1,9 @@
 #include "platform/worker_pool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <system_error>
 
+#include "platform/address_room.h"
 #include "platform/worker_thread.h"
 
 namespace zelto {
@@ -18,31 +17,13 @@ namespace {
 // fewer threads would have done it. A pool that cannot hold this much back starts none.
 constexpr std::size_t kRoomForTheWork = kWorkerPoolRoom;
 
-class HeldBack {
-  public:
-    HeldBack()
-        : m_address(::mmap(nullptr, kRoomForTheWork, PROT_NONE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)) {}
-    ~HeldBack() {
-        if (Held()) {
-            ::munmap(m_address, kRoomForTheWork);
-        }
-    }
-    HeldBack(const HeldBack&) = delete;
-    HeldBack& operator=(const HeldBack&) = delete;
-    bool Held() const { return m_address != MAP_FAILED; }
-
-  private:
-    void* m_address;
-};
-
 }  // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
     if (threads == 0) {
         threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
     }
-    const HeldBack room;
+    const AddressRoom room(kRoomForTheWork);
     if (!room.Held()) {
         threads = 1;
     }

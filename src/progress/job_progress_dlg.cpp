@@ -55,9 +55,18 @@ bool CJobProgressDlg::DestroyWindow() {
     if (std::exchange(m_cancelTaken, false)) {
         m_view->CancelAnswered(true);
     }
+    if (std::exchange(m_cancelRequested, false)) {
+        m_view->CancelNotTaken();
+    }
     m_view->Destroy();
     m_view.reset();
     return true;
+}
+
+void CJobProgressDlg::SetPhase(JobPhase phase) {
+    if (m_view) {
+        m_view->EnterPhase(phase);
+    }
 }
 
 void CJobProgressDlg::SetStatusText(const std::string& text) {
@@ -202,7 +211,7 @@ void CJobProgressDlg::ShowStreamed(std::int64_t bytes,
     if (seconds > 0) {
         text += " (" + ByteCount(static_cast<double>(bytes) / seconds) + "/s)";
     }
-    m_view->SetPercentText(text);
+    m_view->SetStreamedText(text);
     m_view->KeepAlive();
 }
 

@@ -31,6 +31,9 @@ class CJobProgressDlg {
     bool Create(OwnerWindow* owner = nullptr);
     bool DestroyWindow();
 
+    // The phase of the job this window now shows (a job of several phases gives each its share
+    // of one bar, progress/job_phases).
+    void SetPhase(JobPhase phase);
     void SetStatusText(const std::string& text);
     // The status line of a piece: `pattern` with the two file names for %1 and %2.
     void SetStatusText(const std::string& pattern, const std::string& first,
@@ -56,6 +59,11 @@ class CJobProgressDlg {
 
     // The cancel command: the Cancel button, Esc and the close box. Only raises the request.
     void OnCancel() { m_cancelRequested = true; }
+
+    // A Cancel is there for the next poll, as far as is known without draining messages.
+    bool CancelWaiting() const {
+        return m_cancelRequested || (m_view != nullptr && m_view->CancelWaiting());
+    }
 
     bool HasWindow() const { return m_view != nullptr; }
     std::int32_t BarPos() const { return m_barPos; }

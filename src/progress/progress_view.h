@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "progress/job_phase.h"
 #include "text/catalogue.h"
 
 namespace zelto {
@@ -39,6 +40,11 @@ class ProgressView {
 
     virtual std::string PercentText() const = 0;
     virtual void SetPercentText(const std::string& text) = 0;
+    // The label of a run whose size is not known: bytes and rate, no percentage.
+    virtual void SetStreamedText(const std::string& text) { SetPercentText(text); }
+
+    // The job enters one of its phases. Views that draw one job in phases give it its share.
+    virtual void EnterPhase(JobPhase phase) { (void)phase; }
 
     // Serves every pending event (repaints, clicks), then returns.
     virtual void PumpMessages() = 0;
@@ -52,9 +58,16 @@ class ProgressView {
         return std::chrono::milliseconds(50);
     }
 
+    // A Cancel the view knows of without serving its window (a Ctrl-C), so that a job that
+    // polls only now and then takes it at once.
+    virtual bool CancelWaiting() const { return false; }
+
     // What became of a Cancel a poll handed to the job: `stopped` when the job ended on it
     // (told just before Destroy), false when the job stepped on (the user said go on).
     virtual void CancelAnswered(bool stopped) { (void)stopped; }
+    // A Cancel no poll took: the window goes before the job looked (the phase ended after its
+    // last poll). Views that serve a job's next phase hand it on.
+    virtual void CancelNotTaken() {}
 };
 
 }  // namespace zelto

@@ -27,10 +27,33 @@ const Tables& Field() {
     return tables;
 }
 
+// Without the tables: making recovery files needs only powers of 2, and the tables would be
+// 384 KiB of the split's resident memory for them.
+Gf16 MultiplyByBits(Gf16 a, Gf16 b) {
+    std::uint32_t product = 0, shifted = a;
+    for (; b != 0; b >>= 1) {
+        if (b & 1) {
+            product ^= shifted;
+        }
+        shifted <<= 1;
+        if (shifted & 0x10000) {
+            shifted ^= kGf16Polynomial;
+        }
+    }
+    return static_cast<Gf16>(product);
+}
+
 }  // namespace
 
 Gf16 Gf16Exp(std::uint64_t exponent) {
-    return Field().exp[exponent % kGf16Order];
+    Gf16 power = 1, square = 2;
+    for (exponent %= kGf16Order; exponent != 0; exponent >>= 1) {
+        if (exponent & 1) {
+            power = MultiplyByBits(power, square);
+        }
+        square = MultiplyByBits(square, square);
+    }
+    return power;
 }
 
 std::uint32_t Gf16Log(Gf16 a) {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/address_room.h"
 #include "platform/crc32.h"
 #include "platform/range_copy.h"
 #include "platform/worker_pool.h"
@@ -23,29 +25,37 @@ namespace zelto::recovery {
 
 namespace {
 
-// A worker takes pieces a few at a time and reads them back side by side, 256 KiB of each at a
+// A worker takes pieces a few at a time and reads them back side by side, 4 KiB of each at a
 // time: the MD5 and CRC-32 of each chunk, then their share of the outputs while they are in the
-// cache. Every byte of the outputs is read and written once per batch, not once per piece: with
-// ten recovery slices of a piece's size, piece after piece would move ten times the input
-// through memory twice.
+// first-level cache. Every byte of the outputs is read and written once per batch, not once per
+// piece: with ten recovery slices of a piece's size, piece after piece would move ten times the
+// input through memory twice. The chunks are small because every worker holds a batch of them:
+// with 256 KiB chunks the workers' buffers took 26 MiB, more than par2 takes in all.
 constexpr std::size_t kBatch = 8;
-constexpr std::size_t kChunk = 256 << 10;
-// The outputs' column ranges under one lock each: a chunk spans eight, and a worker that finds
-// one taken goes on with the next, so workers on batches side by side rarely wait.
-constexpr std::size_t kStripe = 32 << 10;
+constexpr std::size_t kChunk = 4 << 10;
+// The outputs' column ranges under one lock each, a chunk wide: workers on batches side by side
+// are seldom at the same offset, and one that finds a range taken waits for it.
+constexpr std::size_t kStripe = kChunk;
 constexpr unsigned kMostThreads = 16;
+// What the split and the writing of the files take after the builder has its memory: the
+// pieces' digests, the list, batch and sh files' text, the volumes' packets.
+constexpr std::size_t kRoomForTheSplit = 16 << 20;
 
 std::size_t RoundUp(std::uint64_t bytes, std::size_t to) {
     return static_cast<std::size_t>((bytes + to - 1) / to * to);
 }
 
-unsigned DefaultThreads() {
+// As many workers as keep up with the copy, on the cores the copy and the checksum file's two
+// hashes leave: the MD5 and CRC-32 of every piece take about four, and every four recovery
+// slices about one more for their multiply-adds. More would only hold memory (a batch of
+// buffers, a stack and a malloc arena each), which for one or ten slices is par2's margin.
+unsigned DefaultThreads(std::uint32_t count) {
     unsigned cores = std::thread::hardware_concurrency();
     if (cpu_set_t set; ::sched_getaffinity(0, sizeof set, &set) == 0) {
         cores = static_cast<unsigned>(CPU_COUNT(&set));
     }
-    // The copy and the checksum file's two hashes have threads of their own.
-    return std::clamp(cores > 3 ? cores - 2 : 1u, 1u, kMostThreads);
+    const unsigned needed = 4 + std::min<std::uint32_t>(count, 4 * kMostThreads) / 4;
+    return std::clamp(std::min(cores > 3 ? cores - 2 : 1u, needed), 1u, kMostThreads);
 }
 
 }  // namespace
@@ -84,6 +94,14 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     }
     m_sums.resize(pieces);
 
+    // Under ulimit -v the workers were started until the next failed, and the split then ran
+    // out of memory on its next allocation (its digests, its list): the room the rest of the
+    // split needs is held while the slices, the buffers and the threads take theirs, and without
+    // it the files are made after the split.
+    const AddressRoom room(kRoomForTheSplit);
+    if (!room.Held()) {
+        throw std::bad_alloc();
+    }
     const std::uint64_t sliceSize = m_layout.set.sliceSize;
     m_stride = RoundUp(sliceSize, 64);
     m_outputs = MakeCopyBuffer(std::max<std::size_t>(1, m_request.count * m_stride));
@@ -93,7 +111,7 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     m_stripeLocks = std::vector<std::mutex>((m_stride + m_stripe - 1) / m_stripe);
 
     // Every buffer first: the workers hold on to theirs while the list would grow.
-    const unsigned wanted = threads != 0 ? threads : DefaultThreads();
+    const unsigned wanted = threads != 0 ? threads : DefaultThreads(m_request.count);
     m_buffers.reserve(wanted);
     m_threads.reserve(wanted);
     while (m_buffers.size() < wanted) {
@@ -216,7 +234,7 @@ void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
         std::uint64_t length;
         CFile file;
         std::vector<MulAddTables> tables;
-        Md5 md5;
+        Md5 md5, head;  // of the whole piece, of its first kFileIdPart bytes
         std::uint32_t crc = 0;
         char* buffer;
         std::size_t even = 0;  // bytes of the chunk being added in, rounded up to even
@@ -260,9 +278,14 @@ void RecoveryBuilder::AddPieces(Batch batch, char* buffers) {
                 ThrowPieceChanged(piece.path);
             }
             // The piece on disk must be the one whose head gave its id.
-            if (offset == 0 && Md5Of(piece.buffer, std::min(bytes, kFileIdPart)) !=
-                                   m_layout.set.files[piece.index].md5First16k) {
-                ThrowPieceChanged(piece.path);
+            if (offset < kFileIdPart) {
+                const std::size_t head =
+                    std::min<std::size_t>(bytes, kFileIdPart - static_cast<std::size_t>(offset));
+                piece.head.Update(piece.buffer, head);
+                if (offset + head == std::min<std::uint64_t>(piece.length, kFileIdPart) &&
+                    piece.head.Peek() != m_layout.set.files[piece.index].md5First16k) {
+                    ThrowPieceChanged(piece.path);
+                }
             }
             piece.md5.Update(piece.buffer, bytes);
             piece.crc = Crc32(piece.crc, piece.buffer, bytes);

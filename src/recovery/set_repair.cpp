@@ -34,6 +34,11 @@ namespace zelto::recovery {
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 20;
+// The multiply-add of a repair's column is done in this many steps, each of at most about this
+// many input bytes times rebuilt slices and a multiple of the kernels' block.
+constexpr std::size_t kMultiplySteps = 16;
+constexpr std::size_t kMultiplyStepWork = std::size_t{256} << 20;
+constexpr std::size_t kMultiplyStepAlign = 16384;
 
 // How far the threads of a check or a repair got, and whether they are to end early.
 struct Watch {
@@ -313,7 +318,7 @@ RepairOutcome RepairInputs(
     const RecoverySet& set, const RepairScan& scan, const std::string& folder,
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
     std::uint64_t memoryBudget, const std::function<bool(const std::string& name)>& mayWrite,
-    const RepairProgress& progress) {
+    const RepairProgress& progress, const RepairProgress& checking) {
     RepairOutcome outcome;
     if (scan.Whole()) {
         outcome.repaired = true;
@@ -374,12 +379,14 @@ RepairOutcome RepairInputs(
     const auto rebuilds = [&](std::size_t f) {
         return scan.files[f].state != InputState::Whole && (!mayWrite || mayWrite(files[f].name));
     };
-    std::uint64_t total = SaturatingMultiply(sliceSize, present.size() + m);
+    // The multiply-add counts a byte for every input byte it takes.
+    std::uint64_t total = SaturatingMultiply(SaturatingMultiply(sliceSize, present.size() + m), 2);
+    std::uint64_t checkTotal = 0;
     for (std::size_t f = 0; f < files.size(); ++f) {
         if (!rebuilds(f)) {
             continue;
         }
-        total = SaturatingAdd(total, SaturatingMultiply(files[f].length, 2));
+        checkTotal = SaturatingAdd(checkTotal, SaturatingMultiply(files[f].length, 2));
         for (std::uint64_t j = 0; j < files[f].slices.size(); ++j) {
             if (scan.files[f].goodSlices[j]) {
                 total = SaturatingAdd(
@@ -387,6 +394,9 @@ RepairOutcome RepairInputs(
                                     files[f].length - std::min(files[f].length, j * sliceSize)));
             }
         }
+    }
+    if (!checking) {
+        total = SaturatingAdd(total, checkTotal);
     }
     Watch watch;
 
@@ -511,7 +521,20 @@ RepairOutcome RepairInputs(
             for (std::size_t g = 0; g < taken; ++g) {
                 pointers[g] = reinterpret_cast<const std::uint8_t*>(inputs[g].get());
             }
-            accumulator.Add(pointers, factors, length);
+            // In steps, each told, so a Stop is taken within one (a whole column of one
+            // missing slice is 192 MiB): a sixteenth of the column, or less where many slices
+            // are rebuilt at once.
+            const std::size_t step = std::max<std::size_t>(
+                kMultiplyStepAlign,
+                std::min<std::size_t>(length / kMultiplySteps,
+                                      kMultiplyStepWork / std::max<std::size_t>(taken * m, 1)) /
+                    kMultiplyStepAlign * kMultiplyStepAlign);
+            for (std::size_t from = 0; from < length; from += step) {
+                const std::size_t to = std::min(length, from + step);
+                accumulator.Add(pointers, factors, to, from);
+                watch.done += static_cast<std::uint64_t>(to - from) * taken;
+                Tell(progress, watch, total);
+            }
         }
         for (std::size_t j = 0; j < m; ++j) {
             const InputFileEntry& entry = files[missing[j].file];
@@ -533,6 +556,8 @@ RepairOutcome RepairInputs(
         }
     }
     std::vector<char> sound(made.size(), 0);
+    Watch checkWatch;
+    Watch& checked = checking ? checkWatch : watch;
     const auto checkOne = [&](std::size_t i) {
         const std::size_t f = made[i];
         CFile out;
@@ -546,20 +571,25 @@ RepairOutcome RepairInputs(
         while (std::size_t got = ReadAt(out, at, chunk.get(), kReadChunk)) {
             md5.Update(chunk.get(), got);
             at += got;
-            watch.done += got;
-            if (watch.stopping) {
+            checked.done += got;
+            if (checked.stopping) {
                 return;
             }
         }
         sound[i] = at == files[f].length && md5.Peek() == files[f].md5 &&
                    check(files[f].name, rebuilt[f]->TemporaryPath());
-        watch.done += files[f].length;
-        // Commit's own flush then finds the data there; an error here is its to report.
-        if (sound[i]) {
-            ::fsync(rebuilt[f]->File().Descriptor());
+        checked.done += files[f].length;
+        // Commit's own flush then finds the data there. An error is said here: a second flush of
+        // the same descriptor, Commit's, would no longer see it.
+        if (sound[i] && ::fsync(rebuilt[f]->File().Descriptor()) != 0) {
+            throw CFileException(folder + files[f].name, CFileException::Operation::Write, errno);
         }
     };
-    RunWatched(pool, made.size(), checkOne, progress, watch, total);
+    if (checking) {
+        RunWatched(pool, made.size(), checkOne, checking, checkWatch, checkTotal);
+    } else {
+        RunWatched(pool, made.size(), checkOne, progress, watch, total);
+    }
     for (std::size_t i = 0; i < made.size(); ++i) {
         if (!sound[i]) {
             outcome.failure = {.what = Tr(recovery_text::kRebuiltMismatch),

@@ -83,7 +83,9 @@ struct RepairOutcome {
 // read and write errors, with every temporary file removed. Only the files `mayWrite` names (all,
 // when it is empty) are rebuilt: another file of the set that is missing or damaged is solved for,
 // as the code needs, but never written, so recovery files that describe a file beside the pieces (a
-// restore list, a stranger's file in a shared folder) cannot replace it.
+// restore list, a stranger's file in a shared folder) cannot replace it. `progress` hears of the
+// rebuilding; `checking`, when given, of the check of the rebuilt files, which is otherwise
+// counted in `progress`.
 inline constexpr std::uint64_t kRepairMemoryBudget = 256ull << 20;
 
 RepairOutcome RepairInputs(
@@ -91,6 +93,6 @@ RepairOutcome RepairInputs(
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
     std::uint64_t memoryBudget = kRepairMemoryBudget,
     const std::function<bool(const std::string& name)>& mayWrite = {},
-    const RepairProgress& progress = {});
+    const RepairProgress& progress = {}, const RepairProgress& checking = {});
 
 }  // namespace zelto::recovery

@@ -21,9 +21,9 @@ void SliceAccumulator::Clear() {
 }
 
 void SliceAccumulator::Add(std::span<const std::uint8_t* const> inputs,
-                           std::span<const Gf16> factors, std::size_t bytes) {
+                           std::span<const Gf16> factors, std::size_t bytes, std::size_t from) {
     const std::size_t count = inputs.size();
-    if (count == 0 || m_outputs == 0 || bytes == 0) {
+    if (count == 0 || m_outputs == 0 || bytes <= from) {
         return;
     }
     std::vector<MulAddTables> tables(count * m_outputs);
@@ -36,12 +36,13 @@ void SliceAccumulator::Add(std::span<const std::uint8_t* const> inputs,
     // an output block stays in the first-level cache while all inputs pass over it.
     constexpr std::size_t kBlock = 16384;
     const std::size_t threads = m_pool.Size();
-    std::size_t column = (bytes + threads * 4 - 1) / (threads * 4);
+    const std::size_t span = bytes - from;
+    std::size_t column = (span + threads * 4 - 1) / (threads * 4);
     column = std::max<std::size_t>(kBlock, (column + kBlock - 1) / kBlock * kBlock);
-    const std::size_t columns = (bytes + column - 1) / column;
+    const std::size_t columns = (span + column - 1) / column;
     const MulAddKernel kernel = BestMulAddKernel();
     m_pool.Run(columns, [&](std::size_t c) {
-        const std::size_t start = c * column, end = std::min(bytes, start + column);
+        const std::size_t start = from + c * column, end = std::min(bytes, start + column);
         for (std::size_t block = start; block < end; block += kBlock) {
             const std::size_t length = std::min(kBlock, end - block);
             for (std::size_t k = 0; k < m_outputs; ++k) {

@@ -24,10 +24,10 @@ class SliceAccumulator {
     }
     void Clear();
 
-    // output(k) ^= factor(g, k) · input(g) over the first `bytes` bytes, for every input g and
-    // output k; `factors` is row-major, inputs.size() × Outputs().
+    // output(k) ^= factor(g, k) · input(g) over the bytes from `from` (a multiple of 64) to
+    // `bytes`, for every input g and output k; `factors` is row-major, inputs.size() × Outputs().
     void Add(std::span<const std::uint8_t* const> inputs, std::span<const Gf16> factors,
-             std::size_t bytes);
+             std::size_t bytes, std::size_t from = 0);
 
   private:
     WorkerPool& m_pool;

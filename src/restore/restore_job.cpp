@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "restore/join_engine.h"
 #include "restore/listed_pieces.h"
 #include "restore/output_room.h"
+#include "restore/own_set_files.h"
 #include "restore/piece_reading.h"
 #include "restore/restore_messages.h"
 #include "restore/set_repair_step.h"
@@ -59,6 +61,51 @@ std::optional<std::string> FirstDamaged(const std::string& folder,
 }
 
 }  // namespace
+
+void CRestoreJob::RecordSetFilesBeside(const std::string& folder, const std::string& sumPath) {
+    // By the names the split gives them: the list itself, whatever its name, the checksum file,
+    // the batch file, sh joiner and recovery files, never a file that only starts like them.
+    // Each recorded now, before its bytes are looked at: one changed after is kept with a box.
+    const SetMembers members(m_list.GetName());
+    m_sumPath = sumPath;
+    m_batchPath = folder + members.Name(SetFile::BatchFile);
+    m_shPath = folder + members.Name(SetFile::ShFile);
+    m_beside.clear();
+    for (const std::string& path : {m_list.GetPath(), sumPath, m_batchPath, m_shPath}) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_beside.push_back(*now);
+        }
+    }
+    m_recoveryPaths = FindSplitRecoveryFiles(folder, m_list.GetName());
+    for (const std::string& path : m_recoveryPaths) {
+        if (std::optional<RemovableFile> now = RemovableNow(path)) {
+            m_beside.push_back(*now);
+        }
+    }
+}
+
+std::vector<RemovableFile> CRestoreJob::FilesToRemove() const {
+    // Of the files beside, the batch file, sh joiner and recovery files only when their bytes
+    // show the split wrote them for this set: a split told to write none of them leaves a
+    // user's own file of such a name as it was. Looked at here, for a removal only.
+    std::vector<RemovableFile> files = m_removable;
+    const std::vector<std::string> ownRecovery = TheSetsRecoveryFiles(m_recoveryPaths, m_sumPath);
+    for (const RemovableFile& file : m_beside) {
+        const std::string& path = file.path;
+        bool own = true;  // the list and the checksum file that proved the set
+        if (path == m_batchPath) {
+            own = IsTheSetsBatchFile(path, m_list.GetPath());
+        } else if (path == m_shPath) {
+            own = m_whole && IsTheSetsShJoiner(path, *m_whole);
+        } else if (path != m_list.GetPath() && path != m_sumPath) {
+            own = std::ranges::find(ownRecovery, path) != ownRecovery.end();
+        }
+        if (own) {
+            files.push_back(file);
+        }
+    }
+    return files;
+}
 
 CRestoreJob::CRestoreJob(UiHost& host, const std::string& listPath, const std::string& destPath,
                          std::int32_t confirmEach)
@@ -171,6 +218,7 @@ std::int32_t CRestoreJob::Restore() {
     m_stopped = false;
     m_twoDigests = false;
     m_removable.clear();
+    m_beside.clear();
     RestoreRun run(m_host);
     const std::string folder = Folder();
 
@@ -197,15 +245,7 @@ std::int32_t CRestoreJob::Restore() {
     }
     SumFileDigests sums;
     const std::string sumPath = folder + SetMembers(m_list.GetName()).Name(SetFile::SumFile);
-    // Files beside the set under its recovery files' names: the checksum file, which names
-    // every recovery file the split wrote, tells which are the set's.
-    std::vector<std::string> recoveryNames;
-    const std::vector<std::string> recoveryFiles = FindSplitRecoveryFiles(folder, m_list.GetName());
-    for (const std::string& path : recoveryFiles) {
-        recoveryNames.push_back(path.substr(folder.size()));
-    }
-    const SumFileStatus sumStatus =
-        ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums, recoveryNames);
+    const SumFileStatus sumStatus = ReadSetSums(m_list.GetPath(), *outputName, sumPath, sums);
     if (sumStatus == SumFileStatus::Unreadable) {
         ShowWithPath(Tr(restore_text::kSumFileUnreadable), sumPath);
         return 1;
@@ -231,9 +271,16 @@ std::int32_t CRestoreJob::Restore() {
     std::int64_t remaining = Atoi(line);
 
     run.progress.Create();
+    run.progress.SetPhase(JobPhase::Join);
     run.progress.SetRange(0, static_cast<std::int32_t>(remaining));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);
+    // A Stop given before this phase (during the repair's last steps, or between it and the
+    // restore) is taken before a piece is read; the unfinished output goes with the run.
+    if (run.progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
+        m_stopped = true;
+        return 1;
+    }
 
     // The whole file's digest proves every byte: a piece's own is taken only where a line of
     // the checksum file cannot match (two digests for one name), so that the checked restore
@@ -355,30 +402,8 @@ std::int32_t CRestoreJob::Restore() {
     // The checksum file named every piece and the whole, and all matched.
     m_proven = checking;
     m_removable = std::move(piecesRead);
-    // The set's own files, by the names the split gives them: the list itself, whatever its
-    // name, the other files beside it and the recovery files the checksum file names (those the
-    // split wrote; a user's R.par2 beside a set split without any is theirs), never a file that
-    // only starts like them.
-    const SetMembers members(m_list.GetName());
-    std::vector<std::string> setFiles = {m_list.GetPath()};
-    for (SetFile file : kSetFiles) {
-        if (file != SetFile::RestoreList) {
-            setFiles.push_back(folder + members.Name(file));
-        }
-    }
-    for (const std::string& path : setFiles) {
-        if (std::optional<RemovableFile> now = RemovableNow(path)) {
-            m_removable.push_back(*now);
-        }
-    }
-    for (std::size_t i = 0; i < recoveryFiles.size(); ++i) {
-        if (!sums.Names(recoveryNames[i])) {
-            continue;
-        }
-        if (std::optional<RemovableFile> now = RemovableNow(recoveryFiles[i])) {
-            m_removable.push_back(*now);
-        }
-    }
+    m_whole = checking ? std::optional(engine.Whole().sha256) : std::nullopt;
+    RecordSetFilesBeside(folder, sumPath);
     return 0;
 }
 

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/file_record.h"
+#include "platform/sha256.h"
 #include "platform/ui_host.h"
 #include "restore/piece_removal.h"
 #include "set/sum_file.h"
@@ -38,7 +40,9 @@ class CRestoreJob {
     // the batch file, checksum file, sh joiner and recovery files beside the pieces), and the
     // rebuilt file.
     bool Proven() const { return m_proven; }
-    const std::vector<RemovableFile>& FilesToRemove() const { return m_removable; }
+    // The pieces read, and the files beside them the split wrote for this set (their bytes read
+    // now, which only a removal needs).
+    std::vector<RemovableFile> FilesToRemove() const;
     std::string OutputPath() const { return m_output.GetPath(); }
     // After a Restore that returned 1: whether the user chose to stop (nothing was written).
     bool Stopped() const { return m_stopped; }
@@ -63,6 +67,9 @@ class CRestoreJob {
     // The output's name must be free or a regular file that may be replaced, and not too long
     // to be created. False after the boxes.
     bool CheckOutputName();
+    // Records the files of the set beside the pieces, by their names, as they are now: the
+    // list, the checksum file at `sumPath`, the batch file, sh joiner and recovery files.
+    void RecordSetFilesBeside(const std::string& folder, const std::string& sumPath);
 
     UiHost& m_host;
     CFileRecord m_list;
@@ -73,7 +80,11 @@ class CRestoreJob {
     bool m_proven = false;
     bool m_twoDigests = false;  // a piece's line in the checksum file gives two digests
     bool m_stopped = false;
-    std::vector<RemovableFile> m_removable;
+    std::vector<RemovableFile> m_removable;  // the pieces read
+    std::vector<RemovableFile> m_beside;     // the set's files beside them, by their names
+    std::vector<std::string> m_recoveryPaths;
+    std::string m_sumPath, m_batchPath, m_shPath;
+    std::optional<Sha256Digest> m_whole;  // the rebuilt file's, as the checksum file gave it
 };
 
 }  // namespace zelto

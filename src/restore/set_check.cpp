@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 
@@ -20,9 +21,23 @@
 
 namespace zelto {
 
+void PieceCount::Tell(const CheckProgress& progress, std::int64_t done, std::int64_t size) const {
+    if (!progress) {
+        return;
+    }
+    // A list may claim any count: the bar needs only the share.
+    constexpr std::uint64_t kUnit = 1024, kMostPieces = std::uint64_t{1} << 40;
+    const std::uint64_t within =
+        size > 0 ? static_cast<std::uint64_t>(std::clamp<std::int64_t>(done, 0, size)) * kUnit /
+                       static_cast<std::uint64_t>(size)
+                 : 0;
+    progress(std::min(heard, kMostPieces) * kUnit + within, std::min(count, kMostPieces) * kUnit);
+}
+
 std::optional<SetCheckSummary> CheckSet(
     UiHost& host, const std::string& listPath, const std::string& destPath,
-    const std::function<void(const std::string& name, PieceState state)>& onPiece) {
+    const std::function<void(const std::string& name, PieceState state)>& onPiece,
+    const CheckProgress& progress) {
     const CFileRecord list(listPath), dest(destPath);
     const std::string folder = dest.GetDrive() + dest.GetDir();
     auto refuse = [&](const char* reason, const std::string& path) {
@@ -89,6 +104,8 @@ std::optional<SetCheckSummary> CheckSet(
     const DigestKinds sha256 =
         summary.haveSums ? DigestKinds::Of(DigestKind::Sha256) : DigestKinds();
     JoinEngine engine(folder, sha256, sha256);
+    PieceCount read{static_cast<std::uint64_t>(remaining)};
+    read.Tell(progress);
     // The lines given to the engine and not heard of yet.
     std::deque<std::string> given;
     bool more = true;
@@ -127,6 +144,8 @@ std::optional<SetCheckSummary> CheckSet(
         }
         allSound = allSound && state == PieceState::Sound;
         onPiece(NameForMessage(pieceLine), state);
+        ++read.heard;
+        read.Tell(progress);
         ++(state == PieceState::Sound        ? summary.sound
            : state == PieceState::Damaged    ? summary.damaged
            : state == PieceState::Unchecked  ? summary.unchecked
@@ -134,12 +153,12 @@ std::optional<SetCheckSummary> CheckSet(
                                              : summary.missing);
         return true;
     };
-    engine.Run(nullptr, next, hear);
-    // Sound pieces in a wrong order, or a list that leaves one out, make another whole: the
-    // restore refuses it, with this box.
+    engine.Run(nullptr, next, hear,
+               [&](std::int64_t done, std::int64_t size) { read.Tell(progress, done, size); });
+    // Sound pieces in a wrong order, or a list that leaves one out, make another whole, which
+    // the restore refuses: the summary says so (a box would stand beside the report).
     if (allSound && *sums.Find(*outputName) != engine.Whole().sha256) {
         summary.wholeDamaged = true;
-        ShowFailure(host, {Tr(restore_text::kPieceDamaged), outputPath});
     }
     return summary;
 }

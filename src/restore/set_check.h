@@ -43,10 +43,24 @@ struct SetCheckSummary {
 // refuse. `onPiece` hears of every listed piece in order, with its name as a message may show
 // it. nullopt after the restore's own boxes, in the restore's order, when the restore would
 // refuse the set before reading a piece (the list, its output name, a checksum file that is there
-// but cannot be read or does not name the whole file). A whole file that does not match gets
-// the restore's box too, and `wholeDamaged`.
+// but cannot be read or does not name the whole file). A whole file that does not match, its
+// pieces each sound, is `wholeDamaged`: said in the report's summary, not in a box. `progress`
+// hears how far the reading got, in pieces (a unit of 1024 each), within every chunk of a piece; a
+// throw from it ends the check.
+using CheckProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
 std::optional<SetCheckSummary> CheckSet(
     UiHost& host, const std::string& listPath, const std::string& destPath,
-    const std::function<void(const std::string& name, PieceState state)>& onPiece);
+    const std::function<void(const std::string& name, PieceState state)>& onPiece,
+    const CheckProgress& progress = {});
+
+// The pieces read so far of `count`, as a CheckProgress tells them: `heard` whole, and `done`
+// bytes of the next one's `size`.
+struct PieceCount {
+    std::uint64_t count = 0;
+    std::uint64_t heard = 0;
+
+    void Tell(const CheckProgress& progress, std::int64_t done = 0, std::int64_t size = 0) const;
+};
 
 }  // namespace zelto

@@ -128,10 +128,12 @@ bool ReadSums(const RecoveryLook& look, const std::set<std::string>& names, SumF
 }
 
 // The recovery files of the set called `base` in `folder`, read, and every input file they
-// describe checked; its pieces are the described files `isPiece` takes.
+// describe checked; its pieces are the described files `isPiece` takes, and `setPieces` (bare
+// names) those the set has, described or not.
 RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& base,
                                 const std::function<bool(const std::string&)>& isPiece,
-                                bool trustSums, const recovery::RepairProgress& progress,
+                                const std::vector<std::string>& setPieces, bool trustSums,
+                                const recovery::RepairProgress& progress,
                                 const recovery::ReadProgress& reading) {
     RecoveryLook look;
     look.folder = folder;
@@ -149,6 +151,11 @@ RecoveryLook LookForSetRecovery(const std::string& folder, const std::string& ba
     for (const recovery::InputFileEntry& entry : look.set->description.files) {
         if (isPiece(entry.name)) {
             look.pieceNames.insert(entry.name);
+        }
+    }
+    for (const std::string& name : setPieces) {
+        if (!look.pieceNames.contains(name)) {
+            look.undescribed.push_back(name);
         }
     }
     // The checksum file's digests of the pieces, looked up before the workers start (a lookup
@@ -214,8 +221,8 @@ RecoveryLook LookForRecovery(const std::string& listPath, const std::string& des
     const std::set<std::string> listed = ListedPieces(listPath);
     return LookForSetRecovery(
         dest.GetDrive() + dest.GetDir(), list.GetName(),
-        [&](const std::string& name) { return listed.contains(name); }, trustSums, progress,
-        reading);
+        [&](const std::string& name) { return listed.contains(name); },
+        std::vector<std::string>(listed.begin(), listed.end()), trustSums, progress, reading);
 }
 
 RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool trustSums,
@@ -231,13 +238,32 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
     }
     // The most likely naming names the set; a piece is a name it or another of them takes.
     const std::vector<PieceNaming> ofSet = NamingsOfSet(firstName, namings.front().BaseName());
+    auto isPiece = [&](std::string_view name) {
+        return std::ranges::any_of(
+            ofSet, [&](const PieceNaming& naming) { return naming.IndexOf(name).has_value(); });
+    };
+    const std::string folder = first.GetDrive() + first.GetDir();
+    std::vector<std::string> beside;
+    for (const std::string& path : FindSetFiles(folder, isPiece)) {
+        beside.push_back(path.substr(folder.size()));
+    }
     return LookForSetRecovery(
-        first.GetDrive() + first.GetDir(), namings.front().BaseName(),
-        [&](const std::string& name) {
-            return std::ranges::any_of(
-                ofSet, [&](const PieceNaming& naming) { return naming.IndexOf(name).has_value(); });
-        },
-        trustSums, progress, reading);
+        folder, namings.front().BaseName(), [&](const std::string& name) { return isPiece(name); },
+        beside, trustSums, progress, reading);
+}
+
+bool HasRecoveryFiles(const std::string& setPath, const std::string& destPath,
+                      bool fromFirstPiece) {
+    if (fromFirstPiece) {
+        const CFileRecord first(setPath);
+        const std::vector<PieceNaming> namings =
+            PieceNaming::ForFirstPiece(first.GetName() + first.GetExt());
+        return !namings.empty() &&
+               !FindRecoveryFiles(first.GetDrive() + first.GetDir(), namings.front().BaseName())
+                    .empty();
+    }
+    const CFileRecord list(setPath), dest(destPath);
+    return !FindRecoveryFiles(dest.GetDrive() + dest.GetDir(), list.GetName()).empty();
 }
 
 bool IsRecoveryFilePath(const std::string& path) {
@@ -291,6 +317,15 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
     }
     const recovery::RepairScan& scan = look.scan;
     const std::int64_t bad = look.BadPieces();
+    if (bad == 0 && !look.undescribed.empty()) {
+        return Format(
+            TrCount(static_cast<std::int64_t>(look.undescribed.size()),
+                    "回復用ファイルは断片 %2 を記述していないため、確かめていません。"
+                    "ほかの断片は記述と一致しました。",
+                    "回復用ファイルは断片 %1 個 (最初は %2) を記述していないため、"
+                    "確かめていません。ほかの断片は記述と一致しました。"),
+            {Itoa(static_cast<std::int64_t>(look.undescribed.size())), look.undescribed.front()});
+    }
     if (bad == 0) {
         return Tr("回復用ファイルの記述とすべての断片が一致しました。");
     }
@@ -321,7 +356,8 @@ std::string RecoveryVerdict(const RecoveryLook& look) {
 }
 
 bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std::string>* rebuilt,
-                        const recovery::RepairProgress& progress) {
+                        const recovery::RepairProgress& progress,
+                        const recovery::RepairProgress& checking) {
     if (!look.CanRepair()) {
         ShowMessage(host, RecoveryVerdict(look));
         return false;
@@ -343,7 +379,8 @@ bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std:
             return line == expected.end() || (line->second && HashFile(temporary) == *line->second);
         },
         recovery::kRepairMemoryBudget,
-        [&](const std::string& name) { return look.pieceNames.contains(name); }, progress);
+        [&](const std::string& name) { return look.pieceNames.contains(name); }, progress,
+        checking);
     if (!outcome.repaired) {
         ShowFailure(host, outcome.failure);
         return false;
@@ -367,18 +404,19 @@ class PhaseProgress {
 
     // A phase: its label is shown with its first progress, so a restore with no recovery
     // files to check shows no phase of its own.
-    recovery::RepairProgress Phase(std::string label) {
-        return [this, label = std::move(label)](std::uint64_t done, std::uint64_t total) {
-            Tell(label, done, total);
+    recovery::RepairProgress Phase(JobPhase phase, std::string label) {
+        return [this, phase, label = std::move(label)](std::uint64_t done, std::uint64_t total) {
+            Tell(phase, label, done, total);
         };
     }
 
   private:
-    void Tell(const std::string& label, std::uint64_t done, std::uint64_t total) {
+    void Tell(JobPhase phase, const std::string& label, std::uint64_t done, std::uint64_t total) {
         if (label != m_label) {
             if (!m_progress.HasWindow()) {
                 m_progress.Create();
             }
+            m_progress.SetPhase(phase);
             // One step for the whole phase: the keep-alive moves the bar within it.
             m_progress.SetRange(0, 1);
             m_progress.SetStep(1);
@@ -414,8 +452,9 @@ using Look = std::function<RecoveryLook(const recovery::RepairProgress& checking
 RepairOffer OfferRepair(UiHost& host, const Look& look) {
     PhaseProgress progress(host);
     try {
-        const RecoveryLook found = look(progress.Phase(Tr("回復用ファイルを確認中")),
-                                        progress.Phase(Tr("回復用ファイルを読み込み中")));
+        const RecoveryLook found =
+            look(progress.Phase(JobPhase::CheckPieces, Tr("回復用ファイルを確認中")),
+                 progress.Phase(JobPhase::ReadRecovery, Tr("回復用ファイルを読み込み中")));
         if (!found.CanRepair()) {
             return RepairOffer::GoOn;
         }
@@ -427,7 +466,8 @@ RepairOffer OfferRepair(UiHost& host, const Look& look) {
                                    {Itoa(found.BadPieces())}))) {
             return RepairOffer::GoOn;
         }
-        RepairWithRecovery(host, found, nullptr, progress.Phase(Tr("断片を修復中")));
+        RepairWithRecovery(host, found, nullptr,
+                           progress.Phase(JobPhase::Repair, Tr("断片を修復中")));
     } catch (const Stopped&) {
         return RepairOffer::Stopped;
     }

@@ -25,6 +25,9 @@ struct RecoveryLook {
     std::optional<recovery::RecoverySet> set;
     recovery::RepairScan scan;
     std::set<std::string> pieceNames;  // the set's pieces: the only files a repair writes
+    // The set's pieces the recovery files do not describe (their own par2 made of some of the
+    // pieces): nothing of theirs checks these, and no repair rebuilds them.
+    std::vector<std::string> undescribed;
 
     bool HaveFiles() const { return !recoveryFiles.empty(); }
     bool Usable() const { return set.has_value(); }
@@ -57,6 +60,10 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
                                        const recovery::RepairProgress& progress = {},
                                        const recovery::ReadProgress& reading = {});
 
+// Whether recovery files lie beside the set, as the two above would find them: `setPath` is a
+// list whose pieces are in the folder of `destPath`, or with `fromFirstPiece` the first piece.
+bool HasRecoveryFiles(const std::string& setPath, const std::string& destPath, bool fromFirstPiece);
+
 // Whether `path` is named as a recovery file (NAME.par2, NAME.volE+C.par2).
 bool IsRecoveryFilePath(const std::string& path);
 // The set a recovery file given by its path belongs to: the restore list NAME.zlt beside it,
@@ -70,10 +77,12 @@ std::string RecoveryVerdict(const RecoveryLook& look);
 // Rebuilds what `look` found missing or damaged, each rebuilt piece checked against the set's
 // checksum file (NAME.sha256) when it names the piece, before anything is renamed. true when
 // done (`rebuilt` gets the names put in place); false after the boxes saying why not, with
-// nothing changed. A throw from `progress` stops the repair with its rebuilt files removed.
+// nothing changed. A throw from `progress` stops the repair with its rebuilt files removed;
+// `checking`, when given, hears of the check of the rebuilt pieces apart (see RepairInputs).
 bool RepairWithRecovery(UiHost& host, const RecoveryLook& look,
                         std::vector<std::string>* rebuilt = nullptr,
-                        const recovery::RepairProgress& progress = {});
+                        const recovery::RepairProgress& progress = {},
+                        const recovery::RepairProgress& checking = {});
 
 enum class RepairOffer {
     GoOn,     // the set is as it was or repaired: the restore runs

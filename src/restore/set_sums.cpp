@@ -13,8 +13,7 @@
 namespace zelto {
 
 SumFileStatus ReadSetSums(const std::string& listPath, const std::string& outputName,
-                          const std::string& sumPath, SumFileDigests& sums,
-                          const std::vector<std::string>& alsoWanted) {
+                          const std::string& sumPath, SumFileDigests& sums) {
     struct stat status;
     if (::lstat(sumPath.c_str(), &status) == 0) {
         // Anyone may put a file of that name beside our set in a sticky folder (/tmp): a
@@ -26,9 +25,6 @@ SumFileStatus ReadSetSums(const std::string& listPath, const std::string& output
         // Only the names the list needs are kept of a file of any size.
         if (!outputName.empty()) {
             sums.Want(outputName);
-        }
-        for (const std::string& name : alsoWanted) {
-            sums.Want(name);
         }
         CListedPieces pieces;
         if (pieces.Open(listPath)) {

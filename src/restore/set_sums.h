@@ -3,19 +3,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "set/sum_file.h"
 
 namespace zelto {
 
-// Reads the checksum file at `sumPath` for the pieces the list at `listPath` names, for
-// `outputName`, the whole file (none when empty), and for the bare names `alsoWanted`. In a
-// sticky folder a stranger's file of that name is none of the set's: Missing, as when there is
-// none.
+// Reads the checksum file at `sumPath` for the pieces the list at `listPath` names and for
+// `outputName`, the whole file (none when empty). In a sticky folder a stranger's file of that
+// name is none of the set's: Missing, as when there is none.
 SumFileStatus ReadSetSums(const std::string& listPath, const std::string& outputName,
-                          const std::string& sumPath, SumFileDigests& sums,
-                          const std::vector<std::string>& alsoWanted = {});
+                          const std::string& sumPath, SumFileDigests& sums);
 
 // True when the rebuilt file may take `outputPath`: the name is free, or a regular file that is
 // replaced (never a symbolic link, a folder or a FIFO), and it is not too long to be created.

@@ -16,8 +16,9 @@ namespace zelto {
 
 namespace {
 
-// The bytes of one piece, somewhere no one else can reach them: a file with no name.
-int MakeSpool() {
+// The bytes of one piece, somewhere no one else can reach them: a file with no name, made in
+// the folder `made` is given.
+int MakeSpool(std::string& made) {
     std::vector<std::string> folders;
     if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0') {
         folders.emplace_back(tmp);
@@ -28,6 +29,7 @@ int MakeSpool() {
     for (const std::string& folder : folders) {
         const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            made = folder;
             return fd;
         }
         error = errno;
@@ -40,7 +42,7 @@ int MakeSpool() {
 // Into a pipe or a socket, sendfile hands over the spool's own pages, not copies: the reader
 // would see them after the spool is cut or overwritten for the next piece (a punched hole
 // zeroes the page a piece ends in). The kernel's copy only where it copies at once.
-SpoolSink::SpoolSink(int fd) : m_fd(fd), m_spool(MakeSpool()) {
+SpoolSink::SpoolSink(int fd) : m_fd(fd), m_spool(MakeSpool(m_spoolFolder)) {
     struct stat st {};
     m_copyInKernel = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -57,8 +59,10 @@ void SpoolSink::Append(const char* bytes, std::size_t count) {
         if (n < 0 && errno == EINTR) {
             continue;
         }
+        // The spool's folder is named: a full $TMPDIR is no fault of standard output.
         if (n <= 0) {
-            throw CFileException("-", CFileException::Operation::Write, n < 0 ? errno : ENOSPC);
+            throw CFileException(m_spoolFolder, CFileException::Operation::Write,
+                                 n < 0 ? errno : ENOSPC);
         }
         bytes += n;
         count -= static_cast<std::size_t>(n);
@@ -88,7 +92,8 @@ void SpoolSink::Release(std::int64_t count) {
             const ssize_t got = ::pread(m_spool, buffer,
                                         std::min<std::size_t>(sizeof buffer, end - offset), offset);
             if (got <= 0) {
-                throw CFileException("-", CFileException::Operation::Read, got < 0 ? errno : EIO);
+                throw CFileException(m_spoolFolder, CFileException::Operation::Read,
+                                     got < 0 ? errno : EIO);
             }
             for (ssize_t put = 0; put < got;) {
                 const ssize_t w = ::write(m_fd, buffer + put, static_cast<std::size_t>(got - put));
@@ -112,7 +117,7 @@ void SpoolSink::Release(std::int64_t count) {
     if (end == m_held) {
         m_start = m_held = 0;
         if (::ftruncate(m_spool, 0) != 0) {
-            throw CFileException("-", CFileException::Operation::Write, errno);
+            throw CFileException(m_spoolFolder, CFileException::Operation::Write, errno);
         }
     } else {
         ::fallocate(m_spool, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, m_start, end - m_start);

@@ -15,7 +15,8 @@ namespace zelto {
 class SpoolSink : public JoinSink {
   public:
     // `fd` is written to, never closed. The spool is made in $TMPDIR, else /var/tmp, else /tmp;
-    // throws CFileException when none can be made.
+    // throws CFileException when none can be made, and names that folder when the spool cannot
+    // be written (a full $TMPDIR).
     explicit SpoolSink(int fd);
     ~SpoolSink() override;
     SpoolSink(const SpoolSink&) = delete;
@@ -33,6 +34,7 @@ class SpoolSink : public JoinSink {
 
   private:
     int m_fd;
+    std::string m_spoolFolder;  // where the spool was made
     int m_spool = -1;
     bool m_copyInKernel = false;  // sendfile, for a regular file only
     std::int64_t m_start = 0;     // the first byte not sent

@@ -144,8 +144,9 @@ std::vector<PieceNaming> PieceNaming::ForFirstPiece(std::string_view firstName) 
     }
     // Where the same pieces fit several namings: a dotted one first, then a prefix that ends in
     // a separator ("disk.iso.", "part_") and shows where the suffix starts, then split's own
-    // prefix "x" (so split -a 3's xaaa is x's, not xa's); else the shorter suffix, in the order
-    // made above.
+    // prefix "x" (so split -a 3's xaaa is x's, not xa's), then split's default of two places
+    // for any other prefix (split's photosaa, photosab is photos's, not photosa's under -a 1);
+    // else the shorter suffix, in the order made above.
     auto rank = [](const PieceNaming& naming) {
         if (naming.m_kind == Kind::Dotted) {
             return 0;
@@ -154,7 +155,10 @@ std::vector<PieceNaming> PieceNaming::ForFirstPiece(std::string_view firstName) 
             naming.m_stem.ends_with('-')) {
             return 1;
         }
-        return naming.m_stem == "x" ? 2 : 3;
+        if (naming.m_stem == "x") {
+            return 2;
+        }
+        return naming.m_kind == Kind::WideningSuffix ? 3 : 4;
     };
     std::stable_sort(namings.begin(), namings.end(),
                      [&](const PieceNaming& a, const PieceNaming& b) { return rank(a) < rank(b); });

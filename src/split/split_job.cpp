@@ -559,6 +559,7 @@ std::int32_t CSplitJob::Split() {
         return 1;
     }
     run.progress.Create();
+    run.progress.SetPhase(JobPhase::Pieces);
     run.progress.SetRange(0, static_cast<std::int32_t>(m_pieceCount));
     run.progress.SetStep(1);
     run.waitCursor = std::make_unique<WaitCursor>(m_host);

@@ -67,6 +67,7 @@ std::int32_t CSplitJob::SplitStream() {
     const std::size_t chunkSize = hasher ? kHashSlotSize : kCopyBufferSize;
     CJobProgressDlg progress(m_host);
     progress.Create();
+    progress.SetPhase(JobPhase::Pieces);
     progress.SetRange(0, 1);  // no share of a size nobody knows: the label shows bytes and rate
     auto waitCursor = std::make_unique<WaitCursor>(m_host);
     m_sync = std::make_unique<FolderSync>();

@@ -71,6 +71,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "The %1 pieces joined together match the checksum of the whole file."},
     {"断片 1 個をつなげたファイル全体がチェックサムと一致しました。",
      "The one piece matches the checksum of the whole file."},
+    {"断片 %1 個をつなげたファイル全体がチェックサムと一致しません "
+     "(どの断片が壊れているかはわかりません)。",
+     "The %1 pieces joined together do not match the checksum of the whole file (which piece is "
+     "damaged cannot be told)."},
+    {"断片 1 個をつなげたファイル全体がチェックサムと一致しません "
+     "(どの断片が壊れているかはわかりません)。",
+     "The one piece does not match the checksum of the whole file."},
     {"分割中に分割元ファイルが変更されました。分割を中止します。",
      "The file changed while it was being split. The split stops."},
     {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},
@@ -357,6 +364,10 @@ constexpr CatalogueEntry kEnglish[] = {
      "Recovery files cannot be made with --filter: the pieces go to the command and are not kept. "
      "Give --recovery 0."},
     {"--filter にはコマンドを指定してください。", "--filter needs a command."},
+    {"標準入力から作る断片の名前がフォルダを指しています。復元するファイルの名前を指定してください"
+     "。",
+     "The name given to the pieces of standard input is a folder's; give the name of the file "
+     "they restore."},
     {"--stdout と --remove-pieces は一緒に指定できません。",
      "--stdout and --remove-pieces cannot be given together."},
     {"標準入力は大きさが分からないため、--parts では分割できません。-b/--size を指定してください。",
@@ -644,13 +655,17 @@ constexpr CatalogueEntry kEnglish[] = {
      "ファイルを見つけて確かめます (-d は使いません)。\n"
      "\n"
      "  -d, --dest DIR    断片を探すフォルダ (空なら復元リストのフォルダ)\n"
+     "  -y, --yes         すべての質問に「はい」と答える\n"
+     "  -q, --quiet       進行状況バーを表示しない\n"
      "  -h, --help        この説明を表示して終了します\n"
      "      --version     バージョンを表示して終了します\n"
+     "\n"
+     "Ctrl-C を押すと、中止するかを尋ねます。もう一度押すと、すぐに終了します。\n"
      "\n"
      "終了ステータス:\n"
      "  0  すべての断片があり、チェックサムと一致する (チェックサムファイルが\n"
      "     ないときは、すべての断片がある)\n"
-     "  1  足りない断片か壊れた断片がある\n"
+     "  1  足りない断片か壊れた断片がある、または中止した\n"
      "  2  使い方の誤り\n",
      "Usage: zelto-cli verify [options] LIST.zlt | FIRST-PIECE\n"
      "\n"
@@ -663,13 +678,17 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "  -d, --dest DIR    folder to look for the pieces in (empty: the folder\n"
      "                    of the restore list)\n"
+     "  -y, --yes         answer yes to every question\n"
+     "  -q, --quiet       show no progress bar\n"
      "  -h, --help        display this help and exit\n"
      "      --version     output version information and exit\n"
+     "\n"
+     "Ctrl-C asks whether to stop; a second Ctrl-C quits at once.\n"
      "\n"
      "Exit status:\n"
      "  0  all pieces present and matching their checksums (without a checksum\n"
      "     file: all pieces present)\n"
-     "  1  a piece missing or damaged\n"
+     "  1  a piece missing or damaged, or the verify was stopped\n"
      "  2  usage error\n"},
     {"使い方: zelto-cli repair [オプション] リスト.zlt | 最初の断片 | 名前.par2\n"
      "\n"
@@ -682,14 +701,18 @@ constexpr CatalogueEntry kEnglish[] = {
      "修復します。\n"
      "\n"
      "  -d, --dest DIR    断片を探すフォルダ (空なら復元リストのフォルダ)\n"
+     "  -y, --yes         すべての質問に「はい」と答える\n"
+     "  -q, --quiet       進行状況バーを表示しない\n"
      "  -h, --help        この説明を表示して終了します\n"
      "      --version     バージョンを表示して終了します\n"
      "\n"
-     "Ctrl-C を押すと、すぐに終了します (断片は元のままです)。\n"
+     "Ctrl-C を押すと、中止するかを尋ねます。もう一度押すと、すぐに終了します\n"
+     "(どちらでも、置き換える前なら断片は元のままです)。\n"
      "\n"
      "終了ステータス:\n"
      "  0  修復後 (または元から) すべての断片がそろっている\n"
-     "  1  修復できない (あと何個の回復用スライスが必要かを表示します)\n"
+     "  1  修復できない (あと何個の回復用スライスが必要かを表示します)、\n"
+     "     または中止した\n"
      "  2  使い方の誤り\n",
      "Usage: zelto-cli repair [options] LIST.zlt | FIRST-PIECE | NAME.par2\n"
      "\n"
@@ -703,15 +726,18 @@ constexpr CatalogueEntry kEnglish[] = {
      "\n"
      "  -d, --dest DIR    folder to look for the pieces in (empty: the folder\n"
      "                    of the restore list)\n"
+     "  -y, --yes         answer yes to every question\n"
+     "  -q, --quiet       show no progress bar\n"
      "  -h, --help        display this help and exit\n"
      "      --version     output version information and exit\n"
      "\n"
-     "Ctrl-C quits at once, leaving the pieces as they were.\n"
+     "Ctrl-C asks whether to stop; a second Ctrl-C quits at once. Either way\n"
+     "the pieces stay as they were unless the rebuilt ones are already in place.\n"
      "\n"
      "Exit status:\n"
      "  0  every piece there and whole afterwards (or already)\n"
      "  1  the set cannot be rebuilt (says how many more recovery slices are\n"
-     "     needed)\n"
+     "     needed), or the repair was stopped\n"
      "  2  usage error\n"},
     {"使い方: zelto-cli settings [show]\n"
      "        zelto-cli settings set 名前=値...\n"
@@ -785,6 +811,14 @@ constexpr CatalogueEntry kEnglish[] = {
     {"回復用ファイルは使えません: %1", "The recovery files cannot be used: %1"},
     {"回復用ファイルの記述とすべての断片が一致しました。",
      "Every piece matches the recovery files."},
+    {"回復用ファイルは断片 %2 "
+     "を記述していないため、確かめていません。ほかの断片は記述と一致しました。",
+     "The recovery files do not describe the piece %2, so it was not checked. The other pieces "
+     "match them."},
+    {"回復用ファイルは断片 %1 個 (最初は %2) を記述していないため、確かめていません。ほかの断片は"
+     "記述と一致しました。",
+     "The recovery files do not describe %1 of the pieces (the first: %2), so they were not "
+     "checked. The other pieces match them."},
     {"壊れているかない断片 %1 個、必要な回復用スライス %2 個、使える回復用スライス %3 個",
      "damaged or missing pieces: %1; recovery slices (blocks of recovery data) needed: %2, "
      "usable: %3"},
@@ -808,6 +842,16 @@ constexpr CatalogueEntry kEnglish[] = {
     {"回復用ファイルを読み込み中", "Reading the recovery files"},
     {"回復用ファイルを確認中", "Checking the recovery files"},
     {"断片を修復中", "Repairing the pieces"},
+    {"断片を読み込み中", "Reading the pieces"},
+    {"修復した断片を確認中", "Checking the rebuilt pieces"},
+    {"修復後の断片を確認中", "Checking the pieces after the repair"},
+    {"確認を中止してもよろしいですか?", "Stop the verify?"},
+    {"修復を中止してもよろしいですか?", "Stop the repair?"},
+    {"確認を中止しました。", "The verify was stopped."},
+    {"修復を中止しました。断片はそのままで、何も書き込んでいません。",
+     "The repair was stopped. The pieces are as they were; nothing was written."},
+    {"断片は修復して置き換えましたが、修復後の確認を中止しました。",
+     "The pieces were repaired and put in place, but the check after the repair was stopped."},
     {"回復用ファイルの作成を中止してもよろしいですか?", "Stop writing the recovery files?"},
     {"回復用ファイルの作成を中止しました。", "Writing the recovery files was stopped."},
 

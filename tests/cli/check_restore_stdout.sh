@@ -35,6 +35,13 @@ cp t.tar odd.tar
 "$cli" restore -q --stdout odd.zlt 2>err | (sleep 1 && cat) >out
 [[ ${PIPESTATUS[0]} == 0 ]] && cmp -s out t.tar || fail lagging-pipe "$(cmp out t.tar) $(cat err)"
 
+# A spool that cannot be written (a full $TMPDIR, here a file-size limit of 50 KiB) is said as
+# the spool's folder's fault; it was "cannot write '-'", standard output's.
+mkdir spool
+(ulimit -f 100 && TMPDIR=$scratch/spool "$cli" restore -q --stdout t.zlt 2>err | cat >/dev/null)
+grep -q "^zelto-cli: cannot write '$scratch/spool': File too large$" err || fail spool "$(cat err)"
+rm -rf spool
+
 # A damaged third piece: the first two go out, none of its bytes.
 cp t.2 t.2.good
 printf 'X' | dd of=t.2 bs=1 seek=10 conv=notrunc 2>/dev/null

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # `zelto-cli split -b SIZE - NAME`: standard input split as it arrives. The set it writes must
 # check with sha256sum, join with its own sh joiner and restore with zelto-cli; a stream that
-# ends on a piece's end leaves no empty piece; an empty stream, --parts and standard input
-# that is a folder are refused with nothing written; a stream that breaks midway (a TCP
+# ends on a piece's end leaves no empty piece; an empty stream, --parts, standard input
+# that is a folder and a NAME that is a folder's are refused with nothing written; a stream that breaks midway (a TCP
 # connection reset) keeps the pieces so far, writes no list and says so.
 # Usage: check_split_stdin.sh ZELTO_CLI
 set -uo pipefail
@@ -74,6 +74,16 @@ r = subprocess.run([sys.argv[1], "split", "-q", "-b", "1K", "-", "FOLDER"], stdi
                    capture_output=True, text=True)
 sys.exit(0 if r.returncode == 1 and "standard input failed" in r.stderr else 1)
 EOF
+# A NAME that is a folder's ("backup/", ".", ".."): the set had no name, the hidden .0, .1, ...
+# and .zlt (written into / for "/"), which no restore could rebuild, and the split said it
+# succeeded.
+mkdir sub
+for name in sub/ sub/. sub/.. . .. ./; do
+  "$cli" split -q -b 1M - "$name" <"$scratch/data" >out 2>&1
+  (($? == 1)) && grep -q "^zelto-cli: the name given to the pieces of standard input is a folder's; .*: '$name'$" out ||
+    fail "folder-name $name" "$(cat out)"
+done
+rmdir sub
 [[ -z $(ls -A | grep -v '^out$') ]] || fail refused "left: $(ls -A | tr '\n' ' ')"
 
 # A stream that breaks midway: 2500 bytes, then a reset.

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "cli_fixture.h"
+#include "platform/md5.h"
 #include "platform/sha256.h"
 #include "recovery/recovery_messages.h"
 
@@ -180,6 +182,32 @@ TEST_F(CliRecoveryTest, RepairTakesTheChecksumFilesWordOnlyAsFarAsTheRebuildProv
     EXPECT_EQ(ReadFileBytes(Piece(3)), m_input.substr(300000, 100000));
 }
 
+// With no checksum file, the set's own MD5 of each rebuilt piece is what proves it: a recovery
+// slice changed after it was made, its packet's hash made again to match, rebuilds a piece of the
+// wrong bytes, which is refused, and nothing is written.
+TEST_F(CliRecoveryTest, ARebuiltPieceIsCheckedAgainstTheSetsMd5) {
+    SplitWithRecovery("1");
+    ::unlink(Data("DATA.sha256").c_str());
+    std::string volume = ReadFileBytes(Data("DATA.vol0+1.par2"));
+    std::uint64_t length = 0;
+    std::memcpy(&length, volume.data() + 8, sizeof length);  // little-endian, as this machine
+    volume[64 + 4 + 1000] ^= 0x5a;                           // a byte of the slice
+    const Md5Digest hash = Md5Of(volume.data() + 32, static_cast<std::size_t>(length) - 32);
+    std::memcpy(volume.data() + 16, hash.data(), hash.size());
+    WriteFileBytes(Data("DATA.vol0+1.par2"), volume);
+    const std::string damaged = PatternBytes(100000, 9);
+    WriteFileBytes(Piece(1), damaged);
+    const std::vector<std::string> before = ListDir(Data());
+
+    const CliResult result = Run({"repair", List()});
+    EXPECT_EQ(result.status, 1) << result.out << result.err;
+    EXPECT_NE(result.err.find(FailureLine(recovery::recovery_text::kRebuiltMismatch, Piece(1))),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ListDir(Data()), before);
+    EXPECT_TRUE(ReadFileBytes(Piece(1)) == damaged);
+}
+
 // A set with neither a checksum file nor recovery files: nothing can tell a damaged piece, so
 // repair says what verify says (present, contents not checked), never that all is sound.
 TEST_F(CliRecoveryTest, RepairOfASetNothingVouchesForCallsNoPieceSound) {
@@ -193,6 +221,32 @@ TEST_F(CliRecoveryTest, RepairOfASetNothingVouchesForCallsNoPieceSound) {
     EXPECT_EQ(repair.status, 0) << repair.err;
     EXPECT_EQ(repair.out, summary);
     EXPECT_EQ(repair.out.find("修復の必要はありません"), std::string::npos) << repair.out;
+}
+
+// par2's own recovery files made of some of the pieces vouch for those only: verify said "every
+// piece matches the recovery files" and repair "no repair is needed" with an undescribed piece
+// damaged. From the list and from the first piece, the piece is named as not checked.
+TEST_F(CliRecoveryTest, RecoveryFilesOfSomePiecesVouchForThoseOnly) {
+    WriteFileBytes(Data("DATA.BIN"), PatternBytes(250000, 5));
+    ASSERT_EQ(Run({"split", "-q", "-b", "100000", "--no-sha256", Data("DATA.BIN")}).status, 0);
+    const std::string create = "cd '" + Data() +
+                               "' && par2 create -q -s10000 -r50 -n1 DATA.par2 DATA.0 DATA.2 "
+                               ">/dev/null 2>&1";
+    ASSERT_EQ(std::system(create.c_str()), 0);
+    WriteFileBytes(Data("DATA.1"), PatternBytes(100000, 9));  // damaged, and par2 cannot tell
+    const std::string notChecked =
+        "回復用ファイルは断片 DATA.1 を記述していないため、確かめていません。";
+    for (const std::string& given : {Data("DATA.zlt"), Data("DATA.0")}) {
+        for (const char* job : {"verify", "repair"}) {
+            SCOPED_TRACE(std::string(job) + " " + given);
+            const CliResult result = Run({job, given});
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_NE(result.out.find(notChecked), std::string::npos) << result.out;
+            EXPECT_EQ(result.out.find("すべての断片が一致しました"), std::string::npos)
+                << result.out;
+            EXPECT_EQ(result.out.find("修復の必要はありません"), std::string::npos) << result.out;
+        }
+    }
 }
 
 TEST_F(CliRecoveryTest, RepairThatCannotBeMadeSaysHowManyMoreAndChangesNothing) {

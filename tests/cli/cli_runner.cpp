@@ -156,10 +156,14 @@ CliProcess::~CliProcess() {
 }
 
 CliResult CliProcess::Wait() {
-    CliResult result;
     int status = 0;
     while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return Ended(status);
+}
+
+CliResult CliProcess::Ended(int status) {
+    CliResult result;
     m_pid = -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = ReadFileBytes(m_outPath);

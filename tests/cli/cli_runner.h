@@ -55,6 +55,9 @@ class CliProcess {
     pid_t Pid() const { return m_pid; }
     // Waits for the end and collects the output.
     CliResult Wait();
+    // Collects the output of a run that a tracer of the test has waited for, with the wait
+    // status it saw.
+    CliResult Ended(int waitStatus);
 
   private:
     pid_t m_pid = -1;

@@ -264,6 +264,40 @@ TEST_F(CliTest, ARestoreEndedBySignalLeavesTheFolderAsItWas) {
     }
 }
 
+// verify and repair on a terminal: the bar with each phase's label, wiped before every line of
+// the report so no line starts inside it; -q draws none.
+TEST_F(CliTest, VerifyAndRepairDrawTheirPhasesOnTheTerminalUnlessQuiet) {
+    WriteFileBytes(Data("D"), PatternBytes(3000000, 4));
+    ASSERT_EQ(Run({"split", "-q", "-b", "1000000", "--recovery", "1", Data("D")}).status, 0);
+    WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
+
+    const TerminalRun verify = RunOnTerminal(m_root.Path(), {"verify", Data("D.zlt")}, "");
+    EXPECT_EQ(verify.status, 1) << verify.screen;
+    EXPECT_NE(verify.screen.find("断片を読み込み中"), std::string::npos) << verify.screen;
+    EXPECT_NE(verify.screen.find("\r\033[KD.0: "), std::string::npos) << verify.screen;
+
+    WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
+    const TerminalRun repair = RunOnTerminal(m_root.Path(), {"repair", Data("D.zlt")}, "");
+    EXPECT_EQ(repair.status, 0) << repair.screen;
+    std::size_t at = 0;
+    for (const char* label :
+         {"回復用ファイルを読み込み中", "回復用ファイルを確認中", "断片を修復中",
+          "修復した断片を確認中", "修復後の断片を確認中", "100%"}) {
+        at = repair.screen.find(label, at);
+        EXPECT_NE(at, std::string::npos) << label << " missing or out of order in\n"
+                                         << repair.screen;
+        if (at == std::string::npos) {
+            break;
+        }
+    }
+
+    WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
+    const TerminalRun quiet = RunOnTerminal(m_root.Path(), {"repair", "-q", Data("D.zlt")}, "");
+    EXPECT_EQ(quiet.status, 0) << quiet.screen;
+    EXPECT_EQ(quiet.screen.find('['), std::string::npos) << quiet.screen;
+    EXPECT_EQ(quiet.screen.find("断片を修復中"), std::string::npos) << quiet.screen;
+}
+
 }  // namespace
 
 }  // namespace zelto::testing

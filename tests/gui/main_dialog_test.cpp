@@ -99,6 +99,49 @@ class PaintCounter : public QObject {
     QPointer<QWidget> m_watched;
 };
 
+// The progress window's bar and label as a job's phases go by: the bar, in percent of its
+// whole, must never go back nor reach its end before the last phase ends, and the label must be
+// the bar's own percentage.
+class BarWatch {
+  public:
+    void Look(CJobProgressWindow* window) {
+        QProgressBar* bar = window->Bar();
+        const int percent = int(qint64(bar->value()) * 100 / bar->maximum());
+        const QString status = window->StatusLine()->text();
+        if (!m_percents.isEmpty() && percent < m_percents.last()) {
+            m_faults.append(QStringLiteral("back from %1 to %2 at %3")
+                                .arg(m_percents.last())
+                                .arg(percent)
+                                .arg(status));
+        }
+        const QString label = window->PercentLabel()->text();
+        if (label != QStringLiteral(" 0 %") && label != QString::number(percent) + "%") {
+            m_faults.append(label + QStringLiteral(" / bar ") + QString::number(percent));
+        }
+        m_lastOf.insert(status, percent);
+        m_percents.append(percent);
+    }
+    // The furthest the bar got while a status holding `part` was shown.
+    int FurthestWhile(const QString& part) const {
+        int furthest = -1;
+        for (auto it = m_lastOf.begin(); it != m_lastOf.end(); ++it) {
+            if (it.key().contains(part)) {
+                furthest = std::max(furthest, it.value());
+            }
+        }
+        return furthest;
+    }
+    void Verify() const {
+        QVERIFY2(m_faults.isEmpty(), qPrintable(m_faults.join(QStringLiteral("; "))));
+        QVERIFY(!m_percents.isEmpty());
+    }
+
+  private:
+    QList<int> m_percents;
+    QHash<QString, int> m_lastOf;  // the bar when each status was last seen
+    QStringList m_faults;
+};
+
 // A main dialog whose boxes are answered from a script and recorded.
 struct DialogUnderTest {
     explicit DialogUnderTest(const QString& commandLine = QString(),
@@ -578,6 +621,7 @@ class MainDialogTest : public QObject {
         bool closed = false;
         bool openedAgain = false;  // a window seen after one was closed
         bool enabledDuringJob = false;
+        BarWatch bar;
         QStringList labels;
         int mainPaintsInRecovery = 0;
         PaintCounter mainPaints([&] {
@@ -601,6 +645,7 @@ class MainDialogTest : public QObject {
             if (!label.isEmpty() && (labels.isEmpty() || labels.last() != label)) {
                 labels.append(label);
             }
+            bar.Look(window);
             t.dialog.update();  // a repaint asked of the main dialog in every phase
         });
         look.start();
@@ -618,6 +663,10 @@ class MainDialogTest : public QObject {
         QVERIFY(labels.first().contains(QStringLiteral("BIG.DAT")));
         QCOMPARE(labels.last(), QStringLiteral("回復用ファイルを作成中"));
         QVERIFY(mainPaintsInRecovery > 0);
+        bar.Verify();
+        // The pieces' phase keeps to its share (about 60 %): the recovery files have the rest.
+        const int piecesEnd = bar.FurthestWhile(QStringLiteral("BIG.DAT"));
+        QVERIFY2(piecesEnd > 30 && piecesEnd < 80, qPrintable(QString::number(piecesEnd)));
         QVERIFY(FileExists(dir / "BIG.par2"));
     }
 
@@ -642,6 +691,7 @@ class MainDialogTest : public QObject {
         QSet<CJobProgressWindow*> windows;
         bool closed = false, openedAgain = false;
         QStringList labels;
+        BarWatch bar;
         PaintCounter mainPaints(
             [&] { return !labels.isEmpty() && !labels.last().contains(QStringLiteral("BIG.")); });
         mainPaints.Watch(&t.dialog);
@@ -661,6 +711,7 @@ class MainDialogTest : public QObject {
             if (!label.isEmpty() && (labels.isEmpty() || labels.last() != label)) {
                 labels.append(label);
             }
+            bar.Look(window);
             t.dialog.update();
         });
         look.start();
@@ -683,6 +734,7 @@ class MainDialogTest : public QObject {
         QVERIFY2(seen == phases, qPrintable(labels.join(" / ")));
         QVERIFY(labels.last().contains(QStringLiteral("BIG.")));  // the restore's pieces after
         QVERIFY(mainPaints.midPiece > 0);
+        bar.Verify();
         QCOMPARE(ReadFileBytes(dir / "BIG.DAT"), bytes);
     }
 

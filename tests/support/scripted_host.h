@@ -44,6 +44,14 @@ class ScriptedHost : public UiHost {
     // Presses Cancel at the first drain after the k-th status line (k from 1): a press while
     // the k-th piece is copied.
     void PressCancelDuringPiece(int k) { cancelPieces.push_back(k); }
+    // Presses Cancel now (from a drain or keep-alive hook): false when no window is up.
+    bool PressCancel() {
+        if (!m_cancel) {
+            return false;
+        }
+        m_cancel();
+        return true;
+    }
 
     std::vector<std::string> BoxTexts() const;
 

@@ -5,8 +5,35 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <string>
 
 namespace zelto::testing {
+
+namespace {
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The address space this process has mapped, from /proc (VmSize, in KiB).
+rlim_t MappedBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmSize:") {
+            rlim_t kib = 0;
+            status >> kib;
+            return kib * 1024;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 int ExitStatusUnderTaskLimit(rlim_t tasks, const std::function<bool()>& check) {
     const pid_t child = ::fork();
@@ -33,10 +60,27 @@ int ExitStatusUnderTaskLimit(rlim_t tasks, const std::function<bool()>& check) {
             ::_exit(4);
         }
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    return WaitFor(child);
+}
+
+int ExitStatusUnderAddressLimit(rlim_t room, const std::function<bool()>& check) {
+    const pid_t child = ::fork();
+    if (child < 0) {
+        return -2;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (child == 0) {
+        const rlim_t mapped = MappedBytes();
+        const struct rlimit limit { mapped + room, mapped + room };
+        if (mapped == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            ::_exit(2);
+        }
+        try {
+            ::_exit(check() ? 0 : 1);
+        } catch (...) {
+            ::_exit(4);
+        }
+    }
+    return WaitFor(child);
 }
 
 }  // namespace zelto::testing

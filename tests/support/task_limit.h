@@ -1,5 +1,5 @@
-// Threads that cannot be started, on demand: a check run in a child that may have only a given
-// number of tasks at once (ulimit -u), itself included.
+// Threads or memory that cannot be had, on demand: a check run in a child that may have only a
+// given number of tasks at once (ulimit -u), itself included, or little address space.
 #pragma once
 
 #include <sys/resource.h>
@@ -14,5 +14,9 @@ namespace zelto::testing {
 // bound by the limit); otherwise the tasks our user already has count too, so the child gets
 // no thread at all whatever `tasks` says.
 int ExitStatusUnderTaskLimit(rlim_t tasks, const std::function<bool()>& check);
+
+// The same under a limit of address space (ulimit -v) `room` bytes above what the child has
+// mapped when it starts; 2 when no limit could be set.
+int ExitStatusUnderAddressLimit(rlim_t room, const std::function<bool()>& check);
 
 }  // namespace zelto::testing

@@ -71,7 +71,7 @@ cases=(
     "zelto-cli repair |B.ZLT a.zlt pieces sub dir"
     "zelto-cli split --recovery |"
     "zelto-cli settings set Cut.R|Cut.Recovery="
-    "zelto-cli verify --|--dest --help --version"
+    "zelto-cli verify --|--dest --help --quiet --version --yes"
     "zelto-cli settings |--help --version -h set show"
     "zelto-cli settings show |"
     "zelto-cli settings set Cut.S|Cut.ShFile= Cut.SumFile="

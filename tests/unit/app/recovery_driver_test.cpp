@@ -76,6 +76,41 @@ TEST(RecoveryDriverTest, CancelDuringTheRecoveryFilesStopsThemAlone) {
     EXPECT_TRUE(FileExists(dir / "A.zlt"));
 }
 
+// Stop pressed after the pieces' last poll, before the recovery files: the press is not lost,
+// the recovery files' phase asks before it starts and, on Yes, makes nothing; on No it makes
+// them. Either way the checksum file and the list are written, as for a Stop within the phase.
+TEST(RecoveryDriverTest, AStopBetweenThePiecesAndTheRecoveryFilesIsHonoured) {
+    for (const Answer answer : {Yes, No}) {
+        SCOPED_TRACE(answer == Yes ? "stop" : "go on");
+        TempDir dir;
+        WriteFileBytes(dir / "A.DAT", testing::PatternBytes(2500));
+        ScriptedHost host;
+        int drainsInLastPiece = 0;
+        host.onDrain = [&] {
+            // The last piece's poll, then the step after it: pressed there, no poll follows.
+            if (host.statusTexts.size() == 3 && ++drainsInLastPiece == 2) {
+                EXPECT_TRUE(host.PressCancel());
+            }
+        };
+        host.Answers({answer});
+        EXPECT_EQ(ExecuteSplit(host, dir / "A.DAT", WithRecovery(1)), answer == Yes ? 1 : 0);
+        EXPECT_GE(drainsInLastPiece, 2);
+        if (answer == No) {
+            EXPECT_EQ(host.BoxTexts(), Names{"回復用ファイルの作成を中止してもよろしいですか?"});
+            EXPECT_TRUE(FileExists(dir / "A.vol0+1.par2"));
+            continue;
+        }
+        EXPECT_EQ(host.BoxTexts(), (Names{"回復用ファイルの作成を中止してもよろしいですか?",
+                                          "回復用ファイルの作成を中止しました。",
+                                          "回復用ﾌｧｲﾙの作成に失敗しました。"}));
+        EXPECT_EQ(host.statusTexts.size(), 3u);  // the recovery files' phase never began
+        EXPECT_EQ(testing::ListDir(dir.Path()),
+                  (Names{"A.0", "A.1", "A.2", "A.DAT", "A.bat", "A.sh", "A.sha256", "A.zlt"}));
+        EXPECT_EQ(ReadFileBytes(dir / "A.sha256").find(".par2"), std::string::npos);
+        EXPECT_EQ(host.viewsAlive, 0);
+    }
+}
+
 // The same in the pass after the split over pieces larger than its column: the volumes are
 // made before their data is, and a stop there left them empty (a later verify then said the
 // recovery files could not be used). Nothing partial is left, in either program.

@@ -12,6 +12,7 @@
 #include "restore/restore_job.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
+#include "text/language.h"
 
 namespace zelto {
 namespace {
@@ -34,8 +35,10 @@ RestoreOptions Removing() {
     return options;
 }
 
-// A set of Zelto's own, with or without its checksum file, cut from R.DOC into the folder.
-void SplitInto(const TempDir& dir, const std::string& bytes, bool sumFile, int recovery = 0) {
+// A set of Zelto's own, with or without its checksum file, cut from R.DOC into the folder; the
+// batch file and sh joiner left out unless `scripts`.
+void SplitInto(const TempDir& dir, const std::string& bytes, bool sumFile, int recovery = 0,
+               bool scripts = true) {
     fs::create_directory(dir / "in");
     WriteFileBytes(dir / "in/R.DOC", bytes);
     ScriptedHost host;
@@ -44,6 +47,7 @@ void SplitInto(const TempDir& dir, const std::string& bytes, bool sumFile, int r
     options.cutSize = 1000;
     options.sumFile = sumFile ? 1 : 0;
     options.recovery = recovery;
+    options.batFile = options.shFile = scripts ? 1 : 0;
     ASSERT_EQ(ExecuteSplit(host, dir / "in/R.DOC", options), 0);
     fs::remove_all(dir / "in");
 }
@@ -88,19 +92,30 @@ TEST(RemovePiecesTest, AProvenRestoreLeavesOnlyTheRebuiltFile) {
          "R.zlt",
          "R.DOC",
          {"R.DOC", "R.DOC.par2", "R.DOC.vol0+1.par2", "R.PAR2"}},
-        // Under the split's own names, only the recovery files its checksum file names are
-        // the set's: a user's R.par2 beside a set split without any, or a volume it did not
-        // write, is theirs.
-        {"the user's R.par2 beside a set split without recovery files",
+        // Files of the names the split was told not to write are the user's: the names alone
+        // made the removal take a user's own R.sh, R.bat and R.par2.
+        {"the user's files of the names a split did not write",
          [&](const TempDir& d) {
-             SplitInto(d, bytes, true);
-             for (const char* name : {"R.par2", "R.vol0+1.par2"}) {
+             SplitInto(d, bytes, true, 0, false);
+             for (const char* name : {"R.bat", "R.sh", "R.par2", "R.vol0+1.par2"}) {
                  WriteFileBytes(d / name, "theirs");
              }
          },
          "R.zlt",
          "R.DOC",
-         {"R.DOC", "R.par2", "R.vol0+1.par2"}},
+         {"R.DOC", "R.bat", "R.par2", "R.sh", "R.vol0+1.par2"}},
+        // ... nor the split's once the user wrote over them.
+        {"the split's files written over by the user",
+         [&](const TempDir& d) {
+             SplitInto(d, bytes, true, 1);
+             WriteFileBytes(d / "R.bat", ReadFileBytes(d / "R.bat") + "pause\r\n");
+             WriteFileBytes(d / "R.sh", "#!/bin/sh\necho mine\n");
+             WriteFileBytes(d / "R.par2", "theirs");
+         },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC", "R.bat", "R.par2", "R.sh"}},
+        // ... nor a volume the split did not write beside the ones it did.
         {"a volume the split did not write beside its recovery files",
          [&](const TempDir& d) {
              SplitInto(d, bytes, true, 2);
@@ -109,6 +124,16 @@ TEST(RemovePiecesTest, AProvenRestoreLeavesOnlyTheRebuiltFile) {
          "R.zlt",
          "R.DOC",
          {"R.DOC", "R.vol9+1.par2"}},
+        {"an English split's set",
+         [&](const TempDir& d) {
+             const Language before = CurrentLanguage();
+             SetLanguage(Language::English);
+             SplitInto(d, bytes, true, 1);
+             SetLanguage(before);
+         },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC"}},
         {"Zelto's pieces without their list",
          [&](const TempDir& d) {
              SplitInto(d, bytes, true);
@@ -176,7 +201,8 @@ TEST(RemovePiecesTest, OnlyTheFilesTheJobReadAreRemoved) {
               (Names{"復元後に変更されたため、削除しませんでした。", dir / "R.1"}));
     EXPECT_EQ(ListDir(dir.Path()), (Names{"R.1", "R.DOC"}));
 
-    // A list naming its file R.sh: the rebuilt R.sh stays.
+    // A list naming its file R.sh: the rebuilt R.sh stays (and R.bat, which rebuilds R.DOC, is
+    // no file of this list's set).
     TempDir other;
     SplitInto(other, bytes, false);
     WriteFileBytes(other / "R.zlt", "@zelto_zltfile\r\nR.sh\r\n4\r\nR.0\r\nR.1\r\nR.2\r\nR.3\r\n");
@@ -185,7 +211,7 @@ TEST(RemovePiecesTest, OnlyTheFilesTheJobReadAreRemoved) {
     CRestoreJob listed(proven, other / "R.zlt", other / "R.zlt", 0);
     ASSERT_EQ(listed.Restore(), 0);
     EXPECT_EQ(RemoveProvenSet(proven, true, listed.FilesToRemove(), listed.OutputPath()), 0);
-    EXPECT_EQ(ListDir(other.Path()), Names{"R.sh"});
+    EXPECT_EQ(ListDir(other.Path()), (Names{"R.bat", "R.sh"}));
     EXPECT_EQ(ReadFileBytes(other / "R.sh"), bytes);
 }
 

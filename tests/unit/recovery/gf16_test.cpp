@@ -38,6 +38,16 @@ TEST(Gf16, TablesAgreeWithCarrylessMultiplication) {
     EXPECT_EQ(Gf16Power(2, 16), static_cast<Gf16>(kGf16Polynomial & 0xFFFF));
 }
 
+// The powers of 2, computed without the tables, walk the whole group and wrap at its order.
+TEST(Gf16, PowersOfTwoAreTheGroupInOrder) {
+    Gf16 power = 1;
+    for (std::uint64_t exponent = 0; exponent < 2 * kGf16Order + 3; ++exponent) {
+        ASSERT_EQ(Gf16Exp(exponent), power) << exponent;
+        ASSERT_EQ(Gf16Log(power), exponent % kGf16Order);
+        power = SlowMultiply(power, 2);
+    }
+}
+
 // Every kernel the CPU has gives the same bytes as the field's multiplication, for lengths that
 // end inside a vector and factors with one bit, all bits and random ones.
 TEST(Gf16, EveryKernelGivesTheFieldsProducts) {

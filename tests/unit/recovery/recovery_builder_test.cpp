@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -82,8 +84,8 @@ std::vector<std::string> Contents(const TempDir& dir, const std::vector<std::str
     return bytes;
 }
 
-// Pieces of one slice each, over a piece that spans several of the builder's reads (a
-// megabyte each) and an odd short last piece; empty pieces, which have no slice.
+// Pieces of one slice each, over pieces that span many of the builder's reads (4 KiB each) and
+// an odd short last piece; empty pieces, which have no slice.
 TEST(RecoveryBuilder, WritesTheBytesOfThePassAfterTheSplit) {
     const std::uint64_t mib = 1 << 20;
     struct Case {
@@ -97,7 +99,7 @@ TEST(RecoveryBuilder, WritesTheBytesOfThePassAfterTheSplit) {
         {"ten of twelve, one thread: a batch and the rest", std::vector<std::uint64_t>(12, 3000),
          10, 1},
         {"empty pieces among them", {0, 700, 0, 700, 3}, 2, 3},
-        {"several locked column ranges in one read", {100000, 99999}, 2, 2},
+        {"many reads and locked column ranges", {100000, 99999}, 2, 2},
         {"pieces larger than a read, odd end",
          {2 * mib + 70000, 2 * mib + 70000, 2 * mib + 70000, mib + 3},
          3,
@@ -161,6 +163,11 @@ TEST(RecoveryBuilder, APieceThatIsNotWhatTheInputHeldIsRefused) {
              b[10] ^= 1;
              return b;
          }},
+        {"head changed past the first read",
+         [](std::string b) {
+             b[16000] ^= 1;
+             return b;
+         }},
         {"grown", [](std::string b) { return b + "x"; }},
         {"cut short", [](std::string b) { return b.substr(0, b.size() - 1); }},
         {"gone", nullptr},
@@ -168,7 +175,7 @@ TEST(RecoveryBuilder, APieceThatIsNotWhatTheInputHeldIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const CutInput cut = Cut(dir, {2000, 2000, 2000});
+        const CutInput cut = Cut(dir, {20000, 20000, 20000});
         CFile input;
         ASSERT_TRUE(input.Open(cut.input, CFile::modeRead));
         RecoveryBuilder builder(RequestFor(dir, cut, 1), input, cut.lengths, 2);
@@ -234,6 +241,33 @@ TEST(RecoveryBuilder, ARunGivenUpWritesNothingAndLeavesNoThread) {
     for (const std::string& name : ListDir(dir.Path())) {
         EXPECT_FALSE(name.ends_with(".par2")) << name;
     }
+}
+
+// Under a limit of address space (ulimit -v) the builder's threads were started until the next
+// failed, and the split then failed for want of memory on its next allocation: the room the
+// rest of the split needs is left, with fewer threads, and the files are still made.
+TEST(RecoveryBuilder, LeavesTheSplitRoomUnderAnAddressSpaceLimit) {
+    TempDir dir;
+    const CutInput cut = Cut(dir, std::vector<std::uint64_t>(6, 5000));
+    for (std::size_t i = 0; i < cut.names.size(); ++i) {
+        WriteFileBytes(dir / cut.names[i], cut.contents[i]);
+    }
+    auto roomLeft = [&] {
+        CFile input;
+        if (!input.Open(cut.input, CFile::modeRead)) {
+            return false;
+        }
+        RecoveryBuilder builder(RequestFor(dir, cut, 2), input, cut.lengths, 16);
+        constexpr std::size_t kSplitsNeed = 12 << 20;
+        std::unique_ptr<char[]> rest(new char[kSplitsNeed]);
+        std::memset(rest.get(), 1, kSplitsNeed);
+        for (std::size_t i = 0; i < cut.names.size(); ++i) {
+            builder.PieceDone(i);
+        }
+        return builder.Finish().size() == 3;
+    };
+    EXPECT_EQ(testing::ExitStatusUnderAddressLimit(24u << 20, roomLeft), 0)
+        << "1: no files, 2: no limit set, 4: out of memory";
 }
 
 TEST(RecoveryBuilder, FitsOnlyWhatTheBudgetHolds) {

@@ -2,6 +2,7 @@
 // other side of both.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "recovery/set_repair.h"
 #include "set/recovery_file_names.h"
 #include "temp_dir.h"
+#include "traced_child.h"
 
 namespace zelto::recovery {
 namespace {
@@ -148,6 +150,35 @@ TEST(RecoveryFiles, AnyNPiecesAreRebuilt) {
             }
         }
         EXPECT_TRUE(RepairAndCompare(dir, pieces, files, c.budget));
+    }
+}
+
+// A volume whose close fails, written a column at a time (slices larger than the column) or
+// whole: the writing fails on it, and no recovery file stays, the whole ones included.
+TEST(RecoveryFiles, AVolumeThatCannotBeClosedFailsTheWritingAndLeavesNoRecoveryFile) {
+    for (const std::size_t pieceSize : {300000, 1000}) {
+        SCOPED_TRACE(pieceSize);
+        TempDir dir;
+        const PieceSet pieces = MakePieces(dir, "P", pieceSize, pieceSize * 5 - 7);
+        zelto::testing::TracedChild child([&] {
+            try {
+                Write(dir, pieces, "P", 2, 1 << 20);
+                return 0;
+            } catch (const CFileException& error) {
+                return error.Path() == dir / "P.vol1+1.par2" ? 1 : 2;
+            }
+        });
+        zelto::testing::CallFault fault;
+        fault.matches = [](const zelto::testing::TracedCall& call) {
+            return call.kind == zelto::testing::TracedCall::Kind::Close &&
+                   call.path.ends_with("/P.vol1+1.par2");
+        };
+        const zelto::testing::CallTrace trace = child.TraceToEnd(fault);
+        ASSERT_EQ(trace.injected, 1);
+        EXPECT_TRUE(WIFEXITED(trace.status) && WEXITSTATUS(trace.status) == 1) << trace.status;
+        for (const std::string& name : zelto::testing::ListDir(dir.Path())) {
+            EXPECT_FALSE(name.ends_with(".par2")) << name;
+        }
     }
 }
 
@@ -416,6 +447,43 @@ TEST(RecoveryFilesWithPar2, WeRepairWhatPar2Created) {
         WriteFileBytes(dir / pieces.names[7], bytes);
         EXPECT_TRUE(RepairAndCompare(dir, pieces, files));
     }
+}
+
+// A stop thrown from any report of a repair, the multiply-add of its one column included (told
+// in steps), ends it with the folder as it was: no rebuilt file, no hidden one.
+TEST(RecoveryFiles, AStopAtAnyReportOfARepairChangesNothing) {
+    TempDir dir;
+    const PieceSet pieces = MakePieces(dir, "S", 1 << 20, 3 << 20);
+    const std::vector<std::string> files = Write(dir, pieces, "S", 1);
+    WriteFileBytes(dir / "S.1", std::string(1 << 20, 'x'));
+    const std::vector<std::string> before = zelto::testing::ListDir(dir.Path());
+    auto set = ReadRecoverySet(Paths(dir, files));
+    ASSERT_TRUE(set.has_value());
+    const RepairScan scan = ScanInputs(*set, dir.Path());
+    struct Stop {};
+    int reports = 0;
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int told = 0;
+        const RepairProgress progress = [&](std::uint64_t, std::uint64_t) {
+            if (++told == stopAt) {
+                throw Stop{};
+            }
+        };
+        try {
+            RepairInputs(
+                *set, scan, dir.Path(), [](auto&, auto&) { return true; }, kRepairMemoryBudget, {},
+                progress);
+        } catch (const Stop&) {
+            EXPECT_EQ(zelto::testing::ListDir(dir.Path()), before);
+            EXPECT_EQ(ReadFileBytes(dir / "S.1"), std::string(1 << 20, 'x'));
+            continue;
+        }
+        reports = told;
+        break;
+    }
+    EXPECT_EQ(ReadFileBytes(dir / "S.1"), pieces.contents[1]);
+    EXPECT_GE(reports, 16);  // the multiply alone reports a sixteenth of its column at a time
 }
 
 }  // namespace

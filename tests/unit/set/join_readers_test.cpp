@@ -125,6 +125,10 @@ TEST(PieceNamingTest, BaseNameIsTheJoinedFilesName) {
     EXPECT_EQ(LikeliestNaming("disk.iso_aa").BaseName(), "disk.iso");
     EXPECT_EQ(LikeliestNaming("xaa").BaseName(), "x");
     EXPECT_EQ(LikeliestNaming("xaaa").BaseName(), "x");
+    // Any prefix as split names it by default, not one letter longer under -a 1.
+    EXPECT_EQ(LikeliestNaming("photosaa").BaseName(), "photos");
+    EXPECT_EQ(LikeliestNaming("qaa").BaseName(), "q");
+    EXPECT_EQ(LikeliestNaming("qaa.part").BaseName(), "q.part");
     EXPECT_EQ(LikeliestNaming("xaa.part").BaseName(), "x.part");
     EXPECT_EQ(LikeliestNaming("disk_00.iso").BaseName(), "disk.iso");
     EXPECT_EQ(LikeliestNaming("DATA.001").NameBeforeFirst(), "DATA.000");
