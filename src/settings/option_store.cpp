@@ -228,8 +228,9 @@ std::string OptionStore::DefaultPath() {
     if (config && config[0] == '/') {
         base = config;
     } else {
+        // So is a relative HOME: the store would follow the folder the program starts in.
         const char* home = std::getenv("HOME");
-        if (!home || !*home) {
+        if (!home || home[0] != '/') {
             const passwd* user = ::getpwuid(::getuid());
             home = user ? user->pw_dir : nullptr;
         }
