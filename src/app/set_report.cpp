@@ -81,6 +81,15 @@ std::string SummaryLine(const SetCheckSummary& s, bool recoveryChecks) {
                                     "断片 %1 個すべてがチェックサムと一致しました。"),
                             {n});
     }
+    // Pieces no digest of their own checks (a .CRC), which together do not make the whole.
+    if (s.wholeDamaged) {
+        return Format(TrCount(total,
+                              "断片 1 個をつなげたファイル全体がチェックサムと一致しません "
+                              "(どの断片が壊れているかはわかりません)。",
+                              "断片 %1 個をつなげたファイル全体がチェックサムと一致しません "
+                              "(どの断片が壊れているかはわかりません)。"),
+                      {n});
+    }
     if (s.unreadable != 0) {
         return Format(TrCount(total,
                               "断片 1 個のうち 正常 %2 個、破損 %3 個、なし %4 個、読み込めない "

@@ -448,6 +448,7 @@ std::optional<SetCheckSummary> CJoinJob::Check(
     PieceCount read{set.pieces.size()};
     read.Tell(progress);
     bool allRead = true;
+    bool noneBad = true;  // no piece read so far is damaged by its own digest
     auto onPiece = [&](const JoinEngine::Report& report) {
         const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
         PieceState state = PieceState::Unreadable;
@@ -460,6 +461,7 @@ std::optional<SetCheckSummary> CJoinJob::Check(
             state = PieceState::Missing;
         }
         allRead = allRead && report.end == JoinEngine::End::Read;
+        noneBad = noneBad && state != PieceState::Damaged;
         ++(state == PieceState::Sound       ? summary.sound
            : state == PieceState::Damaged   ? summary.damaged
            : state == PieceState::Unchecked ? summary.unchecked
@@ -476,12 +478,14 @@ std::optional<SetCheckSummary> CJoinJob::Check(
     if (!checks.Proves(set)) {
         summary.endUnproven = set.pieces.back().name;
     }
+    // The whole file's digest says what the pieces' own could not (a .CRC gives only it), or
+    // that sound pieces make another whole; a damaged piece already says why it differs. The
+    // report's summary says it: a box would stand beside the report.
     if (allRead && !checks.whole.empty()) {
         if (Matches(checks.whole, engine.Whole())) {
             summary.wholeSound = true;
         } else {
-            summary.wholeDamaged = true;
-            ShowWithPath(Tr(restore_text::kPieceDamaged), set.folder + checks.outputName);
+            summary.wholeDamaged = noneBad;
         }
     }
     return summary;

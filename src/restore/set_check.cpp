@@ -155,11 +155,10 @@ std::optional<SetCheckSummary> CheckSet(
     };
     engine.Run(nullptr, next, hear,
                [&](std::int64_t done, std::int64_t size) { read.Tell(progress, done, size); });
-    // Sound pieces in a wrong order, or a list that leaves one out, make another whole: the
-    // restore refuses it, with this box.
+    // Sound pieces in a wrong order, or a list that leaves one out, make another whole, which
+    // the restore refuses: the summary says so (a box would stand beside the report).
     if (allSound && *sums.Find(*outputName) != engine.Whole().sha256) {
         summary.wholeDamaged = true;
-        ShowFailure(host, {Tr(restore_text::kPieceDamaged), outputPath});
     }
     return summary;
 }

@@ -43,9 +43,10 @@ struct SetCheckSummary {
 // refuse. `onPiece` hears of every listed piece in order, with its name as a message may show
 // it. nullopt after the restore's own boxes, in the restore's order, when the restore would
 // refuse the set before reading a piece (the list, its output name, a checksum file that is there
-// but cannot be read or does not name the whole file). A whole file that does not match gets
-// the restore's box too, and `wholeDamaged`. `progress` hears how far the reading got, in pieces
-// (a unit of 1024 each), within every chunk of a piece; a throw from it ends the check.
+// but cannot be read or does not name the whole file). A whole file that does not match, its
+// pieces each sound, is `wholeDamaged`: said in the report's summary, not in a box. `progress`
+// hears how far the reading got, in pieces (a unit of 1024 each), within every chunk of a piece; a
+// throw from it ends the check.
 using CheckProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
 std::optional<SetCheckSummary> CheckSet(

@@ -74,6 +74,13 @@ constexpr CatalogueEntry kEnglish[] = {
      "The %1 pieces joined together match the checksum of the whole file."},
     {"断片 1 個をつなげたファイル全体がチェックサムと一致しました。",
      "The one piece matches the checksum of the whole file."},
+    {"断片 %1 個をつなげたファイル全体がチェックサムと一致しません "
+     "(どの断片が壊れているかはわかりません)。",
+     "The %1 pieces joined together do not match the checksum of the whole file (which piece is "
+     "damaged cannot be told)."},
+    {"断片 1 個をつなげたファイル全体がチェックサムと一致しません "
+     "(どの断片が壊れているかはわかりません)。",
+     "The one piece does not match the checksum of the whole file."},
     {"分割中に分割元ファイルが変更されました。分割を中止します。",
      "The file changed while it was being split. The split stops."},
     {"分割元ファイルと同じファイルには書き込めません。", "Cannot write over the file being split."},

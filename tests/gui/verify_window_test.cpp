@@ -212,8 +212,9 @@ class VerifyWindowTest : public QObject {
             QVERIFY(seen.repairOffered);
             QCOMPARE(seen.statesAfterRepair, QStringList({ok, ok, ok}));
             QCOMPARE(ReadFileBytes(dir / "D.2"), bytes.substr(2000));
-            // The repair and the look after it raise no box.
-            QCOMPARE(boxes.size(), seen.boxesBeforeRepair);
+            // Neither the verify (the whole file's checksum, which the damaged piece explains,
+            // was a box of its own beside the report) nor the repair raises a box.
+            QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(" / ")));
         }
         // A piece gone and no recovery files: said, and no Repair.
         {

@@ -290,6 +290,9 @@ TEST_F(JoinJobTest, ACheckSaysWhatEachPieceIsAndWritesNothing) {
         EXPECT_EQ(summary->wholeSound, c.wholeSound);
         EXPECT_EQ(summary->wholeDamaged, c.wholeDamaged);
         EXPECT_EQ(summary->Whole(), c.whole);
+        // What the reading found is the report's (the summary says a whole that does not
+        // match), never a box beside it.
+        EXPECT_EQ(host.BoxTexts(), std::vector<std::string>{});
         EXPECT_EQ(Snapshot(dir.Path()), before);
     }
     // A set it would refuse to join is refused before any piece is read, with the same box.

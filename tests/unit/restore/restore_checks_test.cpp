@@ -301,11 +301,16 @@ TEST_F(RestoreChecksTest, VerifyFailsWhereTheRestoreRefuses) {
         host.boxes.clear();
         std::vector<PieceState> states;
         std::optional<SetCheckSummary> summary = Verify(&states);
-        // A piece's fault is said in its own line of the report; the set's in the restore's box.
-        const bool pieceFault =
+        // A fault found by reading the pieces is the report's: a piece's in its own line, the
+        // whole file's (each piece sound) in the summary; a refusal before any piece is read is
+        // the restore's box.
+        const bool piecesSound =
             c.states && std::find_if(c.states->begin(), c.states->end(),
-                                     [](S state) { return state != S::Sound; }) != c.states->end();
-        EXPECT_EQ(host.BoxTexts(), pieceFault ? Boxes{} : c.boxes);
+                                     [](S state) { return state != S::Sound; }) == c.states->end();
+        EXPECT_EQ(host.BoxTexts(), c.states ? Boxes{} : c.boxes);
+        if (summary) {
+            EXPECT_EQ(summary->wholeDamaged, piecesSound);
+        }
         EXPECT_EQ(summary.has_value(), c.states.has_value());
         if (summary && c.states) {
             EXPECT_EQ(states, *c.states);
@@ -365,7 +370,7 @@ TEST_F(RestoreChecksTest, VerifyOfManyPiecesKeepsTheWholeAndTheOrder) {
     ASSERT_TRUE(other);
     EXPECT_TRUE(other->wholeDamaged);
     EXPECT_EQ(heard, swapped);
-    EXPECT_EQ(host.BoxTexts(), (Boxes{text::kPieceDamaged, Dir() / "DATA.BIN"}));
+    EXPECT_EQ(host.BoxTexts(), Boxes{});  // said in the report's summary, not in a box
 
     // A damaged piece in the second batch is named in its place, and is the only fault said.
     WriteList("DATA.BIN", names);
