@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Times zelto-cli's recovery files against Debian's par2 on one 1 GiB file in 1.44MByte pieces
 # (737 pieces), in one run:
-#   split --recovery 1 and 10            vs  par2 create of the same pieces, same redundancy
-#                                            (one slice per piece, 1 and 10 recovery slices)
+#   split --recovery 1, 10 and 37        vs  par2 create of the same pieces, same redundancy
+#                                            (one slice per piece, 1, 10 and 37 recovery slices)
 #   split --recovery 1 and 10            vs  zelto-cli's own split without recovery files
-#   repair of 1 and of 10 deleted pieces vs  par2 repair of the same set
+#   repair of 1, 2 and 10 deleted pieces vs  par2 repair of the same set
 # Runs alternate round by round (3 rounds), and each result is the median of the per-round
 # wall time ratios, ours / theirs, with the peak resident memory of both.
-# Goals: split ≤ 0.25 × par2 create and ≤ 1.5 × the split without recovery files; repair ≤ 0.25 ×
-# par2 repair.
+# Goals: split ≤ 0.15 × par2 create, in no more memory than par2 create, and ≤ 1.5 × the split
+# without recovery files; repair ≤ 0.15 × par2 repair.
 #
 # Usage: bench/recovery.sh [path/to/zelto-cli]   (default: build/src/cli/zelto-cli)
 # Environment: BENCH_ROUNDS (3), BENCH_DIR (folder for the temporary files, default $TMPDIR or
@@ -107,7 +107,7 @@ repair_theirs() { (cd "$work/theirs" && timed par2 repair -q REPORT.par2); }
 
 echo "zelto-cli: $cli; $(par2 --version 2>&1 | head -n 1); $rounds rounds each; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 make_their_pieces
-for count in 1 10; do
+for count in 1 10 37; do
     compare "split --recovery $count vs par2 create" "par2 create" clear_ours split_recovery \
         clear_their_par2 par2_create
 done
@@ -115,7 +115,7 @@ for count in 1 10; do
     compare "split --recovery $count vs plain split" "split without" clear_ours split_recovery \
         clear_ours split_plain
 done
-for count in 1 10; do
+for count in 1 2 10; do
     make_repair_sets
     compare "repair of $count deleted pieces" "par2 repair" delete_ours repair_ours \
         delete_theirs repair_theirs

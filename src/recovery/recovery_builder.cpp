@@ -45,13 +45,17 @@ std::size_t RoundUp(std::uint64_t bytes, std::size_t to) {
     return static_cast<std::size_t>((bytes + to - 1) / to * to);
 }
 
-unsigned DefaultThreads() {
+// As many workers as keep up with the copy, on the cores the copy and the checksum file's two
+// hashes leave: the MD5 and CRC-32 of every piece take about four, and every four recovery
+// slices about one more for their multiply-adds. More would only hold memory (a batch of
+// buffers, a stack and a malloc arena each), which for one or ten slices is par2's margin.
+unsigned DefaultThreads(std::uint32_t count) {
     unsigned cores = std::thread::hardware_concurrency();
     if (cpu_set_t set; ::sched_getaffinity(0, sizeof set, &set) == 0) {
         cores = static_cast<unsigned>(CPU_COUNT(&set));
     }
-    // The copy and the checksum file's two hashes have threads of their own.
-    return std::clamp(cores > 3 ? cores - 2 : 1u, 1u, kMostThreads);
+    const unsigned needed = 4 + std::min<std::uint32_t>(count, 4 * kMostThreads) / 4;
+    return std::clamp(std::min(cores > 3 ? cores - 2 : 1u, needed), 1u, kMostThreads);
 }
 
 }  // namespace
@@ -107,7 +111,7 @@ RecoveryBuilder::RecoveryBuilder(const RecoveryWriteRequest& request, CFile& inp
     m_stripeLocks = std::vector<std::mutex>((m_stride + m_stripe - 1) / m_stripe);
 
     // Every buffer first: the workers hold on to theirs while the list would grow.
-    const unsigned wanted = threads != 0 ? threads : DefaultThreads();
+    const unsigned wanted = threads != 0 ? threads : DefaultThreads(m_request.count);
     m_buffers.reserve(wanted);
     m_threads.reserve(wanted);
     while (m_buffers.size() < wanted) {

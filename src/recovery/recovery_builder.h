@@ -31,9 +31,10 @@ class RecoveryBuilder {
 
     // The pieces will be the consecutive ranges of `input` of `lengths` bytes, named
     // `request.pieceNames` in `request.folder`; their heads are read from `input` now.
-    // `threads` 0: one per core but the two the copy and its hashes use, at most 16; fewer
-    // when the system gives fewer, and none at all works on the calling thread. Throws
-    // RecoveryError (too many pieces, an input shorter than the pieces) and CFileException.
+    // `threads` 0: as many as keep up with the copy for `request.count` slices, on the cores
+    // but the two the copy and its hashes use, at most 16; fewer when the system gives fewer, and
+    // none at all works on the calling thread. Throws RecoveryError (too many pieces, an input
+    // shorter than the pieces) and CFileException.
     RecoveryBuilder(const RecoveryWriteRequest& request, CFile& input,
                     const std::vector<std::uint64_t>& lengths, unsigned threads = 0);
     // Stops the workers after the piece each is on; nothing is written.
