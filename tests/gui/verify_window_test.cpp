@@ -259,13 +259,14 @@ class VerifyWindowTest : public QObject {
         bool pressed = false;
         bool otherWindow = false;  // a progress window beside the verify window
         QString label;
-        int barSeen = 0;  // the furthest the window's bar was seen
+        int barAtEnd = -1;  // of the bar's whole, in percent
         int rows = -1;
         bool closeBack = false, stopOff = false;
         dialog.SetVerifyShown([&](CVerifyWindow& window) {
             rows = window.Rows()->topLevelItemCount();
             closeBack = window.CloseButton()->isEnabled();
             stopOff = !window.StopButton()->isEnabled();
+            barAtEnd = int(qint64(window.Bar()->value()) * 100 / window.Bar()->maximum());
             QTest::keyClick(&window, Qt::Key_Escape);
         });
         QTimer presser;
@@ -274,9 +275,6 @@ class VerifyWindowTest : public QObject {
                 otherWindow = otherWindow ||
                               (qobject_cast<CJobProgressWindow*>(widget) && widget->isVisible());
                 auto* window = qobject_cast<CVerifyWindow*>(widget);
-                if (window && window->Running()) {
-                    barSeen = std::max(barSeen, window->Bar()->value());
-                }
                 if (!window || !window->Running() || pressed ||
                     window->Rows()->topLevelItemCount() < 10) {
                     continue;
@@ -303,10 +301,11 @@ class VerifyWindowTest : public QObject {
             QCOMPARE(boxes, QStringList({QStringLiteral("確認を中止してもよろしいですか?"),
                                          QStringLiteral("確認を中止しました。")}));
             QVERIFY2(rows < kPieces, qPrintable(QString::number(rows)));
+            QVERIFY2(barAtEnd < 100, qPrintable(QString::number(barAtEnd)));
         } else {
             QCOMPARE(boxes, QStringList({QStringLiteral("確認を中止してもよろしいですか?")}));
             QCOMPARE(rows, kPieces);
-            QVERIFY(barSeen > 0);  // the window's own bar moved
+            QCOMPARE(barAtEnd, 100);  // the window's own bar, to its end
         }
     }
 
