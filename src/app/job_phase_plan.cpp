@@ -50,10 +50,17 @@ std::vector<PlannedPhase> SplitPhases(std::int64_t inputBytes, std::int64_t piec
     return phases;
 }
 
-std::vector<PlannedPhase> RestorePhases(const std::string& path, const std::string& destPath,
-                                        bool fromFirstPiece) {
+namespace {
+
+// What a job on the set of `path` reads: its pieces, and the recovery files beside them.
+struct SetBytes {
+    std::int64_t pieces = 0;
+    std::int64_t recovery = 0;
+};
+
+SetBytes BytesOfSet(const std::string& path, const std::string& destPath, bool fromFirstPiece) {
     std::string folder, base;
-    std::int64_t setBytes = 0;
+    SetBytes bytes;
     if (fromFirstPiece) {
         const CFileRecord first(path);
         folder = first.GetDrive() + first.GetDir();
@@ -63,27 +70,76 @@ std::vector<PlannedPhase> RestorePhases(const std::string& path, const std::stri
             base = namings.front().BaseName();
         }
         if (const SetFinding found = FindPieceSet(path); found.set) {
-            setBytes = found.set->TotalSize();
+            bytes.pieces = found.set->TotalSize();
         }
     } else {
         const CFileRecord list(path), dest(destPath);
         folder = dest.GetDrive() + dest.GetDir();
         base = list.GetName();
-        setBytes = ListedBytes(path, folder);
+        bytes.pieces = ListedBytes(path, folder);
     }
-    std::int64_t recoveryBytes = 0;
     if (!base.empty()) {
         for (const std::string& file : FindRecoveryFiles(folder, base)) {
-            recoveryBytes += FileBytes(file);
+            bytes.recovery += FileBytes(file);
         }
     }
-    if (recoveryBytes == 0) {
-        return {{JobPhase::Join, 2 * setBytes}};
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<PlannedPhase> RestorePhases(const std::string& path, const std::string& destPath,
+                                        bool fromFirstPiece) {
+    const SetBytes bytes = BytesOfSet(path, destPath, fromFirstPiece);
+    if (bytes.recovery == 0) {
+        return {{JobPhase::Join, 2 * bytes.pieces}};
     }
-    return {{JobPhase::ReadRecovery, recoveryBytes},
-            {JobPhase::CheckPieces, setBytes},
-            {JobPhase::Repair, setBytes + recoveryBytes},
-            {JobPhase::Join, 2 * setBytes}};
+    return {{JobPhase::ReadRecovery, bytes.recovery},
+            {JobPhase::CheckPieces, bytes.pieces},
+            {JobPhase::Repair, bytes.pieces + bytes.recovery},
+            {JobPhase::Join, 2 * bytes.pieces}};
+}
+
+std::vector<PlannedPhase> VerifyPhases(const std::string& path, const std::string& destPath,
+                                       bool fromFirstPiece) {
+    const SetBytes bytes = BytesOfSet(path, destPath, fromFirstPiece);
+    if (bytes.recovery == 0) {
+        return {{JobPhase::ReadPieces, bytes.pieces}};
+    }
+    return {{JobPhase::ReadPieces, bytes.pieces},
+            {JobPhase::ReadRecovery, bytes.recovery},
+            {JobPhase::CheckPieces, bytes.pieces}};
+}
+
+std::vector<PlannedPhase> RepairPhases(const std::string& path, const std::string& destPath,
+                                       bool fromFirstPiece) {
+    const SetBytes bytes = BytesOfSet(path, destPath, fromFirstPiece);
+    return {{JobPhase::ReadRecovery, bytes.recovery},
+            {JobPhase::CheckPieces, bytes.pieces},
+            {JobPhase::Repair, bytes.pieces + bytes.recovery},
+            {JobPhase::ReadPieces, bytes.pieces}};
+}
+
+std::vector<PlannedPhase> RepairPhasesAfterLook(const RecoveryLook& look) {
+    std::int64_t pieces = 0, bad = 0;
+    if (look.set) {
+        for (std::size_t i = 0; i < look.set->description.files.size(); ++i) {
+            const auto length = static_cast<std::int64_t>(look.set->description.files[i].length);
+            pieces += length;
+            if (i < look.scan.files.size() &&
+                look.scan.files[i].state != recovery::InputState::Whole) {
+                bad += length;
+            }
+        }
+    }
+    if (!look.CanRepair()) {
+        return {{JobPhase::ReadPieces, pieces}};
+    }
+    // The rebuilding reads every good slice and a recovery slice for each bad one, and
+    // multiplies them; the check hashes each rebuilt piece twice.
+    return {{JobPhase::Repair, 2 * pieces},
+            {JobPhase::CheckRebuilt, 2 * bad},
+            {JobPhase::ReadPieces, pieces}};
 }
 
 }  // namespace zelto

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "progress/job_phases.h"
+#include "restore/set_repair_step.h"
 
 namespace zelto {
 
@@ -21,5 +22,18 @@ std::vector<PlannedPhase> SplitPhases(std::int64_t inputBytes, std::int64_t piec
 // the pieces, the repair when the user asks for it, then the join, which reads and writes.
 std::vector<PlannedPhase> RestorePhases(const std::string& path, const std::string& destPath,
                                         bool fromFirstPiece);
+
+// A verify of the same set: the pieces read; with recovery files beside them, their reading
+// and the check of the pieces against them.
+std::vector<PlannedPhase> VerifyPhases(const std::string& path, const std::string& destPath,
+                                       bool fromFirstPiece);
+
+// A repair: the recovery files read, the pieces checked against them, then what follows,
+// planned again once the check has said it (RepairPhasesAfterLook).
+std::vector<PlannedPhase> RepairPhases(const std::string& path, const std::string& destPath,
+                                       bool fromFirstPiece);
+// After the check: the rebuilding, the check of the rebuilt pieces and the check of the set
+// when the recovery files can repair it; else the check of the set alone.
+std::vector<PlannedPhase> RepairPhasesAfterLook(const RecoveryLook& look);
 
 }  // namespace zelto

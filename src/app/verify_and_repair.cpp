@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "app/job_driver.h"
+#include "app/job_phase_plan.h"
 #include "join/join_job.h"
 #include "platform/folder_lock.h"
+#include "progress/job_phases.h"
 #include "progress/phased_progress.h"
 #include "restore/set_check.h"
 #include "restore/set_repair_step.h"
@@ -66,10 +68,25 @@ class ReportBuilder {
     SetReport m_report;
 };
 
+// The host a job draws its one bar through: the caller's view, when given, in place of the
+// host's window.
+class PhasedHost {
+  public:
+    PhasedHost(UiHost& host, ProgressView* view)
+        : m_lent(view ? LendView(host, *view) : nullptr), m_phases(m_lent ? *m_lent : host) {}
+    CJobPhases& operator*() { return m_phases; }
+
+  private:
+    std::unique_ptr<UiHost> m_lent;
+    CJobPhases m_phases;
+};
+
 }  // namespace
 
-SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
+SetReport ExecuteVerify(UiHost& outer, const RestoreRequest& request,
                         const SetReportListener& listener, ProgressView* view) {
+    PhasedHost phased(outer, view);
+    CJobPhases& host = *phased;
     ReportBuilder report(listener);
     const bool fromFirstPiece = JoinsFromFirstPiece(request.path);
     // From a first piece the pieces are looked for beside it, wherever the file would be made.
@@ -79,24 +96,24 @@ SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
     if (!HoldSetFolder(host, folderLock, dest, CFolderLock::Kind::Shared)) {
         return report.Done(false);
     }
-    // The recovery files, when there are any, read the pieces a second time: half the bar.
-    CPhasedProgress progress(host, Tr(kVerifyStopQuestion), view);
-    const bool recoveryBeside = HasRecoveryFiles(request.path, dest, fromFirstPiece);
+    host.Plan(VerifyPhases(request.path, dest, fromFirstPiece));
+    CPhasedProgress progress(host, Tr(kVerifyStopQuestion));
     std::optional<SetCheckSummary> summary;
     std::optional<RecoveryLook> look;
     try {
         auto onPiece = [&](const std::string& name, PieceState state) {
             report.Piece(name, state);
         };
-        const CheckProgress reading = progress.Phase(Tr(kReadingPieces), recoveryBeside ? 0.45 : 1);
+        const CheckProgress reading = progress.Phase(JobPhase::ReadPieces, Tr(kReadingPieces));
         summary = fromFirstPiece ? CJoinJob(host, request.path, "", 0).Check(onPiece, reading)
                                  : CheckSet(host, request.path, dest, onPiece, reading);
         // Recovery files beside the set: whether they can rebuild what is bad, and, without a
         // checksum file, their own word on the pieces' content. A first piece's set that the
         // join refuses (a piece cut short) is what they may rebuild too.
         if (!summary ? fromFirstPiece : !summary->Whole() || !summary->haveSums) {
-            const auto checking = progress.Phase(Tr(kCheckingWithRecovery), 1);
-            const auto readingRecovery = progress.Phase(Tr(kReadingRecovery), 0.55);
+            const auto checking = progress.Phase(JobPhase::CheckPieces, Tr(kCheckingWithRecovery));
+            const auto readingRecovery =
+                progress.Phase(JobPhase::ReadRecovery, Tr(kReadingRecovery));
             look = fromFirstPiece
                        ? LookForFirstPieceRecovery(request.path, false, checking, readingRecovery)
                        : LookForRecovery(request.path, dest, false, checking, readingRecovery);
@@ -104,7 +121,6 @@ SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
     } catch (const JobStopped&) {
         return report.Stopped(progress, host, Tr(kVerifyStopped));
     }
-    progress.Finish();
     progress.Close();
     const bool withRecovery = look && look->HaveFiles();
     if (summary) {
@@ -120,8 +136,10 @@ SetReport ExecuteVerify(UiHost& host, const RestoreRequest& request,
                        !(withRecovery && look->Usable() && look->BadPieces() != 0));
 }
 
-SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
+SetReport ExecuteRepair(UiHost& outer, const RestoreRequest& request,
                         const SetReportListener& listener, ProgressView* view) {
+    PhasedHost phased(outer, view);
+    CJobPhases& host = *phased;
     ReportBuilder report(listener);
     // A recovery file given for its set: the set's list beside it, or else its first piece.
     std::string path = request.path;
@@ -147,20 +165,21 @@ SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
         return fromFirstPiece ? CJoinJob(host, path, "", 0).Check(quiet, reading)
                               : CheckSet(host, path, dest, quiet, reading);
     };
-    CPhasedProgress progress(host, Tr(kRepairStopQuestion), view);
+    host.Plan(RepairPhases(path, dest, fromFirstPiece));
+    CPhasedProgress progress(host, Tr(kRepairStopQuestion));
     try {
         // The recovery files' look first: it reads every piece once (SHA-256 against the
         // checksum file, MD5 where that is not enough, on all cores), and only a set they find
         // bad pays for the repair and the checksum file's word on the result.
-        const auto checking = progress.Phase(Tr(kCheckingWithRecovery), 0.35);
-        const auto reading = progress.Phase(Tr(kReadingRecovery), 0.05);
+        const auto checking = progress.Phase(JobPhase::CheckPieces, Tr(kCheckingWithRecovery));
+        const auto reading = progress.Phase(JobPhase::ReadRecovery, Tr(kReadingRecovery));
         const RecoveryLook look =
             fromFirstPiece ? LookForFirstPieceRecovery(path, /*trustSums=*/true, checking, reading)
                            : LookForRecovery(path, dest, /*trustSums=*/true, checking, reading);
+        host.Plan(RepairPhasesAfterLook(look));
         if (!look.Usable() || look.BadPieces() == 0) {
             const std::optional<SetCheckSummary> summary =
-                check(progress.Phase(Tr(kReadingPieces), 1));
-            progress.Finish();
+                check(progress.Phase(JobPhase::ReadPieces, Tr(kReadingPieces)));
             progress.Close();
             if (!summary) {
                 return report.Done(false);
@@ -181,9 +200,10 @@ SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
         }
         report.Line(RecoveryVerdict(look));
         // The verdict above says why not, or the repair's own message does.
-        if (!look.CanRepair() || !RepairWithRecovery(host, look, &report.Report().rebuilt,
-                                                     progress.Phase(Tr(kRebuilding), 0.6),
-                                                     progress.Phase(Tr(kCheckingRebuilt), 0.7))) {
+        if (!look.CanRepair() ||
+            !RepairWithRecovery(host, look, &report.Report().rebuilt,
+                                progress.Phase(JobPhase::Repair, Tr(kRebuilding)),
+                                progress.Phase(JobPhase::CheckRebuilt, Tr(kCheckingRebuilt)))) {
             return report.Done(false);
         }
     } catch (const JobStopped&) {
@@ -194,11 +214,10 @@ SetReport ExecuteRepair(UiHost& host, const RestoreRequest& request,
     }
     std::optional<SetCheckSummary> after;
     try {
-        after = check(progress.Phase(Tr(kCheckingAfterRepair), 1));
+        after = check(progress.Phase(JobPhase::ReadPieces, Tr(kCheckingAfterRepair)));
     } catch (const JobStopped&) {
         return report.Stopped(progress, host, Tr(kCheckAfterRepairStopped));
     }
-    progress.Finish();
     progress.Close();
     if (!after) {
         return report.Done(false);

@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "gui/dialog_builder.h"
 #include "gui/dialog_template.h"
@@ -16,6 +19,7 @@
 #include "gui/main_dialog.h"
 #include "gui/resources.h"
 #include "gui/window_slot.h"
+#include "text/catalogue.h"
 #include "text/language.h"
 
 namespace zelto::gui {
@@ -57,6 +61,25 @@ namespace {
 
 // Qt's Japanese translations while they are installed.
 QPointer<QTranslator> g_qtJapanese;
+
+// Qt's handler of messages, while the application starts.
+QtMessageHandler g_qtMessages = nullptr;
+
+// Where no window system can be reached (no DISPLAY, a display that refuses us), Qt ends the
+// program with abort(): a crash, with a core and a crash report, for a setting of the user's.
+// Qt's own lines say why; then the program says what to do and ends with status 1.
+void OnStartingMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    g_qtMessages(type, context, text);
+    if (type == QtFatalMsg) {
+        const char* display = std::getenv("DISPLAY");
+        const std::string line =
+            Format(Tr("zelto: 画面を開けません (DISPLAY=%1)。画面のない所では zelto-cli "
+                      "を使ってください。"),
+                   {display ? display : ""});
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::_Exit(1);
+    }
+}
 
 }  // namespace
 
@@ -114,7 +137,9 @@ int CSplitApp::Run(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         arguments.append(QFile::decodeName(argv[i]));
     }
+    g_qtMessages = qInstallMessageHandler(OnStartingMessage);
     QApplication app(qtArgc, qtArgv);
+    qInstallMessageHandler(g_qtMessages);
     Prepare();
     CMainDlg dialog(CommandLineText(arguments), CommandLineMode(arguments));
     // Centred, and a second copy's dialog a step down and to the right of the first's.

@@ -10,6 +10,8 @@ enum class JobPhase {
     ReadRecovery,   // a restore reads the recovery files beside the set
     CheckPieces,    // ...checks the pieces against them
     Repair,         // ...rebuilds the bad pieces
+    CheckRebuilt,   // ...checks them before they are put in place (a repair's own phase)
+    ReadPieces,     // verify, and a repair before and after, read the pieces as a restore would
     Join,           // ...joins the pieces into the file
 };
 

@@ -93,6 +93,9 @@ class CJobPhases::PhaseView : public ProgressView {
             m_job.m_view->CancelAnswered(stopped);
         }
     }
+    bool CancelWaiting() const override {
+        return m_job.m_stopPending || (Current() && m_job.m_view->CancelWaiting());
+    }
     void CancelNotTaken() override { m_job.m_stopPending = true; }
 
     void Cancel() {

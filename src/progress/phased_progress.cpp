@@ -1,13 +1,11 @@
 #include "progress/phased_progress.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zelto {
 
 namespace {
 
-constexpr std::int32_t kBarUnits = 1000;
 constexpr std::int64_t kWithinUnits = 1000000;
 // Draining the window on every MiB would cost more than the reading.
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
@@ -69,45 +67,48 @@ class LendingHost : public UiHost {
 
 }  // namespace
 
-CPhasedProgress::CPhasedProgress(UiHost& host, std::string stopQuestion, ProgressView* view)
-    : m_viewHost(view ? std::make_unique<LendingHost>(host, *view) : nullptr),
-      m_host(host),
-      m_stopQuestion(std::move(stopQuestion)),
-      m_progress(m_viewHost ? *m_viewHost : host) {}
-
-CPhasedProgress::~CPhasedProgress() = default;
-
-CPhasedProgress::Progress CPhasedProgress::Phase(std::string label, double end) {
-    return [this, phase = m_phases++, label = std::move(label), end](
-               std::uint64_t done, std::uint64_t total) { Tell(phase, label, end, done, total); };
+std::unique_ptr<UiHost> LendView(UiHost& host, ProgressView& view) {
+    return std::make_unique<LendingHost>(host, view);
 }
 
-void CPhasedProgress::Tell(int phase, const std::string& label, double end, std::uint64_t done,
+CPhasedProgress::CPhasedProgress(UiHost& host, std::string stopQuestion)
+    : m_host(host), m_stopQuestion(std::move(stopQuestion)), m_progress(host) {}
+
+CPhasedProgress::Progress CPhasedProgress::Phase(JobPhase phase, std::string label) {
+    return [this, index = m_phases++, phase, label = std::move(label)](
+               std::uint64_t done, std::uint64_t total) { Tell(index, phase, label, done, total); };
+}
+
+void CPhasedProgress::Tell(int phase, JobPhase kind, const std::string& label, std::uint64_t done,
                            std::uint64_t total) {
     if (!m_made) {
         m_made = true;
-        m_progress.SetRange(0, kBarUnits);
         m_progress.Create();
     }
     if (phase != m_phase) {
-        // A new phase starts where the last one's stretch ends, whatever of it was done (a
-        // missing piece leaves its bytes unread); the bar never goes back.
         m_phase = phase;
-        m_start = m_end;
-        m_end = std::max(
-            m_start, static_cast<std::int32_t>(std::lround(std::clamp(end, 0.0, 1.0) * kBarUnits)));
         m_within = 0;
         m_lastPoll.reset();
+        m_progress.SetPhase(kind);
+        // One step for the whole phase: the keep-alive moves the bar within it.
+        m_progress.SetRange(0, 1);
+        m_progress.SetStep(1);
+        m_progress.SetPos(0);
         m_progress.SetStatusText(label);
-        m_progress.SetStep(m_end - m_start);
-        m_progress.SetPos(m_start);
     }
+    const std::int64_t before = m_within;
     if (total != 0) {
         const double share =
             static_cast<double>(std::min(done, total)) / static_cast<double>(total);
         m_within = std::max(m_within, static_cast<std::int64_t>(share * kWithinUnits));
     }
-    m_progress.KeepAlive(m_within, kWithinUnits);
+    if (m_within == kWithinUnits && before != kWithinUnits) {
+        // The phase's end is drawn whenever it comes: the keep-alive draws at most every 50 ms,
+        // and a job's last phase left its bar short of the end.
+        m_progress.SetPos(1);
+    } else {
+        m_progress.KeepAlive(m_within, kWithinUnits);
+    }
     const auto now = std::chrono::steady_clock::now();
     if (m_lastPoll && now - *m_lastPoll < kPollInterval && !m_progress.CancelWaiting()) {
         return;
@@ -118,12 +119,6 @@ void CPhasedProgress::Tell(int phase, const std::string& label, double end, std:
             throw JobStopped{};
         }
         m_progress.OffsetPos(0);  // the job steps on: the window hears the answer
-    }
-}
-
-void CPhasedProgress::Finish() {
-    if (m_progress.HasWindow()) {
-        m_progress.SetPos(kBarUnits);
     }
 }
 

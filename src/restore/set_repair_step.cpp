@@ -14,7 +14,7 @@
 #include "platform/folder_trust.h"
 #include "platform/numbers.h"
 #include "platform/sha256.h"
-#include "progress/job_progress_dlg.h"
+#include "progress/phased_progress.h"
 #include "restore/piece_reading.h"
 #include "restore/restore_messages.h"
 #include "restore/set_sums.h"
@@ -252,20 +252,6 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
         beside, trustSums, progress, reading);
 }
 
-bool HasRecoveryFiles(const std::string& setPath, const std::string& destPath,
-                      bool fromFirstPiece) {
-    if (fromFirstPiece) {
-        const CFileRecord first(setPath);
-        const std::vector<PieceNaming> namings =
-            PieceNaming::ForFirstPiece(first.GetName() + first.GetExt());
-        return !namings.empty() &&
-               !FindRecoveryFiles(first.GetDrive() + first.GetDir(), namings.front().BaseName())
-                    .empty();
-    }
-    const CFileRecord list(setPath), dest(destPath);
-    return !FindRecoveryFiles(dest.GetDrive() + dest.GetDir(), list.GetName()).empty();
-}
-
 bool IsRecoveryFilePath(const std::string& path) {
     const CFileRecord file(path);
     return SetMembers::OfRecoveryFile(file.GetName() + file.GetExt()).has_value();
@@ -393,64 +379,13 @@ bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std:
 
 namespace {
 
-// The user stopped the check or the repair.
-struct Stopped {};
-
-// The restore's progress window over the check and the repair: the bar follows `done` of
-// `total`, and a Cancel, once the user confirms it as a restore's, stops the phase by a throw.
-class PhaseProgress {
-  public:
-    explicit PhaseProgress(UiHost& host) : m_host(host), m_progress(host) {}
-
-    // A phase: its label is shown with its first progress, so a restore with no recovery
-    // files to check shows no phase of its own.
-    recovery::RepairProgress Phase(JobPhase phase, std::string label) {
-        return [this, phase, label = std::move(label)](std::uint64_t done, std::uint64_t total) {
-            Tell(phase, label, done, total);
-        };
-    }
-
-  private:
-    void Tell(JobPhase phase, const std::string& label, std::uint64_t done, std::uint64_t total) {
-        if (label != m_label) {
-            if (!m_progress.HasWindow()) {
-                m_progress.Create();
-            }
-            m_progress.SetPhase(phase);
-            // One step for the whole phase: the keep-alive moves the bar within it.
-            m_progress.SetRange(0, 1);
-            m_progress.SetStep(1);
-            m_progress.SetPos(0);
-            m_progress.SetStatusText(label);
-            m_label = label;
-            m_lastPoll.reset();
-        }
-        // Halved, the counts fit the window's signed ones; the bar needs only the share.
-        m_progress.KeepAlive(static_cast<std::int64_t>(done >> 1),
-                             static_cast<std::int64_t>(total >> 1));
-        // Draining the window on every MiB would cost more than the reading: a poll at most
-        // every 50 ms, the first at once.
-        const auto now = std::chrono::steady_clock::now();
-        if (m_lastPoll && now - *m_lastPoll < std::chrono::milliseconds(50)) {
-            return;
-        }
-        m_lastPoll = now;
-        if (m_progress.PollCancel() && AskYesNo(m_host, Tr(restore_text::kStopQuestion))) {
-            throw Stopped{};
-        }
-    }
-
-    UiHost& m_host;
-    CJobProgressDlg m_progress;
-    std::string m_label;
-    std::optional<std::chrono::steady_clock::time_point> m_lastPoll;
-};
-
 using Look = std::function<RecoveryLook(const recovery::RepairProgress& checking,
                                         const recovery::ReadProgress& reading)>;
 
 RepairOffer OfferRepair(UiHost& host, const Look& look) {
-    PhaseProgress progress(host);
+    // The restore's window over the check and the repair; a Cancel, once the user confirms it
+    // as a restore's, stops the phase.
+    CPhasedProgress progress(host, Tr(restore_text::kStopQuestion));
     try {
         const RecoveryLook found =
             look(progress.Phase(JobPhase::CheckPieces, Tr("回復用ファイルを確認中")),
@@ -468,7 +403,7 @@ RepairOffer OfferRepair(UiHost& host, const Look& look) {
         }
         RepairWithRecovery(host, found, nullptr,
                            progress.Phase(JobPhase::Repair, Tr("断片を修復中")));
-    } catch (const Stopped&) {
+    } catch (const JobStopped&) {
         return RepairOffer::Stopped;
     }
     return RepairOffer::GoOn;

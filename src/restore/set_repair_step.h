@@ -60,10 +60,6 @@ RecoveryLook LookForFirstPieceRecovery(const std::string& firstPiecePath, bool t
                                        const recovery::RepairProgress& progress = {},
                                        const recovery::ReadProgress& reading = {});
 
-// Whether recovery files lie beside the set, as the two above would find them: `setPath` is a
-// list whose pieces are in the folder of `destPath`, or with `fromFirstPiece` the first piece.
-bool HasRecoveryFiles(const std::string& setPath, const std::string& destPath, bool fromFirstPiece);
-
 // Whether `path` is named as a recovery file (NAME.par2, NAME.volE+C.par2).
 bool IsRecoveryFilePath(const std::string& path);
 // The set a recovery file given by its path belongs to: the restore list NAME.zlt beside it,

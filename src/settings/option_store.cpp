@@ -228,8 +228,9 @@ std::string OptionStore::DefaultPath() {
     if (config && config[0] == '/') {
         base = config;
     } else {
+        // So is a relative HOME: the store would follow the folder the program starts in.
         const char* home = std::getenv("HOME");
-        if (!home || !*home) {
+        if (!home || home[0] != '/') {
             const passwd* user = ::getpwuid(::getuid());
             home = user ? user->pw_dir : nullptr;
         }
@@ -259,7 +260,17 @@ bool OptionStore::Save(const std::function<bool(std::string& file)>& edit) const
         return false;
     }
     const std::optional<std::string> file = FileBehindLinks(m_path);
-    if (!file || !MakeFolders(ParentFolder(*file))) {
+    if (!file) {
+        return false;
+    }
+    // A store that is no regular file is never replaced (checked again under the lock): seen
+    // now, the save is refused before it makes a lock file beside it, in /dev for a link to a
+    // device.
+    struct stat status {};
+    if (::stat(file->c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    if (!MakeFolders(ParentFolder(*file))) {
         return false;
     }
     // The lock lives in a file of its own: the store file itself is replaced by every save,

@@ -11,6 +11,9 @@ namespace zelto {
 namespace {
 
 constexpr CatalogueEntry kEnglish[] = {
+    // The desktop program started where no window system can be reached (src/gui/split_app.cpp).
+    {"zelto: 画面を開けません (DISPLAY=%1)。画面のない所では zelto-cli を使ってください。",
+     "zelto: cannot open the display (DISPLAY=%1); without one, use zelto-cli."},
     // A folder another job holds (src/app/job_driver.cpp).
     {"このフォルダでは別の分割、復元、確認または修復が実行中です。終わってからもう一度実行してくだ"
      "さい。",
@@ -396,6 +399,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"未確認", "not checked"},
     {"修復(&R)", "&Repair"},
     {"閉じる(&C)", "&Close"},
+    {"中止(&S)", "&Stop"},
     {"破損 (チェックサムが一致しません)", "damaged (checksum mismatch)"},
     {"ありません (または通常のファイルではありません)", "missing (or not a regular file)"},
     {"あり (内容は未確認)", "present (not checked)"},

@@ -219,6 +219,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "断片は修復して置き換えましたが、修復後の確認を中止しました。\n",
                  kVerdict + "D.1: 修復しました\n"}));
 
+// With no terminal to ask and no -y, the question ends the run, as in a split; the repair's
+// hidden file goes with it and every piece is as it was.
+TEST_F(CliSetStop, CtrlCWithNoTerminalToAskEndsTheRepairWithNothingChanged) {
+    CliStart start;
+    start.traced = true;
+    CliProcess run(m_root.Path(), {"repair", Data("D.zlt")}, start);
+    InterruptAt(run.Pid(), {kVolume, {kOpen, "/.zelto-", true}});
+    const CliResult result = run.Wait();
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.starts_with("修復を中止してもよろしいですか? [y/n] \n")) << result.err;
+    EXPECT_NE(result.err.find("--yes"), std::string::npos) << result.err;
+    EXPECT_TRUE(Snapshot() == m_before);
+}
+
 }  // namespace
 
 }  // namespace zelto::testing

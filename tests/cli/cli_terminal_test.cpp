@@ -264,38 +264,27 @@ TEST_F(CliTest, ARestoreEndedBySignalLeavesTheFolderAsItWas) {
     }
 }
 
-// verify and repair on a terminal: the bar with each phase's label, wiped before every line of
-// the report so no line starts inside it; -q draws none.
-TEST_F(CliTest, VerifyAndRepairDrawTheirPhasesOnTheTerminalUnlessQuiet) {
+// verify and repair on a terminal: the bar on stderr (each phase's label is shown when the bar is
+// next drawn, a few times a second), wiped before every line of the report so that no line
+// starts inside it; -q draws none.
+TEST_F(CliTest, VerifyAndRepairDrawABarOnTheTerminalUnlessQuiet) {
     WriteFileBytes(Data("D"), PatternBytes(3000000, 4));
     ASSERT_EQ(Run({"split", "-q", "-b", "1000000", "--recovery", "1", Data("D")}).status, 0);
-    WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
+    for (const char* command : {"verify", "repair"}) {
+        SCOPED_TRACE(command);
+        WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
+        const TerminalRun run = RunOnTerminal(m_root.Path(), {command, Data("D.zlt")}, "");
+        EXPECT_EQ(run.status, std::string(command) == "verify" ? 1 : 0) << run.screen;
+        EXPECT_NE(run.screen.find("[-----"), std::string::npos) << run.screen;
+        // The first report line comes after the bar was wiped.
+        const std::string first = std::string(command) == "verify" ? "D.0: " : "回復用ファイルで";
+        EXPECT_NE(run.screen.find("\r\033[K" + first), std::string::npos) << run.screen;
 
-    const TerminalRun verify = RunOnTerminal(m_root.Path(), {"verify", Data("D.zlt")}, "");
-    EXPECT_EQ(verify.status, 1) << verify.screen;
-    EXPECT_NE(verify.screen.find("断片を読み込み中"), std::string::npos) << verify.screen;
-    EXPECT_NE(verify.screen.find("\r\033[KD.0: "), std::string::npos) << verify.screen;
-
-    WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
-    const TerminalRun repair = RunOnTerminal(m_root.Path(), {"repair", Data("D.zlt")}, "");
-    EXPECT_EQ(repair.status, 0) << repair.screen;
-    std::size_t at = 0;
-    for (const char* label :
-         {"回復用ファイルを読み込み中", "回復用ファイルを確認中", "断片を修復中",
-          "修復した断片を確認中", "修復後の断片を確認中", "100%"}) {
-        at = repair.screen.find(label, at);
-        EXPECT_NE(at, std::string::npos) << label << " missing or out of order in\n"
-                                         << repair.screen;
-        if (at == std::string::npos) {
-            break;
-        }
+        WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
+        const TerminalRun quiet = RunOnTerminal(m_root.Path(), {command, "-q", Data("D.zlt")}, "");
+        EXPECT_EQ(quiet.screen.find("[-"), std::string::npos) << quiet.screen;
+        EXPECT_EQ(quiet.screen.find("\033[K"), std::string::npos) << quiet.screen;
     }
-
-    WriteFileBytes(Data("D.1"), std::string(1000000, 'x'));
-    const TerminalRun quiet = RunOnTerminal(m_root.Path(), {"repair", "-q", Data("D.zlt")}, "");
-    EXPECT_EQ(quiet.status, 0) << quiet.screen;
-    EXPECT_EQ(quiet.screen.find('['), std::string::npos) << quiet.screen;
-    EXPECT_EQ(quiet.screen.find("断片を修復中"), std::string::npos) << quiet.screen;
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <chrono>
-#include <thread>
 
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
@@ -96,9 +95,40 @@ bool HasXFocus(QWidget* window) {
     return focused;
 }
 
+// Waits here are for a thing to happen; their minute is only a safety net, long enough for a
+// loaded machine's X server and window manager.
+constexpr int kSafetyNetMs = 60000;
+
 bool WaitForXFocus(QWidget* window) {
-    return QTest::qWaitFor([&] { return HasXFocus(window); }, 5000);
+    return QTest::qWaitFor([&] { return HasXFocus(window); }, kSafetyNetMs);
 }
+
+// Sees the end of a press as the program is handed it: a mouse button or a key let go, or a
+// close request from the window manager's side. Made by another process and sent through the X
+// server, a press reaches the program at a time no fixed wait can promise on a loaded machine.
+class PressSeen : public QObject {
+  public:
+    PressSeen() { QApplication::instance()->installEventFilter(this); }
+    ~PressSeen() override { QApplication::instance()->removeEventFilter(this); }
+    bool Seen() const { return m_seen; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonRelease:
+            case QEvent::KeyRelease:
+            case QEvent::Close:
+                m_seen = true;
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool m_seen = false;
+};
 
 bool ClickAt(QWidget* widget) {
     const QPoint at = widget->mapToGlobal(widget->rect().center());
@@ -120,7 +150,7 @@ struct JobUnderTest {
 
     // Runs the job of `input` in `mode` from the dialog's modal loop. `press` is called once,
     // inside the job, when the progress window's status line first contains `midPiece`; the
-    // events it makes are left to travel to the program before the copy goes on.
+    // copy goes on only once the program has been handed the events it made.
     void Run(const std::string& input, int mode, const QString& midPiece,
              const std::function<bool(CJobProgressWindow*)>& press) {
         QTimer look;
@@ -132,10 +162,11 @@ struct JobUnderTest {
             }
             pressed = true;
             // The window is on screen and has the keyboard, as for a user who presses a key.
-            if (QTest::qWaitForWindowExposed(window) && WaitForXFocus(window)) {
-                pressMade = press(window);
+            if (QTest::qWaitForWindowExposed(window, kSafetyNetMs) && WaitForXFocus(window)) {
+                const PressSeen seen;
+                pressMade =
+                    press(window) && QTest::qWaitFor([&] { return seen.Seen(); }, kSafetyNetMs);
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         });
         QTimer::singleShot(0, &dialog, [&] {
             dialog.Get<QLineEdit>(kInputEditId)->setText(Q(input));
@@ -143,10 +174,13 @@ struct JobUnderTest {
             // The user works in the dialog before the job starts. A window manager that keeps
             // new windows from taking the focus from the one in use judges by the time of the
             // user's last input; without it, the progress window may open behind the dialog.
+            // The job starts once the program has been handed the click.
             QLineEdit* edit = dialog.Get<QLineEdit>(kInputEditId);
-            if (QTest::qWaitForWindowExposed(&dialog) && WaitForXFocus(&dialog) && ClickAt(edit)) {
-                // A click that gave no focus still counts as the user's input: go on.
-                static_cast<void>(QTest::qWaitFor([&] { return edit->hasFocus(); }, 2000));
+            if (QTest::qWaitForWindowExposed(&dialog, kSafetyNetMs) && WaitForXFocus(&dialog)) {
+                const PressSeen seen;
+                if (ClickAt(edit)) {
+                    static_cast<void>(QTest::qWaitFor([&] { return seen.Seen(); }, kSafetyNetMs));
+                }
             }
             look.start();
             dialog.Get<QPushButton>(kIdOk)->click();

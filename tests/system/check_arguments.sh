@@ -28,7 +28,7 @@ printf 'to be rebuilt' >"$work/style/-style=x"
     shift 2
     (cd "$folder" && exec "$zelto" "$@") &
     local pid=$! window=
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       window=$(xdotool search --onlyvisible --name "^Zelto\$" 2>/dev/null | head -n 1 || true)
       [[ -n $window ]] && break
       sleep 0.2

@@ -164,6 +164,18 @@ text = sys.stdin.read()
 sys.stdout.write(re.sub(r"<action>(?:(?!</action>).)*Verify with Zelto(?:(?!</action>).)*</action>\n", "", text, flags=re.S))
 ' >"$scratch/older/Thunar/uca.xml"
 XDG_CONFIG_HOME=$scratch/older "$installer" >/dev/null || fail "the installer over an older uca.xml"
+# A uca.xml that is a link into a folder of dotfiles, of mode 600: the actions go into the file
+# it leads to, which keeps its mode, and the link stays (it was replaced by a file of mode 644).
+mkdir -p "$scratch/linked/Thunar" "$scratch/dotfiles"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<actions>\n<action><unique-id>mine</unique-id><name>Mine</name><command>mine %%f</command></action>\n</actions>\n' \
+  >"$scratch/dotfiles/uca.xml"
+chmod 600 "$scratch/dotfiles/uca.xml"
+ln -s "$scratch/dotfiles/uca.xml" "$scratch/linked/Thunar/uca.xml"
+XDG_CONFIG_HOME=$scratch/linked "$installer" >/dev/null || fail "the installer over a linked uca.xml"
+[[ -L $scratch/linked/Thunar/uca.xml ]] || fail "the linked uca.xml is no longer a link"
+[[ $(stat -c %a "$scratch/dotfiles/uca.xml") == 600 ]] || fail "uca.xml lost its mode"
+cmp -s "$scratch/dotfiles/uca.xml" "$scratch/other/Thunar/uca.xml" ||
+  fail "the linked uca.xml did not get the actions: $(cat "$scratch/dotfiles/uca.xml")"
 python3 - "$uca" "$scratch/other/Thunar/uca.xml" "$scratch/older/Thunar/uca.xml" <<'PY' || fail "Thunar's uca.xml"
 import sys
 import xml.etree.ElementTree as ET

@@ -45,23 +45,37 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
     kill "$first" "$second" 2>/dev/null
     exit 1
   }
-  sleep 0.5  # both placed by now
-  positions=$(for window in $(windows); do
-    xdotool getwindowgeometry "$window" | sed -n "s/ *Position: \([0-9,]*\).*/\1/p"
-  done)
+  positions() {
+    for window in $(windows); do
+      xdotool getwindowgeometry "$window" 2>/dev/null |
+        sed -n "s/ *Position: \([0-9,]*\).*/\1/p"
+    done
+  }
+  # A window manager places a window in steps of its own (the frame, then the position the
+  # program asked for): the two are read until they stand apart, or for a minute, as long as a
+  # loaded machine may take; only then is one over the other.
+  for _ in $(seq 300); do
+    positions=$(positions)
+    (($(sort -u <<<"$positions" | wc -l) == 2)) && break
+    sleep 0.2
+  done
   echo "positions: $(echo $positions)"
   failed=0
   if (($(sort -u <<<"$positions" | wc -l) != 2)); then
     echo "the second window opened exactly over the first"
     failed=1
   fi
+  # Each window is given the keyboard, and the Esc sent once it has it; the limit is only a
+  # safety net for a window that never takes it.
   for window in $(windows); do
-    timeout 5 xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+    if ! timeout 60 xdotool windowfocus --sync "$window" key Escape 2>/dev/null; then
+      echo "window $window did not take the keyboard for its Esc"
+    fi
   done
   for pid in "$first" "$second"; do
-    for _ in $(seq 20); do
+    for _ in $(seq 300); do
       kill -0 "$pid" 2>/dev/null || break
-      sleep 0.25
+      sleep 0.2
     done
     if kill -0 "$pid" 2>/dev/null; then
       kill "$pid"

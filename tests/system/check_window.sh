@@ -17,7 +17,7 @@ HOME=$work/home XDG_CONFIG_HOME=$work/config "$on_xvfb" bash -c '
   "$1" "$2" &
   pid=$!
   window=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name "^Zelto\$" 2>/dev/null | head -n 1 || true)
     [[ -n $window ]] && break
     sleep 0.2

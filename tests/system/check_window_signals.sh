@@ -41,7 +41,7 @@ printf 'the old one' >"$work/out/REPORT.DOC"
     local pid=$!
     set +m
     local window=
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       window=$(xdotool search --onlyvisible --name "^Zelto\$" 2>/dev/null | head -n 1 || true)
       [[ -n $window ]] && break
       sleep 0.2

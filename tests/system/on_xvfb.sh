@@ -37,9 +37,10 @@ trap cleanup EXIT
 : >"$work/display"
 Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/log" &
 server=$!
-# The number comes, with a line end, once the server takes connections.
+# The number comes, with a line end, once the server takes connections. Each wait here is for
+# a thing to happen; its minute is only a safety net, long enough for a loaded machine.
 display=
-for _ in $(seq 600); do
+for _ in $(seq 1200); do
   # read succeeds only on a whole line.
   IFS= read -r display <"$work/display" && break
   if ! kill -0 "$server" 2>/dev/null; then
@@ -60,7 +61,7 @@ if ((window_manager)); then
   HOME=$work XDG_CONFIG_HOME=$work openbox --sm-disable >"$work/manager.log" 2>&1 &
   manager=$!
   managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     managed && break
     sleep 0.05
   done

@@ -115,6 +115,15 @@ TEST(RemovePiecesTest, AProvenRestoreLeavesOnlyTheRebuiltFile) {
          "R.zlt",
          "R.DOC",
          {"R.DOC", "R.bat", "R.par2", "R.sh"}},
+        // ... nor a volume the split did not write beside the ones it did.
+        {"a volume the split did not write beside its recovery files",
+         [&](const TempDir& d) {
+             SplitInto(d, bytes, true, 2);
+             WriteFileBytes(d / "R.vol9+1.par2", "theirs");
+         },
+         "R.zlt",
+         "R.DOC",
+         {"R.DOC", "R.vol9+1.par2"}},
         {"an English split's set",
          [&](const TempDir& d) {
              const Language before = CurrentLanguage();

@@ -66,6 +66,17 @@ std::vector<long long> BarPositions(const ScriptedHost& host) {
     return positions;
 }
 
+// The upper end of the bar's range, in its units.
+long long BarUpper(const ScriptedHost& host) {
+    long long upper = 0;
+    for (const std::string& entry : host.progressLog) {
+        if (entry.starts_with("range ")) {
+            upper = std::stoll(entry.substr(entry.rfind(' ') + 1));
+        }
+    }
+    return upper;
+}
+
 long long Creates(const ScriptedHost& host) {
     return std::count_if(host.progressLog.begin(), host.progressLog.end(),
                          [](const std::string& entry) { return entry.starts_with("create "); });
@@ -90,7 +101,7 @@ TEST_F(VerifyRepairProgress, EachPhaseHasItsLabelAndTheBarNeverGoesBack) {
             ASSERT_FALSE(positions.empty());
             EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()))
                 << ::testing::PrintToString(positions);
-            EXPECT_EQ(positions.back(), 1000 * 1000);  // full at the end
+            EXPECT_EQ(positions.back(), BarUpper(*host) * 1000);  // full at the end
         }
     }
 }

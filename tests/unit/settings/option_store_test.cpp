@@ -1,5 +1,6 @@
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -279,7 +280,15 @@ TEST(OptionStorePathTest, FollowsTheConfigHome) {
         {nullptr, "/home/me", "/home/me/.config/Pelu/Zelto.reg"},
         {"", "/home/me", "/home/me/.config/Pelu/Zelto.reg"},
         {"relative", "/home/me", "/home/me/.config/Pelu/Zelto.reg"},
+        // A HOME that is no absolute path would put the store in whatever folder the program
+        // was started from: the user's home folder is asked of the system, as for none.
+        {nullptr, "relative", "@passwd"},
+        {nullptr, "", "@passwd"},
+        {"relative", "./home", "@passwd"},
     };
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_TRUE(user && user->pw_dir[0] == '/');
+    const std::string fromPasswd = std::string(user->pw_dir) + "/.config/Pelu/Zelto.reg";
     const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
     const char* savedHome = std::getenv("HOME");
     const std::string config = savedConfig ? savedConfig : "";
@@ -287,7 +296,9 @@ TEST(OptionStorePathTest, FollowsTheConfigHome) {
     for (const Case& c : cases) {
         c.config ? ::setenv("XDG_CONFIG_HOME", c.config, 1) : ::unsetenv("XDG_CONFIG_HOME");
         ::setenv("HOME", c.home, 1);
-        EXPECT_EQ(OptionStore::DefaultPath(), c.path) << (c.config ? c.config : "(unset)");
+        const std::string path = std::string_view(c.path) == "@passwd" ? fromPasswd : c.path;
+        EXPECT_EQ(OptionStore::DefaultPath(), path)
+            << (c.config ? c.config : "(unset)") << ", HOME " << c.home;
     }
     savedConfig ? ::setenv("XDG_CONFIG_HOME", config.c_str(), 1) : ::unsetenv("XDG_CONFIG_HOME");
     savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");

@@ -83,7 +83,7 @@ TEST(StoreFileTest, SavesThroughLinksToTheFileTheyName) {
 }
 
 // A store that is there but is no regular file it can read is never replaced, and reading it
-// neither blocks nor runs on for ever.
+// neither blocks nor runs on for ever; a save refused so makes no lock file.
 TEST(StoreFileTest, StoreThatIsNoRegularFileIsUnreadable) {
     TempDir dir;
     ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
@@ -96,6 +96,8 @@ TEST(StoreFileTest, StoreThatIsNoRegularFileIsUnreadable) {
         EXPECT_EQ(state, StoreState::Unreadable) << name;
         EXPECT_FALSE(store.WriteKey(kCutKey, kOne)) << name;
     }
+    // A refused save leaves no lock file beside them (nor in /dev).
+    EXPECT_EQ(ListDir(dir.Path()), (std::vector<std::string>{"device", "fifo", "folder"}));
     struct stat status {};
     ASSERT_EQ(::stat("/dev/zero", &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));
