@@ -195,9 +195,9 @@ void CMainDlg::OnVerify() {
     const RestoreRequest request =
         RestoreRequest::From(path, LoadRestoreOptions(m_host, OptionStore::ForCurrentUser()));
     auto job = [this, request](auto execute) {
-        return [this, request, execute](const SetReportListener& listener) {
+        return [this, request, execute](const SetReportListener& listener, ProgressView* view) {
             SetReport report;
-            RunGuarded(m_host, [&] { report = execute(m_host, request, listener, nullptr); });
+            RunGuarded(m_host, [&] { report = execute(m_host, request, listener, view); });
             return report;
         };
     };

@@ -5,11 +5,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "gui/progress_window.h"
 #include "gui/qt_host.h"
+#include "progress/job_progress_dlg.h"
 #include "text/catalogue.h"
 
 namespace zelto::gui {
@@ -21,6 +25,65 @@ QString FromTr(const char* japanese) {
 }
 
 }  // namespace
+
+// The job's progress window is this window's own row: the job's label, its bar and percentage,
+// and the Stop button, which gives the job's cancel command as a progress window's Cancel does.
+class CVerifyWindow::WindowProgress : public ProgressView {
+  public:
+    explicit WindowProgress(CVerifyWindow& window) : m_window(window) {}
+
+    bool Create(const std::string& caption, std::function<void()> onCancel) override {
+        (void)caption;  // the window's own title stays
+        m_onCancel = std::move(onCancel);
+        m_window.m_status->clear();
+        m_window.m_percent->setText(QString::fromUtf8(kInitialPercentText));
+        m_window.m_bar->setRange(0, QtProgressView::kBarScale);
+        m_window.m_bar->setValue(0);
+        return true;
+    }
+    void Destroy() override { m_onCancel = nullptr; }
+    void SetStatusText(const std::string& text) override {
+        m_window.m_status->setText(QString::fromStdString(text));
+    }
+    void SetBarRange(std::int32_t lower, std::int32_t upper) override {
+        m_lower = lower;
+        m_upper = upper;
+        Show();
+    }
+    void SetBarPos(std::int32_t position) override { SetBarPosWithin(position, 0); }
+    void SetBarPosWithin(std::int32_t position, std::int32_t thousandths) override {
+        m_thousandths = std::int64_t{position} * 1000 + thousandths;
+        Show();
+    }
+    std::string PercentText() const override { return m_window.m_percent->text().toStdString(); }
+    void SetPercentText(const std::string& text) override {
+        m_window.m_percent->setText(QString::fromStdString(text));
+    }
+    // Input included: the Stop button's click is taken here.
+    void PumpMessages() override { DrainEvents(); }
+    void KeepAlive() override { DrainEvents(); }
+
+    void Stop() {
+        if (m_onCancel) {
+            m_onCancel();
+        }
+    }
+
+  private:
+    void Show() {
+        const std::int64_t span = (std::int64_t{m_upper} - m_lower) * 1000;
+        const std::int64_t done = std::clamp<std::int64_t>(
+            m_thousandths - std::int64_t{m_lower} * 1000, 0, std::max<std::int64_t>(span, 0));
+        m_window.m_bar->setValue(
+            span > 0 ? static_cast<int>(done * QtProgressView::kBarScale / span) : 0);
+    }
+
+    CVerifyWindow& m_window;
+    std::function<void()> m_onCancel;
+    std::int32_t m_lower = 0;
+    std::int32_t m_upper = 100;
+    std::int64_t m_thousandths = 0;
+};
 
 QString CVerifyWindow::StateText(PieceState state) {
     switch (state) {
@@ -64,8 +127,25 @@ CVerifyWindow::CVerifyWindow(JobRunner verify, JobRunner repair, QWidget* parent
     m_repair->hide();
     m_close = new QPushButton(FromTr("閉じる(&C)"), this);
     m_close->setDefault(true);
+    m_stop = new QPushButton(FromTr("中止(&S)"), this);
+    m_stop->setAutoDefault(false);
+    m_stop->setEnabled(false);
+    m_status = new QLabel(this);
+    m_bar = new QProgressBar(this);
+    m_bar->setTextVisible(false);
+    m_bar->setRange(0, QtProgressView::kBarScale);
+    m_bar->setValue(0);
+    m_percent = new QLabel(this);
+    m_percent->setMinimumWidth(m_percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+    m_percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_progress = std::make_unique<WindowProgress>(*this);
     connect(m_repair, &QPushButton::clicked, this, &CVerifyWindow::OnRepair);
     connect(m_close, &QPushButton::clicked, this, &CVerifyWindow::reject);
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_progress->Stop(); });
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(m_bar, 1);
+    progress->addWidget(m_percent);
+    progress->addWidget(m_stop);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_repair);
@@ -74,14 +154,22 @@ CVerifyWindow::CVerifyWindow(JobRunner verify, JobRunner repair, QWidget* parent
     layout->addWidget(m_rows, 1);
     layout->addWidget(linesLabel);
     layout->addWidget(m_lines);
+    layout->addWidget(m_status);
+    layout->addLayout(progress);
     layout->addLayout(buttons);
-    resize(480, 360);
+    resize(480, 400);
 }
+
+CVerifyWindow::~CVerifyWindow() = default;
 
 void CVerifyWindow::SetRunning(bool running) {
     m_running = running;
     m_close->setEnabled(!running);
     m_repair->setEnabled(!running);
+    m_stop->setEnabled(running);
+    if (running) {
+        m_stop->setFocus();  // Enter and Space stop, as in a progress window
+    }
 }
 
 // Each piece and line is shown as soon as the job has it, and the window repainted: a long
@@ -101,7 +189,7 @@ SetReport CVerifyWindow::Run(const JobRunner& job, bool showLines) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
     }
-    SetReport report = job(listener);
+    SetReport report = job(listener, m_progress.get());
     SetRunning(false);
     return report;
 }
@@ -124,9 +212,9 @@ void CVerifyWindow::OnRepair() {
     m_lines->appendPlainText(QString());
     m_rows->clear();
     Run(
-        [this](const SetReportListener& listener) {
+        [this](const SetReportListener& listener, ProgressView* progress) {
             SetReportListener linesOnly{{}, listener.onLine};
-            return m_repairJob(linesOnly);
+            return m_repairJob(linesOnly, progress);
         },
         /*showLines=*/true);
     const SetReport after = Run(m_verify, /*showLines=*/false);
@@ -137,9 +225,11 @@ void CVerifyWindow::OnRepair() {
 }
 
 void CVerifyWindow::reject() {
-    if (!m_running) {
-        QDialog::reject();
+    if (m_running) {
+        m_progress->Stop();  // asks, as the Stop button does: the window waits for the job
+        return;
     }
+    QDialog::reject();
 }
 
 }  // namespace zelto::gui

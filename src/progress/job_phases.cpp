@@ -88,11 +88,13 @@ class CJobPhases::PhaseView : public ProgressView {
     std::chrono::milliseconds KeepAliveInterval() const override {
         return m_job.m_view ? m_job.m_view->KeepAliveInterval() : std::chrono::milliseconds(50);
     }
-    bool CancelWaiting() const override { return Current() && m_job.m_view->CancelWaiting(); }
     void CancelAnswered(bool stopped) override {
         if (Current()) {
             m_job.m_view->CancelAnswered(stopped);
         }
+    }
+    bool CancelWaiting() const override {
+        return m_job.m_stopPending || (Current() && m_job.m_view->CancelWaiting());
     }
     void CancelNotTaken() override { m_job.m_stopPending = true; }
 

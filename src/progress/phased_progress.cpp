@@ -96,12 +96,19 @@ void CPhasedProgress::Tell(int phase, JobPhase kind, const std::string& label, s
         m_progress.SetPos(0);
         m_progress.SetStatusText(label);
     }
+    const std::int64_t before = m_within;
     if (total != 0) {
         const double share =
             static_cast<double>(std::min(done, total)) / static_cast<double>(total);
         m_within = std::max(m_within, static_cast<std::int64_t>(share * kWithinUnits));
     }
-    m_progress.KeepAlive(m_within, kWithinUnits);
+    if (m_within == kWithinUnits && before != kWithinUnits) {
+        // The phase's end is drawn whenever it comes: the keep-alive draws at most every 50 ms,
+        // and a job's last phase left its bar short of the end.
+        m_progress.SetPos(1);
+    } else {
+        m_progress.KeepAlive(m_within, kWithinUnits);
+    }
     const auto now = std::chrono::steady_clock::now();
     if (m_lastPoll && now - *m_lastPoll < kPollInterval && !m_progress.CancelWaiting()) {
         return;

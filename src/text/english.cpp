@@ -399,6 +399,7 @@ constexpr CatalogueEntry kEnglish[] = {
     {"未確認", "not checked"},
     {"修復(&R)", "&Repair"},
     {"閉じる(&C)", "&Close"},
+    {"中止(&S)", "&Stop"},
     {"破損 (チェックサムが一致しません)", "damaged (checksum mismatch)"},
     {"ありません (または通常のファイルではありません)", "missing (or not a regular file)"},
     {"あり (内容は未確認)", "present (not checked)"},

@@ -107,7 +107,10 @@ const std::vector<long> kOpen{SYS_openat};
 const std::vector<long> kStat{SYS_newfstatat, SYS_statx};
 const std::vector<long> kWrite{SYS_pwrite64, SYS_pwritev, SYS_write};
 const std::vector<long> kRename{SYS_rename, SYS_renameat, SYS_renameat2};
+const std::vector<long> kThread{SYS_clone3, SYS_clone};
 const Mark kVolume{kOpen, "D.vol0+1.par2"};
+// The thread that watches the check of the rebuilt piece, started once the piece is written.
+const Mark kCheckStarts{kThread, "", true};
 
 struct StopCase {
     std::string phase;
@@ -210,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
             "rebuilding", "repair", {kVolume, {kOpen, "/.zelto-", true}}, kRepairStopped, kVerdict},
         StopCase{"checking the rebuilt piece",
                  "repair",
-                 {kVolume, {kWrite, "/.zelto-", true}},
+                 {kVolume, {kWrite, "/.zelto-", true}, kCheckStarts},
                  kRepairStopped,
                  kVerdict},
         StopCase{"checking the set after the rename",
@@ -218,6 +221,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {kVolume, {kRename, "D.1"}},
                  "断片は修復して置き換えましたが、修復後の確認を中止しました。\n",
                  kVerdict + "D.1: 修復しました\n"}));
+
+// With no terminal to ask and no -y, the question ends the run, as in a split; the repair's
+// hidden file goes with it and every piece is as it was.
+TEST_F(CliSetStop, CtrlCWithNoTerminalToAskEndsTheRepairWithNothingChanged) {
+    CliStart start;
+    start.traced = true;
+    CliProcess run(m_root.Path(), {"repair", Data("D.zlt")}, start);
+    InterruptAt(run.Pid(), {kVolume, {kOpen, "/.zelto-", true}});
+    const CliResult result = run.Wait();
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.starts_with("修復を中止してもよろしいですか? [y/n] \n")) << result.err;
+    EXPECT_NE(result.err.find("--yes"), std::string::npos) << result.err;
+    EXPECT_TRUE(Snapshot() == m_before);
+}
 
 }  // namespace
 

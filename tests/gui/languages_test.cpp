@@ -242,7 +242,7 @@ class LanguagesTest : public QObject {
 
         // The verify window as a damaged set shows it, with its Repair button.
         CVerifyWindow verify(
-            [](const SetReportListener& listener) {
+            [](const SetReportListener& listener, ProgressView*) {
                 SetReport report;
                 report.repairable = true;
                 for (PieceState state :
@@ -253,7 +253,7 @@ class LanguagesTest : public QObject {
                 listener.onLine(SummaryLine(SetCheckSummary{}));
                 return report;
             },
-            [](const SetReportListener&) { return SetReport{}; }, &main);
+            [](const SetReportListener&, ProgressView*) { return SetReport{}; }, &main);
         verify.Verify();
         QVERIFY(verify.RepairButton()->isVisibleTo(&verify));
         ExpectFitsAndSpeaks(&verify, language);

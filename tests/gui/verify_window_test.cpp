@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -12,6 +13,7 @@
 #include <memory>
 
 #include "gui/main_dialog.h"
+#include "gui/progress_window.h"
 #include "gui/split_app.h"
 #include "gui/verify_window.h"
 #include "settings/option_store.h"
@@ -227,6 +229,83 @@ class VerifyWindowTest : public QObject {
             QCOMPARE(seen.states, QStringList({ok, ok, missing}));
             QVERIFY(!seen.repairOffered);
             QVERIFY(!FileExists(dir / "D.2"));
+        }
+    }
+
+    // The window's own Stop, pressed while the verify reads the pieces (or Esc, which gives the
+    // same command while a job runs): the job's stop question, and on Yes the verify ends part
+    // way, its bar and label in the window, with no progress window of its own; on No it goes on
+    // to the end.
+    void StopInTheWindowStopsTheVerify_data() {
+        QTest::addColumn<bool>("byEsc");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("Stop, Yes") << false << true;
+        QTest::newRow("Esc, Yes") << true << true;
+        QTest::newRow("Stop, No") << false << false;
+    }
+    void StopInTheWindowStopsTheVerify() {
+        QFETCH(bool, byEsc);
+        QFETCH(bool, stop);
+        SetLanguage(Language::Japanese);
+        constexpr int kPieces = 300;
+        TempDir dir;
+        SplitSet(dir, PatternBytes(kPieces * 1000, 7), /*recovery=*/false);
+        CMainDlg dialog(Q(dir / "D.zlt"));
+        QStringList boxes;
+        dialog.Host().SetBoxHook([&](const std::string& text, Buttons buttons) {
+            boxes.append(Q(text));
+            return buttons == Buttons::Ok ? Answer::Ok : stop ? Answer::Yes : Answer::No;
+        });
+        bool pressed = false;
+        bool otherWindow = false;  // a progress window beside the verify window
+        QString label;
+        int barAtEnd = -1;  // of the bar's whole, in percent
+        int rows = -1;
+        bool closeBack = false, stopOff = false;
+        dialog.SetVerifyShown([&](CVerifyWindow& window) {
+            rows = window.Rows()->topLevelItemCount();
+            closeBack = window.CloseButton()->isEnabled();
+            stopOff = !window.StopButton()->isEnabled();
+            barAtEnd = int(qint64(window.Bar()->value()) * 100 / window.Bar()->maximum());
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        QTimer presser;
+        QObject::connect(&presser, &QTimer::timeout, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                otherWindow = otherWindow ||
+                              (qobject_cast<CJobProgressWindow*>(widget) && widget->isVisible());
+                auto* window = qobject_cast<CVerifyWindow*>(widget);
+                if (!window || !window->Running() || pressed ||
+                    window->Rows()->topLevelItemCount() < 10) {
+                    continue;
+                }
+                pressed = true;
+                label = window->StatusLine()->text();
+                QVERIFY(window->StopButton()->isEnabled());
+                if (byEsc) {
+                    QTest::keyClick(window, Qt::Key_Escape);
+                } else {
+                    QTest::mouseClick(window->StopButton(), Qt::LeftButton);
+                }
+            }
+        });
+        presser.start(0);
+        dialog.OnVerify();
+        presser.stop();
+        QVERIFY(pressed);
+        QVERIFY(!otherWindow);
+        QCOMPARE(label, QStringLiteral("断片を読み込み中"));
+        QVERIFY(closeBack);
+        QVERIFY(stopOff);
+        if (stop) {
+            QCOMPARE(boxes, QStringList({QStringLiteral("確認を中止してもよろしいですか?"),
+                                         QStringLiteral("確認を中止しました。")}));
+            QVERIFY2(rows < kPieces, qPrintable(QString::number(rows)));
+            QVERIFY2(barAtEnd < 100, qPrintable(QString::number(barAtEnd)));
+        } else {
+            QCOMPARE(boxes, QStringList({QStringLiteral("確認を中止してもよろしいですか?")}));
+            QCOMPARE(rows, kPieces);
+            QCOMPARE(barAtEnd, 100);  // the window's own bar, to its end
         }
     }
 
