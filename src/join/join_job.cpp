@@ -175,7 +175,7 @@ std::optional<CJoinJob::FoundSet> CJoinJob::Find() {
             ShowWithPath(Tr(join_text::kGap), found.path);
             return std::nullopt;
         case SetProblem::NotRegular:
-            ShowWithPath(Tr(restore_text::kPieceOpenFailed), found.path);
+            ShowFailure(m_host, PieceOpenFailure(found.path, found.error));
             return std::nullopt;
         case SetProblem::NotTrusted:
             ShowWithPath(Tr(restore_text::kStrangersPiece), found.path);
@@ -230,14 +230,16 @@ std::int32_t CJoinJob::RestoreToStream(const PieceSet& set, const SetChecks& che
     auto onPiece = [&](const JoinEngine::Report& report) {
         const PieceFile& piece = set.pieces[static_cast<std::size_t>(report.index)];
         if (report.end != JoinEngine::End::Read) {
-            ShowWithPath(report.end == JoinEngine::End::NotTrusted
-                             ? Tr(restore_text::kStrangersPiece)
-                         : report.end == JoinEngine::End::Missing ||
-                                 report.end == JoinEngine::End::NotRegular ||
-                                 report.end == JoinEngine::End::OpenFailed
-                             ? Tr(restore_text::kPieceOpenFailed)
-                             : Tr(restore_text::kPieceChanged),
-                         report.path);
+            if (report.end == JoinEngine::End::Missing ||
+                report.end == JoinEngine::End::NotRegular ||
+                report.end == JoinEngine::End::OpenFailed) {
+                ShowFailure(m_host, PieceOpenFailure(report.path, report.error));
+            } else {
+                ShowWithPath(report.end == JoinEngine::End::NotTrusted
+                                 ? Tr(restore_text::kStrangersPiece)
+                                 : Tr(restore_text::kPieceChanged),
+                             report.path);
+            }
             return false;
         }
         if (auto expected = checks.pieces.find(piece.name);
@@ -373,7 +375,7 @@ std::int32_t CJoinJob::Restore() {
                 ShowWithPath(Tr(restore_text::kStrangersPiece), report.path);
                 return false;
             default:
-                ShowWithPath(Tr(restore_text::kPieceOpenFailed), report.path);
+                ShowFailure(m_host, PieceOpenFailure(report.path, report.error));
                 return false;
         }
         piecesRead.push_back(RemovableFrom(report.path, report.status));

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <iterator>
 #include <memory>
 #include <set>
 
+#include "platform/file.h"
 #include "platform/folder_trust.h"
 #include "platform/path_parts.h"
 #include "set/set_members.h"
@@ -139,9 +141,10 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
         return finding;
     }
     if (bestRun.length == 0) {
-        // The first piece itself is not in its folder.
+        // The first piece itself is not in its folder (or was not when it was listed).
         finding.problem = SetProblem::NotRegular;
         finding.path = firstPiecePath;
+        finding.error = IsRegularFile(firstPiecePath, /*followLinks=*/false) ? ENOENT : errno;
         return finding;
     }
     if (bestRun.gapBefore) {
@@ -173,9 +176,11 @@ SetFinding FindPieceSet(const std::string& firstPiecePath) {
         struct stat status;
         // Never through a link, as the restore reads its pieces: a link could hand over any file
         // the user may read (as root, any file at all). A FIFO or device is never opened.
-        if (::lstat((folder + piece.name).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (!IsRegularFile(folder + piece.name, /*followLinks=*/false) ||
+            ::lstat((folder + piece.name).c_str(), &status) != 0) {
             finding.problem = SetProblem::NotRegular;
             finding.path = folder + piece.name;
+            finding.error = errno;
             return finding;
         }
         // Anyone may put the next piece of our set beside ours in /tmp: the joined file would

@@ -51,6 +51,7 @@ struct SetFinding {
     std::optional<PieceSet> set;
     SetProblem problem = SetProblem::None;
     std::string path;  // the file the problem is about
+    int error = 0;     // NotRegular: the system's reason (errno), as a refused open gives it
 };
 
 // Finds the set whose first piece is `firstPiecePath`: every naming that takes it for a first

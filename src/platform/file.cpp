@@ -381,8 +381,14 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 bool IsRegularFile(const std::string& path, bool followLinks) {
     struct stat st;
-    return (followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) == 0 &&
-           S_ISREG(st.st_mode);
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+        return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        errno = ELOOP;
+        return false;
+    }
+    return IsRegularFile(st);
 }
 
 }  // namespace zelto

@@ -154,7 +154,9 @@ bool SameFile(const std::string& a, const std::string& b);
 
 // True when the path names a regular file, through symbolic links as an open for reading goes
 // (or, with `followLinks` false, only when the name itself is one, as an open with noFollow
-// takes it). Looks without opening, so a FIFO or a device is never touched.
+// takes it). Looks without opening, so a FIFO or a device is never touched. False sets errno as
+// a refused Open does: the system's reason when there is no such file to look at, else ELOOP
+// for a symbolic link (not followed), EISDIR for a folder, kNotRegularFile for any other.
 bool IsRegularFile(const std::string& path, bool followLinks = true);
 
 }  // namespace zelto

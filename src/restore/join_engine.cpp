@@ -6,7 +6,9 @@
 
 #include "platform/file.h"
 #include "platform/replacing_file.h"
+#include "restore/restore_messages.h"
 #include "split/split_job.h"
+#include "text/catalogue.h"
 
 namespace zelto {
 
@@ -25,17 +27,20 @@ void ReplacingFileSink::Written(std::int64_t total) {
 JoinEngine::JoinEngine(const std::string& folder, DigestKinds pieceKinds, DigestKinds wholeKinds)
     : m_trust(folder), m_pieceKinds(pieceKinds), m_wholeKinds(wholeKinds) {}
 
-JoinEngine::End JoinEngine::ReadOne(const Piece& piece, JoinSink* sink, CFile& file,
-                                    struct ::stat& status, const KeepAlive& keepAlive) {
+JoinEngine::End JoinEngine::ReadOne(const Piece& piece, JoinSink* sink, CFile& file, Report& report,
+                                    const KeepAlive& keepAlive) {
     if (!piece.named) {
         return End::Missing;
     }
+    struct ::stat& status = report.status;
     if (!file.Open(piece.path, CFile::modeRead | CFile::noFollow)) {
+        report.error = errno;
         return errno == ENOENT                                                 ? End::Missing
                : errno == ELOOP || errno == EISDIR || errno == kNotRegularFile ? End::NotRegular
                                                                                : End::OpenFailed;
     }
     if (::fstat(file.Descriptor(), &status) != 0) {
+        report.error = errno;
         return End::OpenFailed;
     }
     if (!m_trust.TrustedOpen(file.Descriptor())) {
@@ -162,7 +167,7 @@ bool JoinEngine::Run(JoinSink* sink, const Next& next, const OnPiece& onPiece,
         report.path = piece->path;
         {
             CFile file;
-            report.end = ReadOne(*piece, sink, file, report.status, keepAlive);
+            report.end = ReadOne(*piece, sink, file, report, keepAlive);
         }
         if (m_hasher) {
             m_hasher->EndPart();
@@ -183,6 +188,10 @@ bool JoinEngine::Run(JoinSink* sink, const Next& next, const OnPiece& onPiece,
     const bool heard = hear(true);
     m_hasher.reset();  // its threads leave
     return heard;
+}
+
+Failure PieceOpenFailure(const std::string& path, int error) {
+    return {Tr(restore_text::kPieceOpenFailed), path, error, Failure::Action::Open};
 }
 
 }  // namespace zelto

@@ -20,6 +20,7 @@
 #include "platform/copy_buffer.h"
 #include "platform/copy_hasher.h"
 #include "platform/digests.h"
+#include "platform/failure.h"
 #include "platform/folder_trust.h"
 #include "platform/range_copy.h"
 
@@ -77,6 +78,7 @@ class JoinEngine {
         std::int64_t index = 0;  // counted from 0 in the order given
         std::string path;
         End end = End::Missing;
+        int error = 0;            // the system's reason (errno) when it was not opened; 0: none
         Digests digests;          // of the piece when Read, of the kinds asked for
         struct ::stat status {};  // of what was opened, when Read
     };
@@ -108,7 +110,7 @@ class JoinEngine {
     void HashOnThisThread() { m_threads = false; }
 
   private:
-    End ReadOne(const Piece& piece, JoinSink* sink, CFile& file, struct ::stat& status,
+    End ReadOne(const Piece& piece, JoinSink* sink, CFile& file, Report& report,
                 const KeepAlive& keepAlive);
 
     CFolderTrust m_trust;
@@ -121,5 +123,10 @@ class JoinEngine {
     Digests m_whole;
     std::int64_t m_length = 0;
 };
+
+// A piece that could not be opened as one (not there, a link, a folder, no permission): the
+// restore's sentence, the piece, and the system's reason (`error`, 0 for none), as the other
+// failures are shown.
+Failure PieceOpenFailure(const std::string& path, int error);
 
 }  // namespace zelto

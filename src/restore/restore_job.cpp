@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -176,7 +177,7 @@ bool CRestoreJob::CheckPieces(const std::string& outputName, const SumFileDigest
         // that lies about its size) is no piece, and neither is a stranger's file in a sticky
         // folder.
         if (!IsRegularFile(path, /*followLinks=*/false)) {
-            ShowWithPath(Tr(restore_text::kPieceOpenFailed), path);
+            ShowFailure(m_host, PieceOpenFailure(path, errno));
             return false;
         }
         if (!trust.Trusted(path)) {
@@ -336,7 +337,7 @@ std::int32_t CRestoreJob::Restore() {
                 ShowWithPath(Tr(restore_text::kStrangersPiece), report.path);
                 return false;
             default:
-                ShowWithPath(Tr(restore_text::kPieceOpenFailed), report.path);
+                ShowFailure(m_host, PieceOpenFailure(report.path, report.error));
                 return false;
         }
         piecesRead.push_back(RemovableFrom(report.path, report.status));

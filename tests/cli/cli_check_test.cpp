@@ -313,7 +313,9 @@ TEST_F(CliCheckTest, ARestoreOfADamagedOrIncompleteSetChangesNothing) {
     before = Folder();
     CliResult missing = Run({"restore", "-q", Data("out/REPORT.zlt")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, FailureLine("復元元ファイルが開けません。", Data("out/REPORT.2")) +
+    // The system's reason, as the other failure lines give it.
+    EXPECT_EQ(missing.err, "zelto-cli: '" + Data("out/REPORT.2") +
+                               "' を開けません: ファイルまたはフォルダがありません\n"
                                "ファイルの復元に失敗しました。\n");
     EXPECT_EQ(Folder(), before);
 }

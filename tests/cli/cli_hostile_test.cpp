@@ -166,9 +166,10 @@ TEST_F(CliHostileTest, ARestoreReadsAndWritesOnlyRegularFiles) {
         int status;
         const char* box;
     } cases[] = {
-        {"a piece that is a FIFO", "D.1", nullptr, "D.zlt", 1, "復元元ファイルが開けません"},
+        {"a piece that is a FIFO", "D.1", nullptr, "D.zlt", 1,
+         "D.1' を開けません: 通常のファイルではありません"},
         {"a piece that is a link to /dev/zero", "D.1", "/dev/zero", "D.zlt", 1,
-         "復元元ファイルが開けません"},
+         "D.1' を開けません: シンボリックリンクです"},
         {"an output name that is a FIFO", "D.bin", nullptr, "D.zlt", 1,
          "復元先ファイルが作れません"},
         {"a list that is a device", "", nullptr, "/dev/zero", 1, "Zltファイルが開けません"},

@@ -213,6 +213,26 @@ TEST_F(CliTest, SpeaksEnglishOutsideAJapaneseLocale) {
               "DATA.0: OK\nDATA.1: damaged (checksum mismatch)\n"
               "DATA.2: missing (or not a regular file)\n"
               "3 pieces: 1 OK, 1 damaged, 1 missing.\n");
+    // A piece the restore and the join from the first piece cannot open, with the system's
+    // reason, or what the name is instead of a piece.
+    for (const char* given : {"DATA.zlt", "DATA.0"}) {
+        SCOPED_TRACE(given);
+        fs::remove(Data("DATA.2"));
+        CliResult missing = Run({"restore", "-q", Data(given)}, InEnglish());
+        EXPECT_EQ(missing.status, 1);
+        fs::create_symlink("DATA.0", Data("DATA.2"));
+        CliResult link = Run({"restore", "-q", Data(given)}, InEnglish());
+        EXPECT_EQ(link.status, 1);
+        // The join from a first piece finds the set in the folder: a missing last piece is one
+        // its checksum file names, which a line of its own says.
+        if (std::string(given) == "DATA.zlt") {
+            EXPECT_EQ(missing.err, "zelto-cli: cannot open '" + Data("DATA.2") +
+                                       "': No such file or directory\n"
+                                       "The file could not be restored.\n");
+        }
+        EXPECT_EQ(link.err, "zelto-cli: cannot open '" + Data("DATA.2") +
+                                "': Is a symbolic link\nThe file could not be restored.\n");
+    }
 }
 
 // verify and repair count with their nouns, and without a checksum file say once who checked

@@ -389,6 +389,7 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
     struct Case {
         std::string name;
         std::function<void(const TempDir&)> make;
+        // `path`: the second box, the file with the system's reason below it where one is given.
         std::string first, reason, path;
     } cases[] = {
         {"gap",
@@ -430,26 +431,26 @@ TEST_F(JoinJobTest, SetsThatCannotBeJoinedAreRefusedAhead) {
              fs::create_directory(d / "DATA.002");
              WriteFileBytes(d / "DATA.003", "1");
          },
-         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002\n(フォルダです)"},
         {"a FIFO among the pieces",
          [](const TempDir& d) {
              WriteFileBytes(d / "DATA.001", "12");
              ::mkfifo((d / "DATA.002").c_str(), 0600);
          },
-         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002\n(通常のファイルではありません)"},
         {"a dangling link among the pieces",
          [](const TempDir& d) {
              WriteFileBytes(d / "DATA.001", "12");
              fs::create_symlink(d / "nowhere", d / "DATA.002");
          },
-         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002\n(シンボリックリンクです)"},
         {"a link to a file among the pieces",
          [](const TempDir& d) {
              WriteFileBytes(d / "DATA.001", "12");
              WriteFileBytes(d / "elsewhere", "34");
              fs::create_symlink(d / "elsewhere", d / "DATA.002");
          },
-         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002"},
+         "DATA.001", restore_text::kPieceOpenFailed, "DATA.002\n(シンボリックリンクです)"},
         {"unequal sizes",
          [](const TempDir& d) {
              WriteFileBytes(d / "DATA.001", "1234");

@@ -88,6 +88,10 @@ class RestoreChecksTest : public ::testing::Test {
         return Format(text::kPieceDamagedNamed,
                       {piece, "SHA-256", "zelto-cli verify " + Dir() / "DATA.zlt"});
     }
+    // The boxes of a piece that cannot be opened: the file, and the system's reason below it.
+    static Boxes NotOpened(const std::string& path, const std::string& reason) {
+        return {text::kPieceOpenFailed, path + "\n(" + reason + ")"};
+    }
     // The run fails with these boxes and leaves the folder exactly as it was.
     void ExpectRefusedWithNothingChanged(const Boxes& boxes) {
         auto before = Snapshot(Dir().Path());
@@ -148,15 +152,17 @@ TEST_F(RestoreChecksTest, AMissingPieceIsFoundBeforeAnythingIsWritten) {
         Fresh();
         MakeSet(sums);
         fs::remove(Dir() / "DATA.2");
-        ExpectRefusedWithNothingChanged({text::kPieceOpenFailed, Dir() / "DATA.2"});
+        ExpectRefusedWithNothingChanged(
+            NotOpened(Dir() / "DATA.2", "ファイルまたはフォルダがありません"));
         // Found before the run began: no progress window, no piece copied.
         EXPECT_EQ(host.progressLog, std::vector<std::string>{});
-        // Not a regular file is the same as missing.
+        // Not a regular file is refused as a missing one is, with what it is instead.
         fs::create_directory(Dir() / "DATA.2");
-        ExpectRefusedWithNothingChanged({text::kPieceOpenFailed, Dir() / "DATA.2"});
+        ExpectRefusedWithNothingChanged(NotOpened(Dir() / "DATA.2", "フォルダです"));
         fs::remove(Dir() / "DATA.2");
         ASSERT_EQ(::mkfifo((Dir() / "DATA.2").c_str(), 0600), 0);
-        ExpectRefusedWithNothingChanged({text::kPieceOpenFailed, Dir() / "DATA.2"});
+        ExpectRefusedWithNothingChanged(
+            NotOpened(Dir() / "DATA.2", "通常のファイルではありません"));
     }
 }
 
@@ -288,7 +294,7 @@ TEST_F(RestoreChecksTest, VerifyFailsWhereTheRestoreRefuses) {
          "DATA.BIN",
          {"DATA.0", "LINK", "DATA.2"},
          {sums[0], sums[1], sums[1].substr(0, 64) + "  LINK", sums[2], sums[3]},
-         {text::kPieceOpenFailed, Dir() / "LINK"},
+         NotOpened(Dir() / "LINK", "シンボリックリンクです"),
          std::vector{ok, S::Missing, ok}},
     };
     fs::copy_file(Dir() / "DATA.1", Dir() / "COPY");
@@ -393,7 +399,7 @@ TEST_F(RestoreChecksTest, NoPieceOrListIsReadThroughALink) {
     MakeSet(false);
     fs::rename(Dir() / "DATA.1", Dir() / "REAL");
     fs::create_symlink("REAL", Dir() / "DATA.1");
-    ExpectRefusedWithNothingChanged({text::kPieceOpenFailed, Dir() / "DATA.1"});
+    ExpectRefusedWithNothingChanged(NotOpened(Dir() / "DATA.1", "シンボリックリンクです"));
     std::vector<PieceState> states;
     ASSERT_TRUE(Verify(&states));
     EXPECT_EQ(states,

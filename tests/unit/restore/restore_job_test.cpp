@@ -448,10 +448,12 @@ TEST_F(RestoreJobTest, APieceThatLinksToTheOutputIsRefusedBeforeTheRun) {
     WritePieces();
     fs::create_symlink(dir / "DATA.LZH", dir / "LOOP");
     WriteList({"@zelto_zltfile", "DATA.LZH", "2", "DATA.000", "LOOP"});
-    // While the output is missing the link leads nowhere: no piece there.
+    // A link is no piece, whether it leads anywhere (here nowhere while the output is missing).
     auto before = Snapshot(dir.Path());
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kPieceOpenFailed, dir / "LOOP"}));
+    EXPECT_EQ(host.BoxTexts(),
+              (std::vector<std::string>{text::kPieceOpenFailed,
+                                        dir / "LOOP" + "\n(シンボリックリンクです)"}));
     EXPECT_EQ(Snapshot(dir.Path()), before);
     // With a file of the output's name, the piece would be lost with it.
     Write("DATA.LZH", c);
@@ -492,7 +494,8 @@ TEST_F(RestoreJobTest, AFolderIsAPieceThatCannotBeOpened) {
     WriteList({"@zelto_zltfile", "DATA.LZH", "3", "DATA.000", "FOLDER", "DATA.002"});
     auto before = Snapshot(dir.Path());
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kPieceOpenFailed, dir / "FOLDER"}));
+    EXPECT_EQ(host.BoxTexts(), (std::vector<std::string>{text::kPieceOpenFailed,
+                                                         dir / "FOLDER" + "\n(フォルダです)"}));
     ExpectWindowGone();
     EXPECT_EQ(Snapshot(dir.Path()), before);
 }
