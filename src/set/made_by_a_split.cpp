@@ -13,10 +13,12 @@ namespace {
 // The file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.
 std::string Head(const std::string& path, std::size_t count) {
     CFile file;
-    std::string head(count, '\0');
     if (!file.Open(path, CFile::modeRead)) {
         return {};
     }
+    // No more than the file holds: most are a few bytes, or not there at all.
+    count = std::min(count, static_cast<std::size_t>(std::max<std::int64_t>(file.SizeAtOpen(), 0)));
+    std::string head(count, '\0');
     std::size_t got = 0;
     try {
         while (got < count) {
