@@ -39,6 +39,7 @@ constexpr std::size_t kReadChunk = 1 << 20;
 constexpr std::size_t kMultiplySteps = 16;
 constexpr std::size_t kMultiplyStepWork = std::size_t{256} << 20;
 constexpr std::size_t kMultiplyStepAlign = 16384;
+constexpr std::size_t kWritePart = std::size_t{16} << 20;
 
 // How far the threads of a check or a repair got, and whether they are to end early.
 struct Watch {
@@ -319,6 +320,19 @@ RepairOutcome RepairInputs(
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,
     std::uint64_t memoryBudget, const std::function<bool(const std::string& name)>& mayWrite,
     const RepairProgress& progress, const RepairProgress& checking) {
+    return RepairInputs(set, scan, folder,
+                        RebuiltCheck([&](const std::string& name, const std::string& temporaryPath,
+                                         const std::function<bool(std::uint64_t)>&) {
+                            return check(name, temporaryPath);
+                        }),
+                        memoryBudget, mayWrite, progress, checking);
+}
+
+RepairOutcome RepairInputs(const RecoverySet& set, const RepairScan& scan,
+                           const std::string& folder, const RebuiltCheck& check,
+                           std::uint64_t memoryBudget,
+                           const std::function<bool(const std::string& name)>& mayWrite,
+                           const RepairProgress& progress, const RepairProgress& checking) {
     RepairOutcome outcome;
     if (scan.Whole()) {
         outcome.repaired = true;
@@ -542,7 +556,12 @@ RepairOutcome RepairInputs(
             if (start < entry.length && rebuilt[missing[j].file]) {
                 const std::size_t put =
                     static_cast<std::size_t>(std::min<std::uint64_t>(length, entry.length - start));
-                WriteAt(rebuilt[missing[j].file]->File(), start, accumulator.Output(j), put);
+                // In parts, each told: a column's slice is up to 192 MiB.
+                for (std::size_t at = 0; at < put; at += kWritePart) {
+                    WriteAt(rebuilt[missing[j].file]->File(), start + at,
+                            accumulator.Output(j) + at, std::min(kWritePart, put - at));
+                    Tell(progress, watch, total);
+                }
             }
         }
     }
@@ -576,9 +595,19 @@ RepairOutcome RepairInputs(
                 return;
             }
         }
+        // The caller's check tells of what it reads, so a stop ends it within a chunk too.
+        std::uint64_t told = 0;
+        const auto read = [&](std::uint64_t bytes) {
+            told += bytes;
+            checked.done += bytes;
+            return !checked.stopping;
+        };
         sound[i] = at == files[f].length && md5.Peek() == files[f].md5 &&
-                   check(files[f].name, rebuilt[f]->TemporaryPath());
-        checked.done += files[f].length;
+                   check(files[f].name, rebuilt[f]->TemporaryPath(), read);
+        if (checked.stopping) {
+            return;
+        }
+        checked.done += files[f].length - std::min<std::uint64_t>(told, files[f].length);
         // Commit's own flush then finds the data there. An error is said here: a second flush of
         // the same descriptor, Commit's, would no longer see it.
         if (sound[i] && ::fsync(rebuilt[f]->File().Descriptor()) != 0) {

@@ -77,9 +77,11 @@ struct RepairOutcome {
     std::vector<std::string> rebuilt;  // names put in place
 };
 
-// Rebuilds what `scan` found missing or damaged. `check(name, temporaryPath)` is asked about
-// every rebuilt file before anything is renamed (the checksum file's word on it), from several
-// threads at once; false from it stops the repair with nothing changed. Throws CFileException for
+// Rebuilds what `scan` found missing or damaged. `check(name, temporaryPath, read)` is asked
+// about every rebuilt file before anything is renamed (the checksum file's word on it), from
+// several threads at once; false from it stops the repair with nothing changed. It tells `read`
+// of the bytes it reads as it goes, and gives up when `read` says so (false): the repair is
+// being stopped. Throws CFileException for
 // read and write errors, with every temporary file removed. Only the files `mayWrite` names (all,
 // when it is empty) are rebuilt: another file of the set that is missing or damaged is solved for,
 // as the code needs, but never written, so recovery files that describe a file beside the pieces (a
@@ -88,6 +90,16 @@ struct RepairOutcome {
 // counted in `progress`.
 inline constexpr std::uint64_t kRepairMemoryBudget = 256ull << 20;
 
+using RebuiltCheck = std::function<bool(const std::string& name, const std::string& temporaryPath,
+                                        const std::function<bool(std::uint64_t bytes)>& read)>;
+
+RepairOutcome RepairInputs(const RecoverySet& set, const RepairScan& scan,
+                           const std::string& folder, const RebuiltCheck& check,
+                           std::uint64_t memoryBudget = kRepairMemoryBudget,
+                           const std::function<bool(const std::string& name)>& mayWrite = {},
+                           const RepairProgress& progress = {},
+                           const RepairProgress& checking = {});
+// The same with a check that reads nothing worth telling of.
 RepairOutcome RepairInputs(
     const RecoverySet& set, const RepairScan& scan, const std::string& folder,
     const std::function<bool(const std::string& name, const std::string& temporaryPath)>& check,

@@ -72,7 +72,9 @@ std::vector<std::string> FindSplitRecoveryFiles(const std::string& folder,
 
 namespace {
 
-std::optional<Sha256Digest> HashFile(const std::string& path) {
+// nullopt when it cannot be read, or when `read`, told of each chunk, gives up.
+std::optional<Sha256Digest> HashFile(const std::string& path,
+                                     const std::function<bool(std::uint64_t)>& read) {
     CFile file;
     if (!file.Open(path, CFile::modeRead)) {
         return std::nullopt;
@@ -81,6 +83,9 @@ std::optional<Sha256Digest> HashFile(const std::string& path) {
     Sha256 hash;
     while (std::size_t got = file.Read(buffer.get(), kCopyBufferSize)) {
         hash.Update(buffer.get(), got);
+        if (!read(got)) {
+            return std::nullopt;
+        }
     }
     return hash.Final();
 }
@@ -360,9 +365,11 @@ bool RepairWithRecovery(UiHost& host, const RecoveryLook& look, std::vector<std:
     }
     const recovery::RepairOutcome outcome = recovery::RepairInputs(
         *look.set, look.scan, look.folder,
-        [&](const std::string& name, const std::string& temporary) {
+        [&](const std::string& name, const std::string& temporary,
+            const std::function<bool(std::uint64_t)>& read) {
             const auto line = expected.find(name);
-            return line == expected.end() || (line->second && HashFile(temporary) == *line->second);
+            return line == expected.end() ||
+                   (line->second && HashFile(temporary, read) == *line->second);
         },
         recovery::kRepairMemoryBudget,
         [&](const std::string& name) { return look.pieceNames.contains(name); }, progress,

@@ -22,6 +22,7 @@
 #include "platform/range_copy.h"
 #include "platform/shell_word.h"
 #include "progress/job_progress_dlg.h"
+#include "set/made_by_a_split.h"
 #include "set/set_members.h"
 #include "split/piece_consumer.h"
 #include "split/split_messages.h"
@@ -366,19 +367,31 @@ bool CSplitJob::RemoveEarlierSetFiles() {
     std::vector<std::pair<bool, std::string>> earlier;  // written again?, path
     earlier.reserve(std::size(kSetFiles));
     for (SetFile file : kSetFiles) {
-        earlier.emplace_back(Writes(file), folder + members.Name(file));
+        // One this run does not write is an earlier split's only by its own bytes: a user's
+        // install.sh beside install.bin split with --no-sh is theirs, and was removed. A folder
+        // of that name stops the run below, as ever.
+        const std::string path = folder + members.Name(file);
+        struct stat status;
+        if (Writes(file) || (::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) ||
+            MadeByASplit(file, path, members.BaseName())) {
+            earlier.emplace_back(Writes(file), path);
+        }
     }
     // Recovery files of an earlier split with any count: volumes this run does not write would
     // otherwise stand beside the new pieces as if they belonged to them.
+    // Those this run does not write go only when the index file says they were a split's:
+    // par2 create install.par2 install.bin makes recovery files of the user's, of these names.
     const std::vector<std::string> written = RecoveryNames();
+    const bool earlierSplits =
+        RecoveryFileDescribesAPiece(folder + members.RecoveryNames(1).front(), members.BaseName());
     if (std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
                                                 ::closedir);
         dir) {
         while (const dirent* entry = ::readdir(dir.get())) {
             const std::string name = entry->d_name;
-            if (members.IsRecoveryFile(name)) {
-                earlier.emplace_back(std::ranges::find(written, name) != written.end(),
-                                     folder + name);
+            const bool writes = std::ranges::find(written, name) != written.end();
+            if (members.IsRecoveryFile(name) && (writes || earlierSplits)) {
+                earlier.emplace_back(writes, folder + name);
             }
         }
     }

@@ -122,6 +122,39 @@ TEST_F(CliCheckTest, AReSplitLeavesNoFileOfTheOlderSet) {
         << refused.err;
 }
 
+// A file of a set file's name that no split wrote is the user's: split with --no-sh beside
+// their own install.sh (and --no-bat, --no-sha256, --no-zlt beside theirs), the split removed
+// each of them, and par2's recovery files of the input (install.par2, install.vol000+01.par2)
+// went with any split. An earlier split's of those names still goes (the test above).
+TEST_F(CliCheckTest, AReSplitKeepsTheUsersFilesOfTheNamesItDoesNotWrite) {
+    WriteFileBytes(Data("install.bin"), PatternBytes(2500, 8));
+    const std::vector<std::pair<std::string, std::string>> theirs = {
+        {"install.sh", "#!/bin/sh\necho installing\n"},
+        {"install.bat", "@echo off\r\necho installing\r\n"},
+        {"install.sha256",
+         "0000000000000000000000000000000000000000000000000000000000000000  install.bin\n"},
+        {"install.zlt", "my notes\n"},
+    };
+    for (const auto& [name, text] : theirs) {
+        WriteFileBytes(Data(name), text);
+    }
+    // par2's recovery files of the input itself, install.par2 and install.vol000+01.par2.
+    const std::string par2 =
+        "cd '" + Data() + "' && par2 create -q -r10 -n1 install.par2 install.bin >/dev/null 2>&1";
+    ASSERT_EQ(std::system(par2.c_str()), 0);
+    const std::vector<std::string> before = ListDir(Data());
+    const CliResult split = Run({"split", "-q", "-b", "1K", "--no-sh", "--no-bat", "--no-sha256",
+                                 "--no-zlt", Data("install.bin")});
+    ASSERT_EQ(split.status, 0) << split.err;
+    for (const auto& [name, text] : theirs) {
+        EXPECT_EQ(ReadFileBytes(Data(name)), text) << name;
+    }
+    for (const std::string& name : before) {
+        EXPECT_TRUE(fs::exists(Data(name))) << name;
+    }
+    EXPECT_TRUE(fs::exists(Data("install.2")));
+}
+
 // Pieces of an older, longer set numbered past the new last piece go too: a join from the
 // first piece would take them as the rest of the new set, and without a checksum file beside
 // it nothing would say so.

@@ -107,7 +107,10 @@ const std::vector<long> kOpen{SYS_openat};
 const std::vector<long> kStat{SYS_newfstatat, SYS_statx};
 const std::vector<long> kWrite{SYS_pwrite64, SYS_pwritev, SYS_write};
 const std::vector<long> kRename{SYS_rename, SYS_renameat, SYS_renameat2};
+const std::vector<long> kThread{SYS_clone3, SYS_clone};
 const Mark kVolume{kOpen, "D.vol0+1.par2"};
+// The thread that watches the check of the rebuilt piece, started once the piece is written.
+const Mark kCheckStarts{kThread, "", true};
 
 struct StopCase {
     std::string phase;
@@ -210,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
             "rebuilding", "repair", {kVolume, {kOpen, "/.zelto-", true}}, kRepairStopped, kVerdict},
         StopCase{"checking the rebuilt piece",
                  "repair",
-                 {kVolume, {kWrite, "/.zelto-", true}},
+                 {kVolume, {kWrite, "/.zelto-", true}, kCheckStarts},
                  kRepairStopped,
                  kVerdict},
         StopCase{"checking the set after the rename",

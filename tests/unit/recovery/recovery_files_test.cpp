@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -484,6 +485,42 @@ TEST(RecoveryFiles, AStopAtAnyReportOfARepairChangesNothing) {
     }
     EXPECT_EQ(ReadFileBytes(dir / "S.1"), pieces.contents[1]);
     EXPECT_GE(reports, 16);  // the multiply alone reports a sixteenth of its column at a time
+}
+
+// The caller's check of a rebuilt file hears the stop too: one that would read for ever gives
+// up once the repair is stopped, and nothing is changed.
+TEST(RecoveryFiles, AStopEndsTheCallersCheckOfARebuiltFile) {
+    TempDir dir;
+    const PieceSet pieces = MakePieces(dir, "S", 1 << 16, 3 << 16);
+    const std::vector<std::string> files = Write(dir, pieces, "S", 1);
+    WriteFileBytes(dir / "S.1", std::string(1 << 16, 'x'));
+    const std::vector<std::string> before = zelto::testing::ListDir(dir.Path());
+    auto set = ReadRecoverySet(Paths(dir, files));
+    ASSERT_TRUE(set.has_value());
+    struct Stop {};
+    std::atomic<bool> checking{false}, gaveUp{false};
+    const RebuiltCheck endless = [&](const std::string&, const std::string&,
+                                     const std::function<bool(std::uint64_t)>& read) {
+        checking = true;
+        for (std::uint64_t k = 0; k < (std::uint64_t{1} << 40); ++k) {
+            if (!read(1)) {
+                gaveUp = true;
+                return false;
+            }
+        }
+        return true;
+    };
+    const RepairProgress stopOnceChecking = [&](std::uint64_t, std::uint64_t) {
+        if (checking) {
+            throw Stop{};
+        }
+    };
+    EXPECT_THROW(RepairInputs(*set, ScanInputs(*set, dir.Path()), dir.Path(), endless,
+                              kRepairMemoryBudget, {}, {}, stopOnceChecking),
+                 Stop);
+    EXPECT_TRUE(gaveUp);
+    EXPECT_EQ(zelto::testing::ListDir(dir.Path()), before);
+    EXPECT_EQ(ReadFileBytes(dir / "S.1"), std::string(1 << 16, 'x'));
 }
 
 }  // namespace
