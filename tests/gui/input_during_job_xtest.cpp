@@ -11,12 +11,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QtTest>
 #include <chrono>
 
 #include "gui/input_choice.h"
 #include "gui/main_dialog.h"
 #include "gui/progress_window.h"
+#include "gui/verify_window.h"
 #include "settings/option_store.h"
 #include "temp_dir.h"
 
@@ -355,6 +357,62 @@ class InputDuringJobTest : public QObject {
             QCOMPARE(t.dialog.result(), int(QDialog::Accepted));
             QCOMPARE(ReadFileBytes(out + "BIG.2"), PatternBytes(3 * kPiece).substr(2 * kPiece));
         }
+    }
+
+    // The verify window's own Stop, clicked while the verify reads the set (after its first
+    // piece), and Esc, which is the same while a job runs: the verify's stop question, and on
+    // Yes the verify ends there, short of the set's last piece, in the window itself (no
+    // progress window beside it), which stays open with Close back on.
+    void StopInTheVerifyWindowStopsTheVerify_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("Escape") << QStringLiteral("Escape");
+    }
+    void StopInTheVerifyWindowStopsTheVerify() {
+        QFETCH(QString, how);
+        CMainDlg dialog{Q(*m_dir / "set/BIG.zlt")};
+        QStringList boxes;
+        dialog.Host().SetBoxHook([&](const std::string& text, Buttons buttons) {
+            boxes.append(Q(text));
+            return buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+        });
+        bool pressed = false, pressMade = false, progressWindow = false;
+        QTimer look;
+        look.setInterval(0);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            progressWindow = progressWindow || OpenProgressWindow() != nullptr;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<CVerifyWindow*>(widget);
+                if (pressed || !window || !window->Running() ||
+                    window->Rows()->topLevelItemCount() == 0) {
+                    continue;
+                }
+                pressed = true;
+                if (QTest::qWaitForWindowExposed(window, kSafetyNetMs) &&
+                    (how == "click" || WaitForXFocus(window))) {
+                    const PressSeen seen;
+                    pressMade = (how == "click" ? ClickAt(window->StopButton()) : PressKey(how)) &&
+                                QTest::qWaitFor([&] { return seen.Seen(); }, kSafetyNetMs);
+                }
+            }
+        });
+        int rows = -1;
+        bool closeOn = false;
+        dialog.SetVerifyShown([&](CVerifyWindow& window) {
+            rows = window.Rows()->topLevelItemCount();
+            closeOn = window.CloseButton()->isEnabled() && !window.StopButton()->isEnabled();
+        });
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog, kSafetyNetMs));
+        look.start();
+        dialog.OnVerify();
+        look.stop();
+        QVERIFY2(pressMade, qPrintable(boxes.join(" / ")));
+        QVERIFY(!progressWindow);
+        QCOMPARE(boxes, (QStringList{"確認を中止してもよろしいですか?", "確認を中止しました。"}));
+        QVERIFY2(rows >= 1 && rows < 3, qPrintable(QString::number(rows)));
+        QVERIFY(closeOn);
+        QVERIFY(dialog.isEnabled());
     }
 
   private:
