@@ -133,12 +133,22 @@ void CMainDlg::UpdateData(bool save) {
     QLineEdit* edit = InputEdit();
     if (save) {
         m_mode = CheckedRadioIndex(group);
-        m_inputPath = edit ? edit->text().toStdString() : std::string();
+        const QString text = edit ? edit->text() : QString();
+        m_inputPath =
+            !m_inputBytes.empty() && text == m_inputText ? m_inputBytes : text.toStdString();
     } else {
         CheckRadioIndex(group, m_mode);
         if (edit) {
             edit->setText(QString::fromStdString(m_inputPath));
         }
+    }
+}
+
+void CMainDlg::KeepInputBytes(std::string bytes) {
+    const QLineEdit* edit = InputEdit();
+    if (edit && QFile::encodeName(edit->text()).toStdString() != bytes) {
+        m_inputBytes = std::move(bytes);
+        m_inputText = edit->text();
     }
 }
 
@@ -253,6 +263,7 @@ void CMainDlg::OnBrowse() {
     if (std::optional<QString> path =
             m_chooseFile(QtNameFilters(BrowseFilter(m_mode)), startFolder)) {
         m_inputPath = LocalPath(*path);
+        m_inputBytes.clear();
         m_mode = ModeForChosenFile(*path);
         m_lastBrowsed = QFileInfo(*path).absolutePath();
     }
@@ -368,6 +379,7 @@ void CMainDlg::OnDropFiles(const QList<QUrl>& urls) {
     // The file chooses the job, as one opened from the command line or browsed does: a
     // restore list, a recovery file or a first piece restores, any other file splits.
     m_inputPath = LocalPath(*path);
+    m_inputBytes.clear();
     m_mode = ModeForChosenFile(*path);
     UpdateData(false);
 }

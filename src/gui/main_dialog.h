@@ -47,6 +47,10 @@ class CMainDlg : public TemplateDialog {
     explicit CMainDlg(const QString& commandLine, QWidget* parent = nullptr);
     CMainDlg(const QString& commandLine, std::optional<int> mode, QWidget* parent = nullptr);
 
+    // The bytes of the input first shown, for a name that is no valid UTF-8: the job opens
+    // them while the box still shows the text they gave.
+    void KeepInputBytes(std::string bytes);
+
     int Mode() const { return m_mode; }
     const std::string& InputPath() const { return m_inputPath; }
     QtHost& Host() { return m_host; }
@@ -108,6 +112,8 @@ class CMainDlg : public TemplateDialog {
 
     int m_mode = 0;
     std::string m_inputPath;
+    std::string m_inputBytes;  // KeepInputBytes: the exact input, while the box shows m_inputText
+    QString m_inputText;
     QtHost m_host{this};
     FileChooser m_chooseFile;
     std::function<void(int context)> m_helpRequest;

@@ -1,6 +1,7 @@
 #include "gui/split_app.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,9 +10,12 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "gui/dialog_builder.h"
 #include "gui/dialog_template.h"
@@ -38,6 +42,37 @@ QString CSplitApp::CommandLineText(const QStringList& arguments) {
         }
     }
     return names.join(QLatin1Char(' '));
+}
+
+std::string CSplitApp::CommandLineBytes(int argc, char** argv) {
+    QStringList arguments;
+    std::vector<std::string> names;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QFile::decodeName(argv[i]));
+        names.emplace_back(argv[i]);
+    }
+    const bool modeGiven = CommandLineMode(arguments).has_value();
+    names.erase(names.begin(), names.begin() + std::min<std::ptrdiff_t>(modeGiven ? 2 : 1, argc));
+    if (!names.empty() && names.front() == "--") {
+        names.erase(names.begin());
+    }
+    // The URI CommandLineText takes: its path, before any query or fragment, percent-decoded
+    // as bytes, which keeps what is no UTF-8.
+    if (modeGiven && names.size() == 1 && names.front().starts_with("file:///")) {
+        const QUrl url(QFile::decodeName(names.front().c_str()), QUrl::StrictMode);
+        if (url.isValid() && url.isLocalFile()) {
+            std::string_view path = std::string_view(names.front()).substr(7);
+            path = path.substr(0, path.find_first_of("?#"));
+            return QByteArray::fromPercentEncoding(
+                       QByteArray(path.data(), static_cast<qsizetype>(path.size())))
+                .toStdString();
+        }
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        joined += (i == 0 ? "" : " ") + names[i];
+    }
+    return joined;
 }
 
 std::optional<int> CSplitApp::CommandLineMode(const QStringList& arguments) {
@@ -142,6 +177,7 @@ int CSplitApp::Run(int argc, char** argv) {
     qInstallMessageHandler(g_qtMessages);
     Prepare();
     CMainDlg dialog(CommandLineText(arguments), CommandLineMode(arguments));
+    dialog.KeepInputBytes(CommandLineBytes(argc, argv));
     // Centred, and a second copy's dialog a step down and to the right of the first's.
     const WindowSlot slot;
     dialog.move(

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 namespace zelto::gui {
 
@@ -13,6 +14,10 @@ class CSplitApp {
     // joined with one blank: the initial input, taken unchanged, but for a "--" next, which only
     // says that what follows is no option. After a mode, one file:/// URI is its local file.
     static QString CommandLineText(const QStringList& arguments);
+    // The same input as the bytes the program was given: a name that is no valid UTF-8 (an
+    // archive's Latin-1 name) has no exact text, and is opened by these bytes while the box
+    // shows it unchanged.
+    static std::string CommandLineBytes(int argc, char** argv);
 
     // kModeSplit for a first argument `--split`, kModeRestore for `--restore` and `--verify`,
     // else nullopt.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The desktop program's arguments are the input box's text, never Qt's options: started with a
 # file name Qt would take as one of its own (-reverse, -style=...), or with "--" before it, the
-# program runs its job on that file when Enter is pressed. Each case starts zelto in a folder of
+# program runs its job on that file when Enter is pressed. So it does for a name that is no
+# valid UTF-8 (a Latin-1 name from an old archive), given as it is or as a file manager's URI:
+# the box cannot show such a name exactly, but the job opens the very bytes it was given. Each case starts zelto in a folder of
 # its own, presses Enter until the job's file appears, then Esc, and wants status 0.
 # Usage: check_arguments.sh ON_XVFB ZELTO_BINARY ZELTO_CLI_BINARY
 set -euo pipefail
@@ -14,11 +16,14 @@ mkdir "$work/home" "$work/config"
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 
 # Each case: a folder, the arguments, and the file the job must make there.
-mkdir "$work/reverse" "$work/dashes" "$work/style"
+mkdir "$work/reverse" "$work/dashes" "$work/style" "$work/latin1" "$work/uri"
 printf 'data' >"$work/reverse/-reverse"
 printf 'data' >"$work/dashes/-reverse"
 printf 'to be rebuilt' >"$work/style/-style=x"
 (cd "$work/style" && "$zelto_cli" split ./-style=x >/dev/null && rm ./-style=x)
+latin1=$'caf\xe9 #?'
+printf 'data' >"$work/latin1/$latin1"
+printf 'data' >"$work/uri/$latin1"
 
 # shellcheck disable=SC2016
 "$on_xvfb" bash -c '
@@ -27,7 +32,7 @@ printf 'to be rebuilt' >"$work/style/-style=x"
     local folder=$1 expected=$2
     shift 2
     (cd "$folder" && exec "$zelto" "$@") &
-    local pid=$! window=
+    local pid=$! window= top=
     for _ in $(seq 300); do
       window=$(xdotool search --onlyvisible --name "^Zelto\$" 2>/dev/null | head -n 1 || true)
       [[ -n $window ]] && break
@@ -51,7 +56,10 @@ printf 'to be rebuilt' >"$work/style/-style=x"
     fi
     for _ in $(seq 20); do
       kill -0 "$pid" 2>/dev/null || break
-      timeout 5 xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+      # A box over the dialog (the note on a name the batch file cannot carry) takes the key
+      # first: the last window titled Zelto, the dialog once the box is gone.
+      top=$(xdotool search --onlyvisible --name "^Zelto\$" 2>/dev/null | tail -n 1 || true)
+      timeout 5 xdotool windowfocus --sync "${top:-$window}" key Escape 2>/dev/null || true
       sleep 0.5
     done
     if kill -0 "$pid" 2>/dev/null; then
@@ -70,5 +78,7 @@ printf 'to be rebuilt' >"$work/style/-style=x"
   run_case "$2/reverse" -reverse.0 -reverse || failed=1
   run_case "$2/dashes" -reverse.0 -- -reverse || failed=1
   run_case "$2/style" -style=x -style=x.zlt || failed=1
+  run_case "$2/latin1" "$3.0" "$3" || failed=1
+  run_case "$2/uri" "$3.0" --split "file://$2/uri/caf%E9%20%23%3F" || failed=1
   exit "$failed"
-' check "$zelto" "$work"
+' check "$zelto" "$work" "$latin1"
