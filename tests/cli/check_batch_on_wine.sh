@@ -31,6 +31,15 @@ if ! localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8"; then
   echo "FAIL: cannot compile the ja_JP.UTF-8 locale (the locales package holds its sources)"
   exit 1
 fi
+# One wine server for the whole table, kept until the clean-up ends it: one that ends a few
+# seconds after each case's last process (its default) may be going just as the next case's
+# wine looks for it, and a loaded machine widens that moment.
+mkdir -p "$WINEPREFIX"
+if ! wineserver -p 2>"$scratch/server.err"; then
+  echo "FAIL: wineserver does not start"
+  cat "$scratch/server.err"
+  exit 1
+fi
 # The first run of Wine makes its prefix; a small job, so the table's times are its own.
 if ! wine cmd /c echo ready >/dev/null 2>"$scratch/boot.err"; then
   echo "FAIL: wine does not start"
