@@ -18,6 +18,15 @@ fail() {
   failures=$((failures + 1))
 }
 cd "$scratch" || exit 1
+# Damages FILE at byte OFFSET: the byte there turned into another. The bytes are random; an 'X'
+# written over them left one run in 256 with an 'X' there undamaged, and the checks below
+# failing.
+damage() {
+  local byte
+  byte=$(od -An -tu1 -j "$2" -N1 -- "$1") || return 1
+  # shellcheck disable=SC2059
+  printf "\\$(printf '%03o' $((byte ^ 0xff)))" | dd of="$1" bs=1 seek="$2" conv=notrunc 2>/dev/null
+}
 mkdir tree && head -c 300000 /dev/urandom >tree/a.bin && echo hello >tree/b.txt
 tar cf t.tar tree && rm -rf tree
 "$cli" split -q -b 100K t.tar || exit 1
@@ -44,7 +53,7 @@ rm -rf spool
 
 # A damaged third piece: the first two go out, none of its bytes.
 cp t.2 t.2.good
-printf 'X' | dd of=t.2 bs=1 seek=10 conv=notrunc 2>/dev/null
+damage t.2 10
 "$cli" restore -q --stdout t.zlt >out 2>err
 (($? == 1)) || fail damaged "status"
 [[ $(wc -c <out) == 204800 ]] && cmp -s out <(head -c 204800 t.tar) || fail damaged "$(wc -c <out) bytes out"
@@ -65,7 +74,7 @@ mv t.sha256.good t.sha256
 # From the first piece, the checksum file beside it its check file; a damaged piece stops it.
 "$cli" restore -q --stdout t.0 >out 2>err && cmp -s out t.tar || fail first-piece "$(cat err)"
 cp t.1 t.1.good
-printf 'X' | dd of=t.1 bs=1 seek=10 conv=notrunc 2>/dev/null
+damage t.1 10
 "$cli" restore -q --stdout t.0 >out 2>err
 (($? == 1)) && [[ $(wc -c <out) == 102400 ]] || fail first-piece-damaged "$(cat err)"
 grep -q "none of its bytes were sent" err || fail first-piece-damaged-text "$(cat err)"
