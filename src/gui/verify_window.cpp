@@ -13,6 +13,7 @@
 
 #include "gui/progress_window.h"
 #include "gui/qt_host.h"
+#include "gui/shown_name.h"
 #include "progress/job_progress_dlg.h"
 #include "text/catalogue.h"
 
@@ -178,14 +179,13 @@ SetReport CVerifyWindow::Run(const JobRunner& job, bool showLines) {
     SetRunning(true);
     SetReportListener listener;
     listener.onPiece = [this](const PieceReport& piece) {
-        auto* row = new QTreeWidgetItem(
-            m_rows, {QString::fromStdString(piece.name), StateText(piece.state)});
+        auto* row = new QTreeWidgetItem(m_rows, {ShownName(piece.name), StateText(piece.state)});
         m_rows->scrollToItem(row);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     if (showLines) {
         listener.onLine = [this](const std::string& line) {
-            m_lines->appendPlainText(QString::fromStdString(line));
+            m_lines->appendPlainText(ShownName(line));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
     }

@@ -232,6 +232,25 @@ class VerifyWindowTest : public QObject {
         }
     }
 
+    // Another tool's pieces under a name with a line end, an escape and U+202E: each row and
+    // line shows them as escapes, never a row split in two or a line shown reversed.
+    void NamesFromOutsideAreShownEscaped() {
+        SetLanguage(Language::English);
+        CSplitApp::Prepare();
+        TempDir dir;
+        const std::string name = "n\nl\u202E\x1B";
+        const std::string bytes = PatternBytes(2000, 5);
+        WriteFileBytes(dir / (name + ".001"), bytes.substr(0, 1000));
+        WriteFileBytes(dir / (name + ".002"), bytes.substr(1000));
+        QStringList boxes;
+        Seen seen;
+        VerifyThroughTheDialog(Q(dir / (name + ".001")), false, &boxes, seen);
+        QCOMPARE(seen.names, QStringList({"n\\x0Al\\u202E\\x1B.001", "n\\x0Al\\u202E\\x1B.002"}));
+        QVERIFY2(!seen.allText.contains(QChar(0x202E)) && !seen.allText.contains(QChar(0x1B)),
+                 qPrintable(seen.allText));
+        QVERIFY2(seen.allText.contains("n\\x0Al\\u202E\\x1B"), qPrintable(seen.allText));
+    }
+
     // The window's own Stop, pressed while the verify reads the pieces (or Esc, which gives the
     // same command while a job runs): the job's stop question, and on Yes the verify ends part
     // way, its bar and label in the window, with no progress window of its own; on No it goes on
