@@ -471,6 +471,7 @@ int ExecuteRestore(UiHost& outer, const RestoreRequest& request) {
     const std::int32_t confirmEach = request.confirmEach ? 1 : 0;
     CFolderLock folderLock;
     if (request.toStandardOutput) {
+        host.Plan({{JobPhase::Join, 1}});  // the join alone: no repair is offered
         return RestoreToStandardOutput(host, request, list);
     }
     if (JoinsFromFirstPiece(list)) {

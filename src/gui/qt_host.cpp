@@ -12,6 +12,7 @@
 
 #include "gui/progress_window.h"
 #include "gui/resources.h"
+#include "gui/shown_name.h"
 
 namespace zelto::gui {
 
@@ -102,6 +103,12 @@ QWidget* EnabledOwnedWindow(const QWidget* owner) {
 
 QString QtHost::ProgramName() {
     return QStringLiteral("Zelto");
+}
+
+void QtHost::ShowFailure(const Failure& failure) {
+    Failure shown = failure;
+    shown.path = ShownName(failure.path).toStdString();
+    UiHost::ShowFailure(shown);
 }
 
 Answer QtHost::MessageBox(const std::string& text, Buttons buttons) {

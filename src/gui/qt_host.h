@@ -42,6 +42,9 @@ class QtHost : public UiHost {
     explicit QtHost(QWidget* mainWindow = nullptr) : m_owner(mainWindow) {}
 
     Answer MessageBox(const std::string& text, Buttons buttons) override;
+    // The path's box shows the name with its control and direction characters as escapes
+    // (ShownName): a line end or U+202E in a name from outside would disguise it.
+    void ShowFailure(const Failure& failure) override;
     void BeginWaitCursor() override;
     void RestoreWaitCursor() override;
     void EndWaitCursor() override;

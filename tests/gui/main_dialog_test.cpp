@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTreeView>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -816,6 +817,19 @@ class MainDialogTest : public QObject {
         view.SetStatusNames("%1 を分割中 ---> %2", "R.DOC", "R.1");
         QCOMPARE(line->text(), QStringLiteral("R.DOC を分割中 ---> R.1"));
         QCOMPARE(line->toolTip(), QString());
+    }
+
+    // A failure's path box shows a name's line end and U+202E as escapes: raw, they split the
+    // name over two lines and showed the rest of it reversed.
+    void APathBoxShowsControlAndDirectionCharactersAsEscapes() {
+        TempDir dir;
+        DialogUnderTest t(Q(dir / "n\nx\u202Eexe.doc"));
+        t.Execute();
+        const QString shown = Q(dir / "n\\x0Ax\\u202Eexe.doc");
+        QVERIFY2(
+            std::ranges::any_of(t.boxes, [&](const QString& box) { return box.startsWith(shown); }),
+            qPrintable(t.boxes.join(" / ")));
+        QVERIFY2(!t.boxes.join(" ").contains(QChar(0x202E)), qPrintable(t.boxes.join(" / ")));
     }
 
     // The close box of the main dialog during a job is a Cancel: answered No it is forgotten,

@@ -1,4 +1,7 @@
 // The job driver's restore side: what a stop the user chose, or a No to replacing a file, says.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -7,6 +10,7 @@
 
 #include "app/job_driver.h"
 #include "file_size_limit.h"
+#include "progress/job_phases.h"
 #include "scripted_host.h"
 #include "temp_dir.h"
 #include "text/language.h"
@@ -36,6 +40,47 @@ class RestoreDriverTest : public ::testing::Test {
     TempDir dir;
     ScriptedHost host;
 };
+
+// Every restore the driver runs draws its one bar from 0 to its end, never back: from a list
+// or a first piece, into a file or to standard output (which a plan that left it out kept at
+// 0 %).
+TEST_F(RestoreDriverTest, EveryRestoreDrawsItsBarToTheEnd) {
+    for (const bool toStdout : {false, true}) {
+        for (const char* from : {"IN.zlt", "IN.0"}) {
+            SCOPED_TRACE(std::string(from) + (toStdout ? " to standard output" : ""));
+            std::filesystem::remove(dir / "IN.BIN");
+            ScriptedHost restoring;
+            RestoreRequest request;
+            request.path = dir / from;
+            request.toStandardOutput = toStdout;
+            const int saved = ::dup(STDOUT_FILENO);
+            const int sink = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(saved, 0);
+            ASSERT_GE(sink, 0);
+            if (toStdout) {
+                ::dup2(sink, STDOUT_FILENO);
+            }
+            const int status = ExecuteRestore(restoring, request);
+            ::dup2(saved, STDOUT_FILENO);
+            ::close(saved);
+            ::close(sink);
+            EXPECT_EQ(status, 0) << ::testing::PrintToString(restoring.BoxTexts());
+            EXPECT_EQ(ReadFileBytes(dir / (toStdout ? "out" : "IN.BIN")), std::string(2500, 'x'));
+            std::vector<std::int64_t> positions;
+            for (const std::string& entry : restoring.progressLog) {
+                if (entry.starts_with("pos ")) {
+                    const std::size_t plus = entry.find('+');
+                    positions.push_back(
+                        std::stoll(entry.substr(4)) * 1000 +
+                        (plus == std::string::npos ? 0 : std::stoll(entry.substr(plus + 1))));
+                }
+            }
+            ASSERT_FALSE(positions.empty());
+            EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+            EXPECT_EQ(positions.back(), CJobPhases::kFine);
+        }
+    }
+}
 
 TEST_F(RestoreDriverTest, AStopSaysNothingWasWritten) {
     RestoreOptions options;
