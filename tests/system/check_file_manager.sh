@@ -176,6 +176,22 @@ XDG_CONFIG_HOME=$scratch/linked "$installer" >/dev/null || fail "the installer o
 [[ $(stat -c %a "$scratch/dotfiles/uca.xml") == 600 ]] || fail "uca.xml lost its mode"
 cmp -s "$scratch/dotfiles/uca.xml" "$scratch/other/Thunar/uca.xml" ||
   fail "the linked uca.xml did not get the actions: $(cat "$scratch/dotfiles/uca.xml")"
+# A uca.xml that is no file is refused and left as it is: a folder, a FIFO, a link to a device.
+for kind in folder fifo device; do
+  mkdir -p "$scratch/nofile-$kind/Thunar"
+  target=$scratch/nofile-$kind/Thunar/uca.xml
+  case $kind in
+    folder) mkdir "$target" ;;
+    fifo) mkfifo "$target" ;;
+    device) ln -s /dev/null "$target" ;;
+  esac
+  before=$(ls -lA "$scratch/nofile-$kind/Thunar")
+  if XDG_CONFIG_HOME=$scratch/nofile-$kind timeout 60 "$installer" >/dev/null 2>&1; then
+    fail "the installer took a uca.xml that is a $kind"
+  fi
+  [[ $(ls -lA "$scratch/nofile-$kind/Thunar") == "$before" ]] ||
+    fail "the installer changed a uca.xml that is a $kind: $(ls -lA "$scratch/nofile-$kind/Thunar")"
+done
 python3 - "$uca" "$scratch/other/Thunar/uca.xml" "$scratch/older/Thunar/uca.xml" <<'PY' || fail "Thunar's uca.xml"
 import sys
 import xml.etree.ElementTree as ET
