@@ -79,8 +79,12 @@ class SheetOnSmallScreenTest : public QObject {
             if (!sheet || !QTest::qWaitForWindowExposed(sheet)) {
                 return;
             }
-            QTest::qWait(500);  // the window manager's frame is known by now
+            // The window manager frames and places the sheet when it gets to it, which on a
+            // busy machine is late: wait for the frame to stand on the screen (the check below
+            // says so when it never does).
             screen = sheet->screen()->availableGeometry();
+            (void)QTest::qWaitFor([&] { return screen.contains(sheet->frameGeometry()); }, 30000);
+            QTest::qWait(100);
             frame = sheet->frameGeometry();
             for (QPushButton* button : {sheet->OkButton(), sheet->CancelButton(),
                                         sheet->ApplyButton(), sheet->HelpButton()}) {
@@ -93,15 +97,17 @@ class SheetOnSmallScreenTest : public QObject {
             // The folder box, at the bottom of the page: reached from the keyboard, it is
             // scrolled into view.
             QWidget* folder = sheet->SplitPage().Control(kCutPathEditId);
+            // Keys go to the window that has the X focus: the sheet, once it is given it.
+            (void)QTest::qWaitFor([&] { return sheet->isActiveWindow(); }, 30000);
             sheet->SplitPage().Control(kShFileCheckId)->setFocus();
             Xdotool({"key", "Tab", "Tab"});  // the recovery box, then the folder box
             // followed says whether it came.
-            (void)QTest::qWaitFor([&] { return folder->hasFocus(); }, 2000);
+            (void)QTest::qWaitFor([&] { return folder->hasFocus(); }, 30000);
             QTest::qWait(100);
             followed = folder->hasFocus() && area &&
                        GlobalRect(area->viewport()).contains(GlobalRect(folder));
             pressed = byClick ? ClickAt(sheet->CancelButton()) : Xdotool({"key", "Return"});
-            if (!QTest::qWaitFor([&] { return !sheet->isVisible(); }, 3000)) {
+            if (!QTest::qWaitFor([&] { return !sheet->isVisible(); }, 30000)) {
                 sheet->reject();  // the test fails below, and goes on
                 pressed = false;
             }
