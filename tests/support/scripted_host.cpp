@@ -119,4 +119,27 @@ std::vector<std::string> ScriptedHost::BoxTexts() const {
     return texts;
 }
 
+std::vector<std::int64_t> ScriptedHost::BarPositions() const {
+    std::vector<std::int64_t> positions;
+    for (const std::string& entry : progressLog) {
+        if (entry.starts_with("pos ")) {
+            const std::size_t plus = entry.find('+');
+            positions.push_back(
+                std::stoll(entry.substr(4)) * 1000 +
+                (plus == std::string::npos ? 0 : std::stoll(entry.substr(plus + 1))));
+        }
+    }
+    return positions;
+}
+
+std::vector<std::string> ScriptedHost::PercentTexts() const {
+    std::vector<std::string> texts;
+    for (const std::string& entry : progressLog) {
+        if (entry.starts_with("percent ")) {
+            texts.push_back(entry.substr(8));
+        }
+    }
+    return texts;
+}
+
 }  // namespace zelto::testing

@@ -2,6 +2,7 @@
 // what the progress window showed, and can press Cancel at a chosen point.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -54,6 +55,10 @@ class ScriptedHost : public UiHost {
     }
 
     std::vector<std::string> BoxTexts() const;
+    // The bar's positions in thousandths of its unit ("pos p+t"), in the order it was told them.
+    std::vector<std::int64_t> BarPositions() const;
+    // The percent labels the window wrote, in order.
+    std::vector<std::string> PercentTexts() const;
 
     std::deque<Answer> queue;
     std::vector<Box> boxes;

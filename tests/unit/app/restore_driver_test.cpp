@@ -66,15 +66,7 @@ TEST_F(RestoreDriverTest, EveryRestoreDrawsItsBarToTheEnd) {
             ::close(sink);
             EXPECT_EQ(status, 0) << ::testing::PrintToString(restoring.BoxTexts());
             EXPECT_EQ(ReadFileBytes(dir / (toStdout ? "out" : "IN.BIN")), std::string(2500, 'x'));
-            std::vector<std::int64_t> positions;
-            for (const std::string& entry : restoring.progressLog) {
-                if (entry.starts_with("pos ")) {
-                    const std::size_t plus = entry.find('+');
-                    positions.push_back(
-                        std::stoll(entry.substr(4)) * 1000 +
-                        (plus == std::string::npos ? 0 : std::stoll(entry.substr(plus + 1))));
-                }
-            }
+            const std::vector<std::int64_t> positions = restoring.BarPositions();
             ASSERT_FALSE(positions.empty());
             EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
             EXPECT_EQ(positions.back(), CJobPhases::kFine);

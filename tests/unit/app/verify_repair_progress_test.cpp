@@ -52,20 +52,6 @@ class VerifyRepairProgress : public ::testing::Test {
     Names m_files;
 };
 
-// The bar's positions in thousandths of a unit, in the order the window was told them.
-std::vector<long long> BarPositions(const ScriptedHost& host) {
-    std::vector<long long> positions;
-    for (const std::string& entry : host.progressLog) {
-        if (entry.starts_with("pos ")) {
-            const std::size_t plus = entry.find('+');
-            positions.push_back(
-                std::stoll(entry.substr(4)) * 1000 +
-                (plus == std::string::npos ? 0 : std::stoll(entry.substr(plus + 1))));
-        }
-    }
-    return positions;
-}
-
 // The upper end of the bar's range, in its units.
 long long BarUpper(const ScriptedHost& host) {
     long long upper = 0;
@@ -97,7 +83,7 @@ TEST_F(VerifyRepairProgress, EachPhaseHasItsLabelAndTheBarNeverGoesBack) {
             EXPECT_EQ(host->statusTexts, phases);
             EXPECT_EQ(Creates(*host), 1);  // one window for the whole job
             EXPECT_EQ(host->viewsAlive, 0);
-            const std::vector<long long> positions = BarPositions(*host);
+            const std::vector<std::int64_t> positions = host->BarPositions();
             ASSERT_FALSE(positions.empty());
             EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()))
                 << ::testing::PrintToString(positions);

@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -45,53 +43,22 @@ TEST(WorkerPoolTest, RunsEveryTaskWithTheThreadsThatCouldBeStarted) {
     }
 }
 
-// The address space this process has mapped, from /proc (VmSize, in KiB).
-rlim_t MappedBytes() {
-    std::ifstream status("/proc/self/status");
-    std::string word;
-    while (status >> word) {
-        if (word == "VmSize:") {
-            rlim_t kib = 0;
-            status >> kib;
-            return kib * 1024;
-        }
-    }
-    return 0;
-}
-
 // Under a limit of address space (ulimit -v) 48 MiB above what the process has mapped, a pool
 // asked for 16 threads (8 MiB of stack each) and then 24 MiB for the work's buffers: the pool
 // must leave that room, with fewer threads, rather than take it all and fail the work.
 TEST(WorkerPoolTest, LeavesRoomForTheWorkUnderAnAddressSpaceLimit) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const rlim_t limit = MappedBytes() + (48u << 20);
-        const rlimit space{limit, limit};
-        if (limit == (48u << 20) || ::setrlimit(RLIMIT_AS, &space) != 0) {
-            ::_exit(2);
-        }
-        try {
-            WorkerPool pool(16);
-            constexpr std::size_t kWork = 24u << 20;
-            std::unique_ptr<char[]> work(new char[kWork]);
-            std::atomic<int> ran{0};
-            pool.Run(64, [&](std::size_t k) {
-                std::memset(work.get() + k * (kWork / 64), 1, kWork / 64);
-                ++ran;
-            });
-            ::_exit(ran == 64 ? 0 : 1);
-        } catch (const std::bad_alloc&) {
-            ::_exit(3);
-        } catch (...) {
-            ::_exit(4);
-        }
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "2: no limit set, 3: out of memory, 1 or 4: the run failed";
+    const int status = testing::ExitStatusUnderAddressLimit(48u << 20, [] {
+        WorkerPool pool(16);
+        constexpr std::size_t kWork = 24u << 20;
+        std::unique_ptr<char[]> work(new char[kWork]);
+        std::atomic<int> ran{0};
+        pool.Run(64, [&](std::size_t k) {
+            std::memset(work.get() + k * (kWork / 64), 1, kWork / 64);
+            ++ran;
+        });
+        return ran == 64;
+    });
+    EXPECT_EQ(status, 0) << "2: no limit set, 4: out of memory, 1: the run failed";
 }
 
 // A Ctrl-C or a SIGTERM is the job's thread's to handle: the pool's own threads take none.

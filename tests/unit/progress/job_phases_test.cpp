@@ -19,34 +19,6 @@ namespace {
 using testing::ScriptedHost;
 using Log = std::vector<std::string>;
 
-// The bar's positions in the view's thousandths, as the log of the one view shows them.
-std::vector<std::int64_t> BarPositions(const ScriptedHost& host) {
-    std::vector<std::int64_t> positions;
-    for (const std::string& entry : host.progressLog) {
-        if (!entry.starts_with("pos ")) {
-            continue;
-        }
-        const std::string value = entry.substr(4);
-        const std::size_t plus = value.find('+');
-        std::int64_t position = std::stoll(value.substr(0, plus)) * 1000;
-        if (plus != std::string::npos) {
-            position += std::stoll(value.substr(plus + 1));
-        }
-        positions.push_back(position);
-    }
-    return positions;
-}
-
-Log PercentTexts(const ScriptedHost& host) {
-    Log texts;
-    for (const std::string& entry : host.progressLog) {
-        if (entry.starts_with("percent ")) {
-            texts.push_back(entry.substr(8));
-        }
-    }
-    return texts;
-}
-
 // A phase as the jobs run one: a window of its own, `steps` steps with keep-alives within
 // each, a poll after each.
 void RunPhase(CJobPhases& job, JobPhase phase, int steps, bool restartBar = false) {
@@ -118,7 +90,7 @@ TEST(JobPhasesTest, EachPhaseHasItsShareAndTheBarNeverGoesBackAndEndsOnce) {
             job.Plan(c.plan);
             for (std::size_t i = 0; i < c.run.size(); ++i) {
                 RunPhase(job, c.run[i], 5, c.restartInFirst && i == 0);
-                const std::vector<std::int64_t> positions = BarPositions(host);
+                const std::vector<std::int64_t> positions = host.BarPositions();
                 ASSERT_FALSE(positions.empty());
                 EXPECT_NEAR(static_cast<double>(positions.back()) / CJobPhases::kFine, c.endsAt[i],
                             0.001)
@@ -133,14 +105,14 @@ TEST(JobPhasesTest, EachPhaseHasItsShareAndTheBarNeverGoesBackAndEndsOnce) {
         EXPECT_EQ(std::count(host.progressLog.begin(), host.progressLog.end(),
                              "range 0 " + std::to_string(CJobPhases::kBarUnits)),
                   1);
-        const std::vector<std::int64_t> positions = BarPositions(host);
+        const std::vector<std::int64_t> positions = host.BarPositions();
         for (std::size_t i = 1; i < positions.size(); ++i) {
             EXPECT_LE(positions[i - 1], positions[i]) << "at " << i;
         }
         EXPECT_EQ(std::count(positions.begin(), positions.end(), CJobPhases::kFine), 1);
         EXPECT_EQ(positions.back(), CJobPhases::kFine);
         // The label is the whole job's: it climbs, and reads 100% once, at the end.
-        const Log labels = PercentTexts(host);
+        const Log labels = host.PercentTexts();
         ASSERT_FALSE(labels.empty());
         for (std::size_t i = 1; i < labels.size(); ++i) {
             EXPECT_LT(std::stoi(labels[i - 1]), std::stoi(labels[i])) << labels[i];
@@ -157,8 +129,8 @@ TEST(JobPhasesTest, TheLabelIsTheBarsFraction) {
     std::optional<std::int64_t> lastBar;
     std::vector<std::string> disagreements;
     host.onKeepAlive = [&] {
-        const std::vector<std::int64_t> positions = BarPositions(host);
-        const Log labels = PercentTexts(host);
+        const std::vector<std::int64_t> positions = host.BarPositions();
+        const Log labels = host.PercentTexts();
         if (positions.empty() || labels.empty()) {
             return;
         }
@@ -188,10 +160,10 @@ TEST(JobPhasesTest, AWindowThatServesTwoPhasesStartsTheSecondAtItsStart) {
         dlg.SetStep(1);
         dlg.SetPos(0);
         const bool first = phase == JobPhase::ReadRecovery;
-        EXPECT_EQ(BarPositions(host).back(), first ? 0 : 4995000) << "at the start";
+        EXPECT_EQ(host.BarPositions().back(), first ? 0 : 4995000) << "at the start";
         dlg.KeepAlive(999, 1000);
         // Half the bar each, the second what is left of it.
-        EXPECT_EQ(BarPositions(host).back(),
+        EXPECT_EQ(host.BarPositions().back(),
                   first ? 4995000 : 4995000 + std::int64_t{5005000} * 999 / 1000)
             << "near the end";
     }

@@ -14,17 +14,6 @@ namespace {
 using testing::ScriptedHost;
 using Log = std::vector<std::string>;
 
-// The percent labels the window wrote, in order.
-Log PercentTexts(const ScriptedHost& host) {
-    Log texts;
-    for (const std::string& entry : host.progressLog) {
-        if (entry.starts_with("percent ")) {
-            texts.push_back(entry.substr(8));
-        }
-    }
-    return texts;
-}
-
 TEST(JobProgressDlgTest, TheEnginesCallingOrderShowsEveryPiece) {
     ScriptedHost host;
     {
@@ -55,14 +44,14 @@ TEST(JobProgressDlgTest, LabelKeepsItsTemplateTextUntilTheFirstChangeAndIsRewrit
     dlg.Create();
     dlg.SetRange(0, 1000);
     dlg.SetStep(1);
-    EXPECT_EQ(PercentTexts(host), Log{});
+    EXPECT_EQ(host.PercentTexts(), Log{});
     // The first update always writes: "0%" differs from the template's " 0 %".
     dlg.SetPos(0);
-    EXPECT_EQ(PercentTexts(host), Log{"0%"});
+    EXPECT_EQ(host.PercentTexts(), Log{"0%"});
     for (int i = 0; i < 25; ++i) {
         dlg.StepIt();  // 0.1% each: the label reads 0%, 1%, 2% only
     }
-    EXPECT_EQ(PercentTexts(host), (Log{"0%", "1%", "2%"}));
+    EXPECT_EQ(host.PercentTexts(), (Log{"0%", "1%", "2%"}));
 }
 
 TEST(JobProgressDlgTest, SteppingPastTheUpperBoundWrapsBarAndLabel) {
@@ -74,10 +63,10 @@ TEST(JobProgressDlgTest, SteppingPastTheUpperBoundWrapsBarAndLabel) {
     for (int i = 0; i < 5; ++i) {
         dlg.StepIt();
     }
-    EXPECT_EQ(PercentTexts(host).back(), "100%");
+    EXPECT_EQ(host.PercentTexts().back(), "100%");
     EXPECT_EQ(dlg.BarPos(), 5);
     EXPECT_EQ(dlg.StepIt(), 5);
-    EXPECT_EQ(PercentTexts(host).back(), "20%");
+    EXPECT_EQ(host.PercentTexts().back(), "20%");
     EXPECT_LT(dlg.BarPos(), 5);  // the bar started again from the beginning
 }
 
@@ -111,7 +100,7 @@ TEST(JobProgressDlgTest, PercentFollowsEachPositionOperation) {
         if (c.offset != 0) {
             EXPECT_EQ(dlg.OffsetPos(c.offset), c.pos) << c.what;
         }
-        EXPECT_EQ(PercentTexts(host).back(), c.label) << c.what;
+        EXPECT_EQ(host.PercentTexts().back(), c.label) << c.what;
     }
 }
 
@@ -238,7 +227,7 @@ TEST(JobProgressDlgTest, AnEmptyRangeDoesNotCrash) {
     dlg.SetRange(0, 0);
     dlg.StepIt();
     dlg.SetPos(5);
-    EXPECT_EQ(PercentTexts(host), Log{"0%"});
+    EXPECT_EQ(host.PercentTexts(), Log{"0%"});
 }
 
 // A view as the desktop program has one: it needs serving at most every `interval`.
