@@ -373,6 +373,30 @@ std::int64_t FileSize(const std::string& path) {
     return static_cast<std::int64_t>(st.st_size);
 }
 
+std::string FileHead(const std::string& path, std::size_t count) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead)) {
+        return {};
+    }
+    // No more than the file holds: most are a few bytes, or not there at all.
+    count = std::min(count, static_cast<std::size_t>(std::max<std::int64_t>(file.SizeAtOpen(), 0)));
+    std::string head(count, '\0');
+    std::size_t got = 0;
+    try {
+        while (got < count) {
+            const std::size_t n = file.Read(head.data() + got, count - got);
+            if (n == 0) {
+                break;
+            }
+            got += n;
+        }
+    } catch (const CFileException&) {
+        return {};
+    }
+    head.resize(got);
+    return head;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&

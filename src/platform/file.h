@@ -149,6 +149,9 @@ class CStdioFile {
 // The size of the named file, or -1 when it cannot be read.
 std::int64_t FileSize(const std::string& path);
 
+// The named file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.
+std::string FileHead(const std::string& path, std::size_t count);
+
 // True when both paths name one file (same device and inode); false if either is missing.
 bool SameFile(const std::string& a, const std::string& b);
 

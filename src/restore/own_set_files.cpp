@@ -126,25 +126,7 @@ bool IsTheSetsBatchFile(const std::string& path, const std::string& listPath) {
 bool IsTheSetsShJoiner(const std::string& path, const Sha256Digest& whole) {
     // The heading and the digest's line stand within the script's first few KiB, before the
     // pieces' lines.
-    constexpr std::size_t kLook = 65536;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        return false;
-    }
-    std::string start(kLook, '\0');
-    std::size_t got = 0;
-    try {
-        while (got < kLook) {
-            const std::size_t n = file.Read(start.data() + got, kLook - got);
-            if (n == 0) {
-                break;
-            }
-            got += n;
-        }
-    } catch (const CFileException&) {
-        return false;
-    }
-    start.resize(got);
+    const std::string start = FileHead(path, 65536);
     return start.starts_with("#!/bin/sh\n") &&
            start.find("\n# ----- Zelto sh joiner -----\n") != std::string::npos &&
            start.find("\noutput_sha256='" + ToHex(whole) + "'\n") != std::string::npos;

@@ -10,31 +10,6 @@ namespace zelto {
 
 namespace {
 
-// The file's first `count` bytes, fewer when it is shorter; empty when it cannot be read.
-std::string Head(const std::string& path, std::size_t count) {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
-        return {};
-    }
-    // No more than the file holds: most are a few bytes, or not there at all.
-    count = std::min(count, static_cast<std::size_t>(std::max<std::int64_t>(file.SizeAtOpen(), 0)));
-    std::string head(count, '\0');
-    std::size_t got = 0;
-    try {
-        while (got < count) {
-            const std::size_t n = file.Read(head.data() + got, count - got);
-            if (n == 0) {
-                break;
-            }
-            got += n;
-        }
-    } catch (const CFileException&) {
-        return {};
-    }
-    head.resize(got);
-    return head;
-}
-
 // `name` is `base`.N, a piece's name.
 bool IsPieceName(std::string_view name, std::string_view base) {
     if (!name.starts_with(base) || name.size() <= base.size() + 1 || name[base.size()] != '.') {
@@ -59,9 +34,9 @@ bool MadeByASplit(SetFile file, const std::string& path, std::string_view base) 
     switch (file) {
         case SetFile::BatchFile:
             // "echo ----- Zelto 復元BatFile ------" or "... Zelto restore batch file ...".
-            return Head(path, 64).starts_with("echo off\r\necho. \r\necho ----- Zelto ");
+            return FileHead(path, 64).starts_with("echo off\r\necho. \r\necho ----- Zelto ");
         case SetFile::ShFile:
-            return Head(path, 64).starts_with("#!/bin/sh\n# ----- Zelto ");
+            return FileHead(path, 64).starts_with("#!/bin/sh\n# ----- Zelto ");
         case SetFile::RestoreList: {
             CStdioFile list;
             std::string line;
@@ -93,7 +68,7 @@ bool RecoveryFileDescribesAPiece(const std::string& path, std::string_view base)
     constexpr std::string_view kMagic{"PAR2\0PKT", 8};
     constexpr std::string_view kFileDescription{"PAR 2.0\0FileDesc", 16};
     constexpr std::size_t kHeader = 64, kNameAt = kHeader + 56;
-    const std::string bytes = Head(path, kLimit);
+    const std::string bytes = FileHead(path, kLimit);
     for (std::size_t at = bytes.find(kMagic); at != std::string::npos;
          at = bytes.find(kMagic, at + 1)) {
         if (at + kNameAt > bytes.size() ||
