@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 
 #include "gui/progress_window.h"
 #include "gui/qt_host.h"
@@ -115,7 +116,17 @@ CVerifyWindow::CVerifyWindow(JobRunner verify, JobRunner repair, QWidget* parent
     m_rows->setUniformRowHeights(true);
     m_rows->header()->setStretchLastSection(false);
     m_rows->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_rows->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    // The state column is as wide as its widest text, and fixed: sized to its contents, it was
+    // measured again over every row for each row added, which made a set of many pieces slow.
+    int stateWidth = m_rows->header()->sectionSizeHint(1);
+    for (PieceState state : {PieceState::Sound, PieceState::Damaged, PieceState::Missing,
+                             PieceState::Unchecked, PieceState::Unreadable}) {
+        stateWidth =
+            std::max(stateWidth, m_rows->fontMetrics().horizontalAdvance(StateText(state)) +
+                                     2 * m_rows->fontMetrics().averageCharWidth());
+    }
+    m_rows->header()->setSectionResizeMode(1, QHeaderView::Fixed);
+    m_rows->header()->resizeSection(1, stateWidth);
     piecesLabel->setBuddy(m_rows);
     auto* linesLabel = new QLabel(FromTr("結果(&L):"), this);
     m_lines = new QPlainTextEdit(this);
@@ -177,19 +188,39 @@ void CVerifyWindow::SetRunning(bool running) {
 // verify shows how far it has come.
 SetReport CVerifyWindow::Run(const JobRunner& job, bool showLines) {
     SetRunning(true);
-    SetReportListener listener;
-    listener.onPiece = [this](const PieceReport& piece) {
-        auto* row = new QTreeWidgetItem(m_rows, {ShownName(piece.name), StateText(piece.state)});
-        m_rows->scrollToItem(row);
+    // The view lays out every row again each time it is shown after a row was added: a short
+    // list is shown at each row, a long one a few times a second (else a set of 16384 pieces
+    // took a minute, where the check itself takes a second).
+    constexpr int kRowsShownEach = 512;
+    auto lastShown = std::chrono::steady_clock::now();
+    QTreeWidgetItem* lastRow = nullptr;
+    auto show = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_rows->topLevelItemCount() > kRowsShownEach &&
+            now - lastShown < std::chrono::milliseconds(100)) {
+            return;
+        }
+        lastShown = now;
+        if (lastRow) {
+            m_rows->scrollToItem(lastRow);
+        }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    SetReportListener listener;
+    listener.onPiece = [&](const PieceReport& piece) {
+        lastRow = new QTreeWidgetItem(m_rows, {ShownName(piece.name), StateText(piece.state)});
+        show();
+    };
     if (showLines) {
-        listener.onLine = [this](const std::string& line) {
+        listener.onLine = [&](const std::string& line) {
             m_lines->appendPlainText(ShownName(line));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            show();
         };
     }
     SetReport report = job(listener, m_progress.get());
+    if (lastRow) {
+        m_rows->scrollToItem(lastRow);
+    }
     SetRunning(false);
     return report;
 }
