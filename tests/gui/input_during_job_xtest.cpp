@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -21,6 +20,7 @@
 #include "gui/verify_window.h"
 #include "settings/option_store.h"
 #include "temp_dir.h"
+#include "x_input_helper.h"
 
 using namespace zelto;
 using namespace zelto::gui;
@@ -46,10 +46,6 @@ CJobProgressWindow* OpenProgressWindow() {
         }
     }
     return nullptr;
-}
-
-bool Xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
 // What the window manager sends for a click on a window's close box, from a connection of its
@@ -131,11 +127,6 @@ class PressSeen : public QObject {
   private:
     bool m_seen = false;
 };
-
-bool ClickAt(QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(widget->rect().center());
-    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
 
 // A main dialog running modally, as in the program, whose boxes are answered by a script.
 struct JobUnderTest {

@@ -4,7 +4,6 @@
 // view and reached by a real click, and its pages scroll to the control the keyboard is on.
 #include <QApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -17,35 +16,12 @@
 #include "settings/option_store.h"
 #include "temp_dir.h"
 #include "text/language.h"
+#include "x_input_helper.h"
 
 using namespace zelto;
 using namespace zelto::gui;
 
-namespace {
-
-QString Describe(const QRect& rect) {
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
-}
-
-QRect GlobalRect(const QWidget* widget) {
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
-
-bool Xdotool(const QStringList& arguments) {
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-// xdotool speaks the X server's pixels; Qt's are the scale factor larger.
-bool ClickAt(QWidget* widget) {
-    const QPoint at = widget->mapToGlobal(widget->rect().center()) * widget->devicePixelRatio();
-    return Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class SheetOnSmallScreenTest : public QObject {
     Q_OBJECT

@@ -9,21 +9,12 @@
 
 #include "gui/main_dialog.h"
 #include "gui/qt_host.h"
+#include "x_input_helper.h"
 
 using namespace zelto;
 using namespace zelto::gui;
 
-namespace {
-
-QString Describe(const QRect& rect) {
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 class WindowGeometryTest : public QObject {
     Q_OBJECT
